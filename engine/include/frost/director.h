@@ -1,0 +1,141 @@
+#pragma once
+// The director: runs the frame loop, owns the running scene, the scheduler, the action manager
+// and the event dispatcher, and changes scenes through fades.
+//
+// One frame (mainLoop): input queued since the last frame is dispatched, then timers, then actions,
+// then particles, then the draw list is built and handed to the renderer, then the autorelease pool
+// is drained. While the frame loop is stopped (background) a frame does nothing at all.
+#include <deque>
+#include <memory>
+#include <string>
+
+#include "frost/action.h"
+#include "frost/draw.h"
+#include "frost/event.h"
+#include "frost/scheduler.h"
+#include "frost/types.h"
+
+namespace frost {
+
+class Scene;
+
+// Describes the drawing surface the host made ("GL view"). On the desktop the host makes it
+// before launch; an application may make one when there is none yet.
+class GLView : public Ref {
+public:
+    static GLView* create(const std::string& name);
+    const std::string& name() const { return name_; }
+    struct ContextAttrs {
+        int red = 8, green = 8, blue = 8, alpha = 8, depth = 24, stencil = 8;
+    };
+    static void setContextAttrs(const ContextAttrs& a) { attrs() = a; }
+    static ContextAttrs& attrs();
+
+private:
+    std::string name_;
+};
+
+class Director {
+public:
+    static Director& instance();
+
+    // Screen metrics in points.
+    Size getVisibleSize() const { return visibleSize_; }
+    Vec2 getVisibleOrigin() const { return visibleOrigin_; }
+    void setVisibleRect(Vec2 origin, Size size) { visibleOrigin_ = origin; visibleSize_ = size; }
+    Size getWinSize() const { return winSize_; }
+    void setWinSize(Size s) { winSize_ = s; }
+
+    GLView* getGLView() const { return view_; }
+    void setGLView(GLView* v);
+    void setDisplayStats(bool on) { displayStats_ = on; }
+    bool isDisplayStats() const { return displayStats_; }
+    void setAnimationInterval(double seconds) { interval_ = seconds; }
+    double getAnimationInterval() const { return interval_; }
+
+    void runWithScene(Scene* scene);
+    // The new scene starts at once (it was built when the change was asked for); both scenes run
+    // during the fade (through black), touches reach neither; the old scene, its timers and
+    // actions are destroyed when the fade ends. A change asked for during a fade first finishes
+    // the running fade.
+    void replaceScene(Scene* scene, float fadeSeconds);
+    Scene* getRunningScene() const { return running_; }
+    Scene* getOutgoingScene() const { return outgoing_; }
+    bool isFading() const { return outgoing_ != nullptr; }
+
+    void end();  // the application ends after this frame
+    bool hasEnded() const { return ended_; }
+
+    void stopAnimation() { animating_ = false; }
+    void startAnimation() { animating_ = true; }
+    bool isAnimating() const { return animating_; }
+
+    // Input for the next frame.
+    void queueTouchBegan(int id, Vec2 p);
+    void queueTouchMoved(int id, Vec2 p);
+    void queueTouchEnded(int id, Vec2 p);
+    void queueTouchCancelled(int id, Vec2 p);
+    void queueKeyPressed(KeyCode k);
+    void queueKeyReleased(KeyCode k);
+
+    // One frame of dt seconds.
+    void mainLoop(float dt);
+    // Builds the draw list of what is on screen now (fade overlay included).
+    void buildDrawList(DrawList& list) const;
+    void setRenderer(Renderer* r) { renderer_ = r; }  // not owned; nullptr draws nothing
+    Renderer* renderer() const { return renderer_; }
+    const DrawList& lastDrawList() const { return drawList_; }
+
+    Scheduler& scheduler() { return scheduler_; }
+    ActionManager& actionManager() { return actions_; }
+    EventDispatcher& eventDispatcher() { return events_; }
+
+    // Frames run since launch (background frames included) and the virtual time they make.
+    unsigned long long frameCount() const { return frames_; }
+    double timeSinceLaunch() const { return time_; }
+
+    // Drops everything: scenes, timers, actions, listeners, textures. For tests and shutdown.
+    void reset();
+
+private:
+    struct Input {
+        enum Kind { Began, Moved, Ended, Cancelled, KeyDown, KeyUp } kind;
+        int id;
+        Vec2 p;
+        KeyCode key;
+    };
+    void finishFade();
+
+    Size visibleSize_{1024, 768}, winSize_{1024, 768};
+    Vec2 visibleOrigin_;
+    GLView* view_ = nullptr;
+    bool displayStats_ = false;
+    double interval_ = 1.0 / 60.0;
+    Scene* running_ = nullptr;
+    Scene* outgoing_ = nullptr;
+    float fadeDuration_ = 0, fadeElapsed_ = 0;
+    bool ended_ = false;
+    bool animating_ = true;
+    std::deque<Input> input_;
+    Renderer* renderer_ = nullptr;
+    DrawList drawList_;
+    Scheduler scheduler_;
+    ActionManager actions_;
+    EventDispatcher events_;
+    unsigned long long frames_ = 0;
+    double time_ = 0;
+};
+
+// The application delegate a game derives from. The host calls these.
+class Application {
+public:
+    Application();
+    virtual ~Application();
+    static Application* instance();
+    virtual void initGLContextAttrs() {}
+    virtual bool applicationDidFinishLaunching() = 0;
+    virtual void applicationDidEnterBackground() = 0;
+    virtual void applicationWillEnterForeground() = 0;
+};
+
+}  // namespace frost

@@ -1,0 +1,67 @@
+#pragma once
+// The draw list the engine builds every frame and a renderer turns into pixels.
+// Coordinates are screen points, origin bottom left, y up.
+#include <cstdint>
+#include <vector>
+
+#include "frost/types.h"
+
+namespace frost {
+
+class Texture;
+
+struct Vertex {
+    float x = 0, y = 0;  // points
+    float u = 0, v = 0;  // 0..1, v = 0 at the top of the picture
+    uint8_t r = 255, g = 255, b = 255, a = 255;  // straight alpha
+};
+
+// Blend factors as the GL enums particle files use: 0 ZERO, 1 ONE, 770 SRC_ALPHA,
+// 771 ONE_MINUS_SRC_ALPHA, 768 SRC_COLOR, 769 ONE_MINUS_SRC_COLOR, 772 DST_ALPHA, 774 DST_COLOR.
+struct BlendFunc {
+    int src = 770, dst = 771;
+    bool operator==(const BlendFunc& o) const { return src == o.src && dst == o.dst; }
+    static constexpr BlendFunc alpha() { return {770, 771}; }
+    static constexpr BlendFunc additive() { return {770, 1}; }
+};
+
+// Consecutive quads with one texture and one blend mode form one batch (one draw call).
+struct DrawBatch {
+    const Texture* texture = nullptr;  // nullptr: untextured (vertex colours only)
+    BlendFunc blend;
+    uint32_t firstIndex = 0, indexCount = 0;
+};
+
+class DrawList {
+public:
+    void clear();
+    // Corners in order: top-left, bottom-left, top-right, bottom-right (two triangles).
+    void addQuad(const Texture* tex, BlendFunc blend, const Vertex quad[4]);
+    // When false, every quad gets its own batch (for measuring batching).
+    void setBatching(bool on) { batching_ = on; }
+
+    const std::vector<Vertex>& vertices() const { return vertices_; }
+    const std::vector<int>& indices() const { return indices_; }
+    const std::vector<DrawBatch>& batches() const { return batches_; }
+    std::size_t quadCount() const { return vertices_.size() / 4; }
+
+private:
+    std::vector<Vertex> vertices_;
+    std::vector<int> indices_;
+    std::vector<DrawBatch> batches_;
+    bool batching_ = true;
+};
+
+// A backend that draws a draw list.
+class Renderer {
+public:
+    virtual ~Renderer() = default;
+    // `points` is the size of the game's point space (the visible size).
+    virtual void render(const DrawList& list, Size points) = 0;
+    // A texture is going away: drop anything made from it.
+    virtual void textureReleased(const Texture* /*tex*/) {}
+    // Draw calls made by the last render().
+    virtual int lastDrawCalls() const { return 0; }
+};
+
+}  // namespace frost

@@ -1,0 +1,18 @@
+#pragma once
+// Everything a scene needs.
+#include "frost/action.h"
+#include "frost/audio.h"
+#include "frost/design.h"
+#include "frost/director.h"
+#include "frost/event.h"
+#include "frost/files.h"
+#include "frost/layer.h"
+#include "frost/log.h"
+#include "frost/menu.h"
+#include "frost/node.h"
+#include "frost/particles.h"
+#include "frost/random.h"
+#include "frost/scene.h"
+#include "frost/sprite.h"
+#include "frost/texture.h"
+#include "frost/trace.h"

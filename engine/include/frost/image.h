@@ -1,0 +1,22 @@
+#pragma once
+// PNG files: reading sizes, decoding and encoding RGBA pixels.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace frost {
+
+struct Image {
+    int width = 0, height = 0;
+    std::vector<uint8_t> rgba;  // rows top to bottom, 4 bytes a pixel, straight (not premultiplied) alpha
+};
+
+// Reads width and height from the PNG header. False (with a reason) for a missing or non-PNG file.
+bool readPngSize(const std::string& path, int& width, int& height, std::string* error = nullptr);
+// Decodes a whole PNG to RGBA8. False (with a reason) for a missing, corrupt or truncated file.
+bool loadPng(const std::string& path, Image& out, std::string* error = nullptr);
+// Decodes a PNG held in memory (embedded particle textures).
+bool decodePng(const uint8_t* data, std::size_t size, Image& out, std::string* error = nullptr);
+bool savePng(const std::string& path, const Image& img, std::string* error = nullptr);
+
+}  // namespace frost

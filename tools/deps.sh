@@ -1,0 +1,37 @@
+# Shared by ./play and ./test: makes sure the Debian packages the build needs are there.
+# Root installs what is missing (apt-get update once, then install); anyone else gets the command.
+
+snowbus_need_packages() {
+    local missing=()
+    local p
+    for p in "$@"; do
+        if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+            missing+=("$p")
+        fi
+    done
+    if [ ${#missing[@]} -eq 0 ]; then
+        return 0
+    fi
+    if [ "$(id -u)" -eq 0 ]; then
+        echo "Installing missing packages: ${missing[*]}"
+        export DEBIAN_FRONTEND=noninteractive
+        apt-get update -qq || return 1
+        apt-get install -y -qq --no-install-recommends "${missing[@]}" || return 1
+    else
+        echo "Some packages are missing. Install them with:"
+        echo "  sudo apt-get update && sudo apt-get install -y ${missing[*]}"
+        return 1
+    fi
+}
+
+# What building the game and its assets needs.
+SNOWBUS_BUILD_PACKAGES=(
+    build-essential cmake pkg-config
+    libsdl2-dev libsdl2-mixer-dev libpng-dev zlib1g-dev
+    python3 librsvg2-bin fonts-dejavu-core
+    fluidsynth fluid-soundfont-gm espeak-ng lame sox libsox-fmt-all
+)
+# What the tests need on top.
+SNOWBUS_TEST_PACKAGES=(
+    googletest libgtest-dev libbenchmark-dev openjdk-17-jdk-headless
+)
