@@ -1,0 +1,192 @@
+#!/usr/bin/env python3
+"""Build every shipped picture, sound and particle file into one flat directory.
+
+Sources:
+  * hand-written SVG files anywhere under --src            -> NAME.png
+  * picture generators tools/art/*.py with items()          -> the PNG names they return
+  * sound recipes, every *.sounds.json under --src          -> .wav / .mp3 (tools/soundlib.py)
+  * particle property lists, every *.plist under --src      -> copied as they are
+
+Each output keeps a stamp (hash of its source or recipe and of this tool's version) in
+DIR/.stamps.json, so only what changed is rebuilt. Outputs whose source went away are removed.
+"""
+
+import argparse
+import concurrent.futures
+import hashlib
+import importlib
+import json
+import os
+import shutil
+import subprocess
+import sys
+import time
+
+TOOL_VERSION = "3"
+HERE = os.path.dirname(os.path.abspath(__file__))
+ART_DIR = os.path.join(HERE, "art")
+STAMPS = ".stamps.json"
+TMP = ".tmp"
+
+
+def sha(*parts):
+    h = hashlib.sha1()
+    h.update(TOOL_VERSION.encode())
+    for p in parts:
+        h.update(b"\0")
+        h.update(p if isinstance(p, bytes) else p.encode())
+    return h.hexdigest()
+
+
+def read(path):
+    with open(path, "rb") as fh:
+        return fh.read()
+
+
+class Job:
+    def __init__(self, name, kind, data, key, origin):
+        self.name, self.kind, self.data, self.key, self.origin = name, kind, data, key, origin
+
+
+def collect(src):
+    """Every output with how to make it and its stamp key."""
+    jobs = {}
+
+    def add(job):
+        if job.name in jobs:
+            raise SystemExit("build_assets: %s is made by both %s and %s" % (job.name, jobs[job.name].origin, job.origin))
+        jobs[job.name] = job
+
+    svg_files, plists, recipes = [], [], []
+    for root, dirs, files in os.walk(src):
+        dirs[:] = sorted(d for d in dirs if not d.startswith("."))
+        for fn in sorted(files):
+            p = os.path.join(root, fn)
+            if fn.endswith(".svg"):
+                svg_files.append(p)
+            elif fn.endswith(".plist"):
+                plists.append(p)
+            elif fn.endswith(".sounds.json"):
+                recipes.append(p)
+
+    for p in svg_files:
+        name = os.path.basename(p)[:-4] + ".png"
+        add(Job(name, "svg_file", p, sha("svg", read(p)), os.path.relpath(p, src)))
+    for p in plists:
+        add(Job(os.path.basename(p), "copy", p, sha("copy", read(p)), os.path.relpath(p, src)))
+
+    # Generated pictures: the stamp is the SVG text itself, so editing a generator rebuilds
+    # only the pictures whose drawing really changed.
+    sys.path.insert(0, ART_DIR)
+    for fn in sorted(os.listdir(ART_DIR)):
+        if not fn.endswith(".py"):
+            continue
+        mod = importlib.import_module(fn[:-3])
+        if not hasattr(mod, "items"):
+            continue
+        for name, svg in mod.items():
+            add(Job(name, "svg_text", svg, sha("svg", svg), "tools/art/" + fn))
+
+    soundlib_src = read(os.path.join(HERE, "soundlib.py"))
+    for p in recipes:
+        with open(p, encoding="utf-8") as fh:
+            table = json.load(fh)
+        base = os.path.dirname(p)
+        for name, recipe in table.items():
+            if name.startswith("_"):
+                continue
+            extra = b""
+            for key in ("tune",):
+                if key in recipe:
+                    extra += read(os.path.join(base, recipe[key]))
+            key = sha("sound", name, json.dumps(recipe, sort_keys=True), soundlib_src, extra)
+            add(Job(name, "sound", (recipe, base), key, os.path.relpath(p, src)))
+    return jobs
+
+
+def run_job(job, out, tmp):
+    target = os.path.join(out, job.name)
+    part = os.path.join(tmp, job.name)
+    try:
+        if job.kind == "svg_file":
+            subprocess.run(["rsvg-convert", "-o", part, job.data], check=True, capture_output=True)
+        elif job.kind == "svg_text":
+            subprocess.run(["rsvg-convert", "-o", part], input=job.data.encode(), check=True, capture_output=True)
+        elif job.kind == "copy":
+            shutil.copyfile(job.data, part)
+        elif job.kind == "sound":
+            sys.path.insert(0, HERE)
+            import soundlib
+            recipe, base = job.data
+            soundlib.render(job.name, recipe, base, part, tmp)
+        os.replace(part, target)
+        return job.name, None
+    except subprocess.CalledProcessError as e:
+        return job.name, "%s: %s" % (" ".join(e.cmd[:2]), (e.stderr or b"").decode(errors="replace").strip())
+    except Exception as e:  # report and go on with the other outputs
+        return job.name, "%s: %s" % (type(e).__name__, e)
+
+
+def main():
+    ap = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    ap.add_argument("--src", required=True, help="the assets/ source folder")
+    ap.add_argument("--out", required=True, help="flat output folder")
+    ap.add_argument("--jobs", type=int, default=os.cpu_count() or 2)
+    ap.add_argument("--force", action="store_true", help="rebuild everything")
+    ap.add_argument("--quiet", action="store_true")
+    args = ap.parse_args()
+
+    t0 = time.time()
+    os.makedirs(args.out, exist_ok=True)
+    tmp = os.path.join(args.out, TMP)
+    os.makedirs(tmp, exist_ok=True)
+    stamp_path = os.path.join(args.out, STAMPS)
+    try:
+        with open(stamp_path) as fh:
+            stamps = json.load(fh)
+    except (OSError, ValueError):
+        stamps = {}
+
+    jobs = collect(args.src)
+
+    # Outputs we made before whose source is gone.
+    for name in sorted(set(stamps) - set(jobs)):
+        try:
+            os.remove(os.path.join(args.out, name))
+        except FileNotFoundError:
+            pass
+        del stamps[name]
+
+    todo = [j for j in jobs.values()
+            if args.force or stamps.get(j.name) != j.key or not os.path.exists(os.path.join(args.out, j.name))]
+    # Slow ones first so the pool stays busy to the end.
+    todo.sort(key=lambda j: (j.kind != "sound", j.name))
+
+    failed = []
+    if todo:
+        with concurrent.futures.ProcessPoolExecutor(max_workers=max(1, args.jobs)) as pool:
+            futs = {pool.submit(run_job, j, args.out, tmp): j for j in todo}
+            for fut in concurrent.futures.as_completed(futs):
+                j = futs[fut]
+                name, err = fut.result()
+                if err:
+                    failed.append((name, err))
+                    stamps.pop(name, None)
+                else:
+                    stamps[name] = j.key
+                    if not args.quiet:
+                        print("  made %s" % name)
+    with open(stamp_path + ".new", "w") as fh:
+        json.dump(stamps, fh, indent=0, sort_keys=True)
+    os.replace(stamp_path + ".new", stamp_path)
+    shutil.rmtree(tmp, ignore_errors=True)
+
+    for name, err in sorted(failed):
+        print("build_assets: FAILED %s: %s" % (name, err), file=sys.stderr)
+    print("build_assets: %d files, %d rebuilt, %d failed, %.1f s" % (
+        len(jobs), len(todo) - len(failed), len(failed), time.time() - t0))
+    return 1 if failed else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
