@@ -1,0 +1,171 @@
+#pragma once
+// The base of every scene class: screen metrics and scale factors, the exit popup, the Back key,
+// the touch and key listeners, the Home button of the activity scenes and the small helpers
+// (call-back actions, press animations) that the scenes share.
+//
+// How a scene uses it:
+//
+//   class CleaningLayer : public app::GameScene<CleaningLayer> {
+//   public:
+//       CleaningLayer() : GameScene({app::ExitTo::Home, app::HomeStyle::DropFadePressClick}) {}
+//       bool init() override {
+//           if (!GameLayer::init()) return false;   // engine layer, xScale / yScale / avgScale
+//           setName("CleaningLayer");                // the scene's name in the trace
+//           AdmobHelper::showAd();
+//           touchActive = true;
+//           ... background and sprites, in the order of the screen ...
+//           buildHomeButton();                        // at (950, 1500); slide it in yourself
+//           buildExitPopup();                         // after the scene's own sprites
+//           ... first one-shot timers ...
+//           registerListeners();                      // last
+//           return true;
+//       }
+//       bool onTouchBegan(frost::Touch* t, frost::Event* e) override {
+//           frost::Vec2 p = t->getLocation();
+//           if (touchActive) {
+//               homeButtonHitTest(p);
+//               if (hit(tool, p)) runCallback(tool, &CleaningLayer::ClickedTool);
+//           }
+//           popupHitTests(p);                         // always, and last
+//           return true;
+//       }
+//   };
+//
+//   frost::Director::instance().replaceScene(CleaningLayer::createScene(), 1.0f);
+//
+// Members start at zero, false or null through default member initialisers; scene classes do
+// the same for their own members. Node pointers are non-owning: the scene graph owns the nodes.
+#include "app/Screen.h"
+#include "frost/frost.h"
+
+namespace app {
+
+// The title screen's scene wrapper; defined with HelloWorld.
+frost::Scene* createHomeScene();
+
+// What Exit in the popup does.
+enum class ExitTo {
+    EndApp,  // the title screen: the application ends
+    Home,    // everywhere else: back to the title screen through a 0.5 s fade
+};
+
+// The Home button's steps, as each activity scene orders them.
+enum class HomeStyle {
+    None,                    // no Home button
+    DropFadePressClick,      // drop textures, fade home, press, "click.wav"
+    DropFadePressStopClick,  // the same, stopping all effects before the click
+    ClickDropFade,           // "click.wav", drop textures, fade home; no press
+    PressClickDropFade,      // press, "click.wav", drop textures, fade home
+};
+
+struct PopupRules {
+    ExitTo exit = ExitTo::Home;
+    HomeStyle home = HomeStyle::None;
+};
+
+// Runs fn one frame later with `node` as sender.
+void runCallbackAction(frost::Node* node, std::function<void(frost::Node*)> fn);
+// Scales to factor x (sx, sy) over 0.1 s and back to (sx, sy) over 0.1 s.
+void pressAnimation(frost::Node* node, float sx, float sy, float factor = 0.95f);
+// Bounding box hit test in the node's parent space.
+inline bool hit(const frost::Node* node, frost::Vec2 p) {
+    return node && node->getBoundingBox().containsPoint(p);
+}
+
+class GameLayer : public frost::Layer {
+public:
+    explicit GameLayer(PopupRules rules);
+
+    // Engine layer initialisation and the scale factors. Scene init() calls this first.
+    bool init() override;
+
+    // Touch listener callbacks. onTouchCancelled is not bound (touches are never cancelled
+    // by anything the game does).
+    virtual bool onTouchBegan(frost::Touch* touch, frost::Event* event);
+    virtual void onTouchMoved(frost::Touch* touch, frost::Event* event) {}
+    virtual void onTouchEnded(frost::Touch* touch, frost::Event* event) {}
+    virtual void onTouchCancelled(frost::Touch* touch, frost::Event* event) {}
+    // Any key release opens the exit popup; the key is not looked at.
+    virtual void onKeyReleased(frost::KeyCode keyCode, frost::Event* event);
+
+    void ClickedNo(frost::Node* sender);
+    void ClickedExit(frost::Node* sender);
+    void ClickedHome(frost::Node* sender);
+
+    void touchDelegateRetain() { retain(); }
+    void touchDelegateRelease() { release(); }
+
+    const PopupRules& popupRules() const { return rules_; }
+
+protected:
+    // Design point and screen centre with this scene's metrics.
+    frost::Vec2 designPoint(float X, float Y) const { return screen().point(X, Y); }
+    frost::Vec2 screenCentre() const { return screen().centre(); }
+    Screen screen() const { return {visibleSize, visibleOrigin}; }
+
+    // A sprite with a node name, added to the layer at (X, Y) with scale (xScale, yScale).
+    frost::Sprite* addScaledSprite(const char* file, const char* name, float X, float Y,
+                                   int z = 0);
+
+    // Builds exitShade, exitBox, notNowButton and exitButton parked above the screen.
+    void buildExitPopup();
+    // Builds homeButton at (950, 1500), evenly scaled by avgScale.
+    void buildHomeButton();
+    // Binds the touch (swallowing, one by one) and key listeners to this layer.
+    void registerListeners();
+
+    // The popup buttons: run them when the touch (screen point) lands on them. Call at the end
+    // of every onTouchBegan, whatever touchActive says.
+    void popupHitTests(frost::Vec2 screenPoint);
+    // The Home button: call while touchActive.
+    void homeButtonHitTest(frost::Vec2 screenPoint);
+
+    // Runs a call-back action on `node` calling fn on this scene (one frame later).
+    template <class T>
+    void runCallback(frost::Node* node, void (T::*fn)(frost::Node*)) {
+        T* self = static_cast<T*>(this);
+        runCallbackAction(node, [self, fn](frost::Node* n) { (self->*fn)(n); });
+    }
+    // Press animations: per-axis screen scale, and even (avgScale).
+    void pressScaled(frost::Node* node) { pressAnimation(node, xScale, yScale); }
+    void pressEven(frost::Node* node) { pressAnimation(node, avgScale, avgScale); }
+
+    // Logs "onTouchBegan x = %f, y = %f" / "OnTouchMove x = %f, y = %f".
+    static void logTouchBegan(const frost::Touch* touch);
+    static void logTouchMoved(const frost::Touch* touch);
+
+    // Drops unused textures and fades to the title screen over 0.5 s.
+    void goHome(bool dropTextures);
+
+public:
+    // Common members, ahead of each scene's own.
+    float xScale = 0;
+    float yScale = 0;
+    float avgScale = 0;
+    bool touchActive = false;
+    frost::Size visibleSize;
+    frost::Vec2 visibleOrigin;
+
+    frost::ColorLayer* exitShade = nullptr;
+    frost::Sprite* exitBox = nullptr;
+    frost::Sprite* notNowButton = nullptr;
+    frost::Sprite* exitButton = nullptr;
+    frost::Sprite* homeButton = nullptr;
+
+private:
+    frost::Vec2 shadeParked() const;
+    PopupRules rules_;
+};
+
+// The factory and scene wrapper, once for every scene class.
+template <class T>
+class GameScene : public GameLayer {
+public:
+    using GameLayer::GameLayer;
+    // A new autoreleased layer, or nullptr when init() fails.
+    static T* create() { return frost::createLayer<T>(); }
+    // A new scene holding a new layer: what every scene change hands to the director.
+    static frost::Scene* createScene() { return frost::createScene<T>(); }
+};
+
+}  // namespace app

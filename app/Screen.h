@@ -1,0 +1,28 @@
+#pragma once
+// The design frame: every position is written for a 1024 x 768 picture (y up) and stretched onto
+// the visible screen, each axis by itself.
+#include "frost/design.h"
+#include "frost/types.h"
+
+namespace app {
+
+struct Screen {
+    frost::Size visibleSize;
+    frost::Vec2 visibleOrigin;
+
+    // The engine's visible rectangle right now.
+    static Screen current();
+
+    float xScale() const { return visibleSize.width / frost::kDesignWidth; }
+    float yScale() const { return visibleSize.height / frost::kDesignHeight; }
+    float avgScale() const { return (xScale() + yScale()) / 2; }
+    // Design point (X, Y) on the screen: divide, multiply, add, in floats.
+    frost::Vec2 point(float X, float Y) const {
+        return frost::designToScreen(visibleOrigin, visibleSize, X, Y);
+    }
+    frost::Vec2 centre() const {
+        return {visibleOrigin.x + visibleSize.width / 2, visibleOrigin.y + visibleSize.height / 2};
+    }
+};
+
+}  // namespace app
