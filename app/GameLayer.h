@@ -36,6 +36,9 @@
 // Members start at zero, false or null through default member initialisers; scene classes do
 // the same for their own members. Node pointers are non-owning: the scene graph owns the nodes.
 #include "app/Screen.h"
+#include <string>
+#include <vector>
+
 #include "frost/frost.h"
 
 namespace app {
@@ -67,6 +70,8 @@ struct PopupRules {
 void runCallbackAction(frost::Node* node, std::function<void(frost::Node*)> fn);
 // Scales to factor x (sx, sy) over 0.1 s and back to (sx, sy) over 0.1 s.
 void pressAnimation(frost::Node* node, float sx, float sy, float factor = 0.95f);
+// File names from a printf format with one %d, for first..last: ("bus_%d.png", 1, 36).
+std::vector<std::string> numberedFiles(const char* format, int first, int last);
 // Bounding box hit test in the node's parent space.
 inline bool hit(const frost::Node* node, frost::Vec2 p) {
     return node && node->getBoundingBox().containsPoint(p);

@@ -1,0 +1,182 @@
+#include "app/GameLayer.h"
+
+#include <cstdio>
+
+#include "app/Sound.h"
+
+namespace app {
+
+using frost::Vec2;
+
+void runCallbackAction(frost::Node* node, std::function<void(frost::Node*)> fn) {
+    node->runAction(frost::callBack(std::move(fn)));
+}
+
+void pressAnimation(frost::Node* node, float sx, float sy, float factor) {
+    node->runAction(frost::sequence(frost::scaleTo(0.1f, factor * sx, factor * sy),
+                                    frost::scaleTo(0.1f, sx, sy)));
+}
+
+std::vector<std::string> numberedFiles(const char* format, int first, int last) {
+    std::vector<std::string> files;
+    char name[256];
+    for (int i = first; i <= last; ++i) {
+        std::snprintf(name, sizeof name, format, i);
+        files.emplace_back(name);
+    }
+    return files;
+}
+
+GameLayer::GameLayer(PopupRules rules) : rules_(rules) {
+    Screen s = Screen::current();
+    visibleSize = s.visibleSize;
+    visibleOrigin = s.visibleOrigin;
+}
+
+bool GameLayer::init() {
+    if (!Layer::init()) return false;
+    Screen s = screen();
+    xScale = s.xScale();
+    yScale = s.yScale();
+    avgScale = s.avgScale();
+    return true;
+}
+
+bool GameLayer::onTouchBegan(frost::Touch* touch, frost::Event*) {
+    popupHitTests(touch->getLocation());
+    return true;
+}
+
+frost::Sprite* GameLayer::addScaledSprite(const char* file, const char* name, float X, float Y,
+                                          int z) {
+    auto* sprite = frost::Sprite::create(file);
+    sprite->setName(name);
+    sprite->setPosition(designPoint(X, Y));
+    sprite->setScale(xScale, yScale);
+    addChild(sprite, z);
+    return sprite;
+}
+
+Vec2 GameLayer::shadeParked() const {
+    return {0, visibleOrigin.y + visibleSize.height / 768 * 2000};
+}
+
+void GameLayer::buildExitPopup() {
+    const frost::Color4B shade{0, 0, 0, 100};
+    exitShade = frost::ColorLayer::createGradient(shade, shade);
+    exitShade->setName("exitShade");
+    exitShade->setPosition(shadeParked());
+    addChild(exitShade, 0);
+
+    exitBox = addScaledSprite("box.png", "exitBox", 512, 2000);
+
+    // The buttons sit in the box's own (unscaled) picture coordinates.
+    notNowButton = frost::Sprite::create("not_now_button.png");
+    notNowButton->setName("notNowButton");
+    notNowButton->setPosition(350, 97);
+    exitBox->addChild(notNowButton, 0);
+
+    exitButton = frost::Sprite::create("exit_button.png");
+    exitButton->setName("exitButton");
+    exitButton->setPosition(155, 97);
+    exitBox->addChild(exitButton, 0);
+}
+
+void GameLayer::buildHomeButton() {
+    homeButton = frost::Sprite::create("home.png");
+    homeButton->setName("homeButton");
+    homeButton->setPosition(designPoint(950, 1500));
+    homeButton->setScale(avgScale);
+    addChild(homeButton, 0);
+}
+
+void GameLayer::registerListeners() {
+    auto& events = frost::Director::instance().eventDispatcher();
+
+    auto touch = std::make_unique<frost::EventListenerTouch>();
+    touch->swallowTouches = true;
+    touch->onTouchBegan = [this](frost::Touch* t, frost::Event* e) { return onTouchBegan(t, e); };
+    touch->onTouchMoved = [this](frost::Touch* t, frost::Event* e) { onTouchMoved(t, e); };
+    touch->onTouchEnded = [this](frost::Touch* t, frost::Event* e) { onTouchEnded(t, e); };
+    events.addTouchListener(std::move(touch), this);
+
+    auto keys = std::make_unique<frost::EventListenerKeyboard>();
+    keys->onKeyReleased = [this](frost::KeyCode k, frost::Event* e) { onKeyReleased(k, e); };
+    events.addKeyListener(std::move(keys), this);
+}
+
+void GameLayer::popupHitTests(Vec2 screenPoint) {
+    if (!exitBox) return;
+    Vec2 inBox = exitBox->convertToNodeSpace(screenPoint);
+    if (hit(exitButton, inBox)) runCallback(exitButton, &GameLayer::ClickedExit);
+    if (hit(notNowButton, inBox)) runCallback(notNowButton, &GameLayer::ClickedNo);
+}
+
+void GameLayer::homeButtonHitTest(Vec2 screenPoint) {
+    if (hit(homeButton, screenPoint)) runCallback(homeButton, &GameLayer::ClickedHome);
+}
+
+void GameLayer::onKeyReleased(frost::KeyCode, frost::Event*) {
+    touchActive = false;
+    exitShade->setPosition(0, 0);
+    exitBox->runAction(frost::moveTo(0.25f, screenCentre()));
+}
+
+void GameLayer::ClickedNo(frost::Node*) {
+    touchActive = true;
+    exitShade->runAction(frost::sequence(frost::wait(0.23f), frost::moveTo(0, shadeParked())));
+    // From now on the box waits just above the screen.
+    exitBox->runAction(frost::moveTo(0.25f, designPoint(512, 1000)));
+}
+
+void GameLayer::ClickedExit(frost::Node*) {
+    if (rules_.exit == ExitTo::EndApp) {
+        frost::Director::instance().end();
+        return;
+    }
+    goHome(false);
+}
+
+void GameLayer::goHome(bool dropTextures) {
+    if (dropTextures) frost::TextureCache::instance().removeUnusedTextures();
+    frost::Director::instance().replaceScene(createHomeScene(), 0.5f);
+}
+
+void GameLayer::ClickedHome(frost::Node*) {
+    switch (rules_.home) {
+    case HomeStyle::None:
+        return;
+    case HomeStyle::DropFadePressClick:
+        goHome(true);
+        if (homeButton) pressEven(homeButton);
+        playEffect("click.wav");
+        return;
+    case HomeStyle::DropFadePressStopClick:
+        goHome(true);
+        if (homeButton) pressEven(homeButton);
+        frost::Audio::instance().stopAllEffects();
+        playEffect("click.wav");
+        return;
+    case HomeStyle::ClickDropFade:
+        playEffect("click.wav");
+        goHome(true);
+        return;
+    case HomeStyle::PressClickDropFade:
+        if (homeButton) pressEven(homeButton);
+        playEffect("click.wav");
+        goHome(true);
+        return;
+    }
+}
+
+void GameLayer::logTouchBegan(const frost::Touch* touch) {
+    Vec2 p = touch->getLocation();
+    frost::log("onTouchBegan x = %f, y = %f", p.x, p.y);
+}
+
+void GameLayer::logTouchMoved(const frost::Touch* touch) {
+    Vec2 p = touch->getLocation();
+    frost::log("OnTouchMove x = %f, y = %f", p.x, p.y);
+}
+
+}  // namespace app
