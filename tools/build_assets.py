@@ -104,6 +104,28 @@ def collect(src):
     return jobs
 
 
+NEEDS = {"svg_file": [("rsvg-convert", "librsvg2-bin")], "svg_text": [("rsvg-convert", "librsvg2-bin")],
+         "sound": [("sox", "sox"), ("lame", "lame"), ("espeak-ng", "espeak-ng"), ("fluidsynth", "fluidsynth")]}
+
+
+def missing_tools(jobs, stamps, force):
+    """Stop early, naming the Debian packages, when a program the pending outputs need is not installed."""
+    need = {}
+    for j in jobs.values():
+        if force or stamps.get(j.name) != j.key:
+            for prog, pkg in NEEDS.get(j.kind, []):
+                need[prog] = pkg
+    lacking = sorted((prog, pkg) for prog, pkg in need.items() if shutil.which(prog) is None)
+    if "fluidsynth" in need:
+        sys.path.insert(0, HERE)
+        import soundlib
+        if not os.path.exists(soundlib.SOUNDFONT):
+            lacking.append((soundlib.SOUNDFONT, "fluid-soundfont-gm"))
+    if lacking:
+        raise SystemExit("build_assets: missing %s; install the Debian packages: %s" % (
+            ", ".join(p for p, _ in lacking), " ".join(sorted(set(k for _, k in lacking)))))
+
+
 def run_job(job, out, tmp):
     target = os.path.join(out, job.name)
     part = os.path.join(tmp, job.name)
@@ -148,6 +170,7 @@ def main():
         stamps = {}
 
     jobs = collect(args.src)
+    missing_tools(jobs, stamps, args.force)
 
     # Outputs we made before whose source is gone.
     for name in sorted(set(stamps) - set(jobs)):

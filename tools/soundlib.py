@@ -1,1 +1,443 @@
-"""Sound synthesis (being written)."""
+"""Sound recipes: our own small synthesiser, voice lines through espeak-ng, tunes through fluidsynth.
+
+Every recipe names a "synth" and its settings (see assets/sounds/*.sounds.json). Output is 16-bit
+PCM at 44100 Hz; names ending in .mp3 are encoded with lame. Levels are evened out by scaling every
+sound to the same peak (peak_db, -3 dBFS unless the recipe says otherwise).
+"""
+
+import array
+import math
+import os
+import random
+import struct
+import subprocess
+import wave
+
+RATE = 44100
+NOTE_NAMES = {"C": 0, "D": 2, "E": 4, "F": 5, "G": 7, "A": 9, "B": 11}
+SOUNDFONT = "/usr/share/sounds/sf2/FluidR3_GM.sf2"
+
+
+def midi_number(note):
+    """'C4' -> 60, 'F#5' -> 78, 'Bb3' -> 58; plain numbers pass through (drum keys)."""
+    if note.isdigit():
+        return int(note)
+    n = NOTE_NAMES[note[0].upper()]
+    i = 1
+    while i < len(note) and note[i] in "#b":
+        n += 1 if note[i] == "#" else -1
+        i += 1
+    return n + 12 * (int(note[i:]) + 1)
+
+
+def hz(note):
+    return 440.0 * 2 ** ((midi_number(note) - 69) / 12.0)
+
+
+# ---------------------------------------------------------------- building blocks
+
+def silence(seconds):
+    return [0.0] * int(seconds * RATE)
+
+
+def mix_into(dst, src, at=0.0, gain=1.0):
+    """Add src into dst starting at `at` seconds, growing dst as needed."""
+    start = int(at * RATE)
+    end = start + len(src)
+    if end > len(dst):
+        dst.extend([0.0] * (end - len(dst)))
+    for i, v in enumerate(src):
+        dst[start + i] += v * gain
+    return dst
+
+
+def tone(freq, seconds, partials=((1, 1.0, 1.0),), attack=0.004, decay=0.3, vibrato=0.0, glide=None):
+    """Sum of sine partials (ratio, amplitude, decay scale) under an exponential decay.
+
+    glide=(to_freq, seconds) slides the pitch; vibrato is in semitones at 6 Hz.
+    """
+    n = int(seconds * RATE)
+    out = [0.0] * n
+    phases = [0.0] * len(partials)
+    two_pi = 2 * math.pi
+    for i in range(n):
+        t = i / RATE
+        fq = freq
+        if glide:
+            k = min(1.0, t / glide[1])
+            fq = freq * (glide[0] / freq) ** k
+        if vibrato:
+            fq *= 2 ** (vibrato * math.sin(two_pi * 6 * t) / 12)
+        env = min(1.0, t / attack) if attack > 0 else 1.0
+        v = 0.0
+        for j, (ratio, amp, dscale) in enumerate(partials):
+            phases[j] += two_pi * fq * ratio / RATE
+            v += amp * math.sin(phases[j]) * math.exp(-t / (decay * dscale))
+        out[i] = v * env
+    # A short release so a cut-off note never clicks.
+    rel = min(n, int(0.01 * RATE))
+    for i in range(rel):
+        out[n - 1 - i] *= i / rel
+    return out
+
+
+BELL = ((1, 1.0, 1.0), (2.0, 0.5, 0.6), (3.01, 0.3, 0.4), (4.2, 0.22, 0.3), (5.43, 0.12, 0.2))
+MARIMBA = ((1, 1.0, 1.0), (3.93, 0.25, 0.25), (10.2, 0.08, 0.1))
+SOFT = ((1, 1.0, 1.0), (2, 0.25, 0.7), (3, 0.1, 0.5))
+
+
+def noise(seconds, seed, decay=None, lowpass=None, highpass=None, attack=0.002):
+    rnd = random.Random(seed)
+    n = int(seconds * RATE)
+    out = [0.0] * n
+    lp = 0.0
+    prev = 0.0
+    a = 1.0 if lowpass is None else 1 - math.exp(-2 * math.pi * lowpass / RATE)
+    for i in range(n):
+        t = i / RATE
+        x = rnd.uniform(-1, 1)
+        lp += a * (x - lp)
+        y = lp
+        if highpass is not None:
+            y, prev = y - prev, y
+        env = min(1.0, t / attack) if attack else 1.0
+        if decay:
+            env *= math.exp(-t / decay)
+        out[i] = y * env
+    return out
+
+
+def sleigh(seconds, rate_hz, seed, level=0.5):
+    """Sleigh bells: quick bursts of bright noise with a few high ringing partials."""
+    out = silence(seconds)
+    rnd = random.Random(seed)
+    t = 0.0
+    k = 0
+    while t < seconds - 0.05:
+        burst = noise(0.09, seed + k, decay=0.025, highpass=True)
+        ring = tone(rnd.uniform(5200, 7400), 0.09, ((1, 1.0, 1.0), (1.37, 0.6, 0.8)), decay=0.03)
+        b = [x * 0.6 + y * 0.4 for x, y in zip(burst, ring)]
+        mix_into(out, b, t, level * (1.0 if k % 2 == 0 else 0.6))
+        t += 1.0 / rate_hz
+        k += 1
+    return out[:int(seconds * RATE)]
+
+
+def voice(text, tmp, key, pitch=70, speed=140, voice_name="en-gb+f3"):
+    """A line spoken by espeak-ng, at our sample rate."""
+    raw = os.path.join(tmp, key + ".espeak.wav")
+    conv = os.path.join(tmp, key + ".voice.wav")
+    subprocess.run(["espeak-ng", "-v", voice_name, "-p", str(pitch), "-s", str(speed), "-w", raw, text],
+                   check=True, capture_output=True)
+    subprocess.run(["sox", raw, "-r", str(RATE), "-c", "1", "-b", "16", conv], check=True, capture_output=True)
+    data = read_wav(conv)[0]
+    os.remove(raw)
+    os.remove(conv)
+    # Trim espeak's leading silence so the timing in the recipe is the timing heard.
+    i = 0
+    while i < len(data) and abs(data[i]) < 0.01:
+        i += 1
+    return data[max(0, i - 200):]
+
+
+def read_wav(path):
+    with wave.open(path, "rb") as w:
+        ch, width, n = w.getnchannels(), w.getsampwidth(), w.getnframes()
+        if width != 2:
+            raise ValueError("%s: expected 16-bit samples" % path)
+        pcm = array.array("h", w.readframes(n))
+    chans = [[pcm[i] / 32768.0 for i in range(c, len(pcm), ch)] for c in range(ch)]
+    return chans
+
+
+def write_wav(path, chans):
+    n = len(chans[0])
+    pcm = array.array("h", [0] * (n * len(chans)))
+    for c, data in enumerate(chans):
+        for i, v in enumerate(data):
+            v = max(-1.0, min(1.0, v))
+            pcm[i * len(chans) + c] = int(round(v * 32767))
+    with wave.open(path, "wb") as w:
+        w.setnchannels(len(chans))
+        w.setsampwidth(2)
+        w.setframerate(RATE)
+        w.writeframes(pcm.tobytes())
+
+
+def normalise(chans, peak_db):
+    peak = max(max(abs(v) for v in c) for c in chans) or 1.0
+    g = 10 ** (peak_db / 20.0) / peak
+    return [[v * g for v in c] for c in chans]
+
+
+def fade_ends(data, ms=4):
+    n = min(len(data) // 2, int(ms * RATE / 1000))
+    for i in range(n):
+        data[i] *= i / n
+        data[-1 - i] *= i / n
+    return data
+
+
+# ---------------------------------------------------------------- effects
+
+def s_click(r, ctx):
+    out = tone(r.get("freq", 1800), 0.06, SOFT, attack=0.0005, decay=0.012)
+    mix_into(out, noise(0.02, 1, decay=0.004, highpass=True), 0, 0.35)
+    return out
+
+
+def s_pop(r, ctx):
+    f0 = r.get("freq", 620)
+    out = tone(f0, 0.16, SOFT, attack=0.001, decay=0.05, glide=(f0 * 0.5, 0.08))
+    return out
+
+
+def s_notes(r, ctx):
+    """A few pitched notes: bell, marimba or soft, each at its own time."""
+    timbre = {"bell": BELL, "marimba": MARIMBA, "soft": SOFT}[r.get("timbre", "bell")]
+    out = []
+    step = r.get("step", 0.1)
+    for i, n in enumerate(r["notes"]):
+        for chord_note in (n.split("+") if n != "r" else []):
+            mix_into(out, tone(hz(chord_note), r.get("length", 0.5), timbre, decay=r.get("decay", 0.2)),
+                     i * step, r.get("gain", 0.5))
+    return out
+
+
+def s_sparkle(r, ctx):
+    rnd = random.Random(r.get("seed", 7))
+    length = r.get("length", 0.7)
+    out = silence(length)
+    count = r.get("count", 10)
+    for k in range(count):
+        at = (length - 0.3) * k / count + rnd.uniform(0, 0.03)
+        f0 = rnd.choice([2093, 2349, 2637, 3136, 3520, 4186])
+        mix_into(out, tone(f0, 0.28, BELL, decay=0.07), at, 0.5 * (1 - 0.5 * k / count))
+    return out[:int(length * RATE)]
+
+
+def s_whoosh(r, ctx):
+    """Rising air and a bright pop: the Play button's puff of smoke."""
+    length = r.get("length", 0.7)
+    n = int(length * RATE)
+    base = noise(length, 3, lowpass=2400)
+    out = [0.0] * n
+    for i in range(n):
+        t = i / n
+        out[i] = base[i] * math.sin(math.pi * min(1.0, t * 1.4)) ** 2 * 0.7
+    mix_into(out, tone(523.25, 0.5, SOFT, decay=0.2, glide=(1046.5, 0.25)), 0.05, 0.5)
+    mix_into(out, tone(hz("E6"), 0.3, BELL, decay=0.08), 0.32, 0.35)
+    mix_into(out, tone(hz("G6"), 0.3, BELL, decay=0.08), 0.4, 0.35)
+    return out[:n]
+
+
+def s_firework(r, ctx):
+    rnd = random.Random(r.get("seed", 11))
+    length = r.get("length", 0.9)
+    out = silence(length)
+    for k in range(r.get("pops", 4)):
+        at = 0.04 + k * 0.13 + rnd.uniform(0, 0.03)
+        mix_into(out, noise(0.16, 20 + k, decay=0.03, lowpass=1800), at, 0.9)
+        mix_into(out, tone(rnd.uniform(140, 220), 0.16, SOFT, decay=0.04), at, 0.4)
+    for k in range(28):
+        at = rnd.uniform(0.15, length - 0.1)
+        mix_into(out, noise(0.012, 100 + k, decay=0.003, highpass=True), at, 0.5)
+    mix_into(out, s_sparkle({"seed": 5, "length": length - 0.1, "count": 8}, ctx), 0.1, 0.5)
+    return out[:int(length * RATE)]
+
+
+def s_engine(r, ctx):
+    """A friendly diesel: a low pulse train that revs up and settles, a little rattle, a toot at the end."""
+    length = r.get("length", 2.0)
+    n = int(length * RATE)
+    out = [0.0] * n
+    rnd = random.Random(4)
+    phase = 0.0
+    rumble = noise(length, 9, lowpass=300)
+    for i in range(n):
+        t = i / RATE
+        rev = 30 + 22 * math.sin(math.pi * min(1.0, t / 0.9)) ** 2 + 8 * min(1.0, t / length)
+        phase += 2 * math.pi * rev / RATE
+        p = math.sin(phase)
+        pulse = (p if p > 0 else 0) ** 3
+        env = min(1.0, t / 0.12) * (1 if t < length - 0.3 else max(0.0, (length - t) / 0.3))
+        out[i] = (0.7 * pulse + 0.25 * math.sin(2 * phase) + 0.4 * rumble[i] * 3) * env
+    # Horn: two short friendly toots.
+    if r.get("horn", True):
+        horn = ((1, 1.0, 1.0), (2, 0.5, 1.0), (3, 0.3, 1.0))
+        for k, at in enumerate((length - 0.75, length - 0.45)):
+            h = tone(hz("A4"), 0.2, horn, attack=0.01, decay=5.0)
+            h2 = tone(hz("C#5"), 0.2, horn, attack=0.01, decay=5.0)
+            mix_into(out, [a + b for a, b in zip(h, h2)], at, 0.28)
+    return out[:n]
+
+
+def s_jingle(r, ctx):
+    """Bells and sleigh bells, then a voice naming the place."""
+    out = []
+    step = r.get("step", 0.12)
+    for i, n in enumerate(r.get("notes", [])):
+        for chord_note in (n.split("+") if n != "r" else []):
+            mix_into(out, tone(hz(chord_note), 0.7, BELL, decay=r.get("decay", 0.25)), i * step, 0.45)
+    if r.get("sleigh", True):
+        mix_into(out, sleigh(r.get("sleigh_length", 0.8), 12, 3), 0.0, 0.5)
+    if "say" in r:
+        v = voice(r["say"], ctx["tmp"], ctx["key"], pitch=r.get("pitch", 70), speed=r.get("speed", 140),
+                  voice_name=r.get("voice", "en-gb+f3"))
+        mix_into(out, v, r.get("say_at", 0.5), r.get("voice_gain", 1.6))
+    return out
+
+
+# ---------------------------------------------------------------- tunes
+
+def parse_tune(text):
+    """Our tune notation: header lines, then 'voice' blocks of NOTE:BEATS tokens with | bar lines."""
+    tune = {"tempo": 120, "beats": None, "tail": 3.0, "bar": 4, "voices": []}
+    cur = None
+    for lineno, raw in enumerate(text.splitlines(), 1):
+        line = raw.split("#", 1)[0].strip()
+        if not line:
+            continue
+        words = line.split()
+        if words[0] in ("tempo", "beats", "tail", "bar"):
+            tune[words[0]] = float(words[1])
+            continue
+        if words[0] == "voice":
+            cur = {"name": words[1], "channel": 0, "program": 0, "velocity": 90, "pan": 64, "volume": 100,
+                   "notes": [], "t": 0.0, "bar_t": 0.0, "line": lineno}
+            it = iter(words[2:])
+            for k in it:
+                cur[k] = int(next(it))
+            tune["voices"].append(cur)
+            continue
+        if cur is None:
+            raise ValueError("line %d: notes before any voice" % lineno)
+        for tok in words:
+            if tok == "|":
+                if abs(cur["t"] - cur["bar_t"] - tune["bar"]) > 1e-6:
+                    raise ValueError("line %d: voice %s has a bar of %g beats" % (
+                        lineno, cur["name"], cur["t"] - cur["bar_t"]))
+                cur["bar_t"] = cur["t"]
+                continue
+            if ":" not in tok:
+                raise ValueError("line %d: bad token %r" % (lineno, tok))
+            note, dur = tok.split(":")
+            dur = float(eval_beats(dur))
+            if note != "r":
+                for n in note.split("+"):
+                    cur["notes"].append((cur["t"], dur, midi_number(n)))
+            cur["t"] += dur
+    for v in tune["voices"]:
+        if tune["beats"] and abs(v["t"] - tune["beats"]) > 1e-6:
+            raise ValueError("voice %s lasts %g beats, the loop is %g" % (v["name"], v["t"], tune["beats"]))
+    return tune
+
+
+def eval_beats(s):
+    if "/" in s:
+        a, b = s.split("/")
+        return float(a) / float(b)
+    return float(s)
+
+
+def vlq(n):
+    out = [n & 0x7F]
+    n >>= 7
+    while n:
+        out.append(0x80 | (n & 0x7F))
+        n >>= 7
+    return bytes(reversed(out))
+
+
+def write_midi(tune, path):
+    tpq = 480
+    events = []  # (tick, order, bytes)
+    tempo_us = int(60_000_000 / tune["tempo"])
+    events.append((0, 0, b"\xFF\x51\x03" + tempo_us.to_bytes(3, "big")))
+    for v in tune["voices"]:
+        ch = v["channel"]
+        if ch != 9:
+            events.append((0, 1, bytes([0xC0 | ch, v["program"]])))
+        events.append((0, 1, bytes([0xB0 | ch, 7, v["volume"]])))
+        events.append((0, 1, bytes([0xB0 | ch, 10, v["pan"]])))
+        for start, dur, note in v["notes"]:
+            on = int(round(start * tpq))
+            off = int(round((start + dur * 0.95) * tpq))
+            events.append((on, 3, bytes([0x90 | ch, note, v["velocity"]])))
+            events.append((off, 2, bytes([0x80 | ch, note, 0])))
+    # Keep the player running through the tail so the last notes ring out into the file.
+    end = int(round((tune["beats"] + tune["tail"] * tune["tempo"] / 60.0) * tpq))
+    events.append((end, 4, bytes([0xBF, 121, 0])))
+    events.sort(key=lambda e: (e[0], e[1]))
+    data = b""
+    last = 0
+    for tick, _, ev in events:
+        data += vlq(tick - last) + ev
+        last = tick
+    data += vlq(0) + b"\xFF\x2F\x00"
+    with open(path, "wb") as fh:
+        fh.write(b"MThd" + struct.pack(">IHHH", 6, 0, 1, tpq))
+        fh.write(b"MTrk" + struct.pack(">I", len(data)) + data)
+
+
+def s_tune(r, ctx):
+    with open(os.path.join(ctx["base"], r["tune"]), encoding="utf-8") as fh:
+        tune = parse_tune(fh.read())
+    mid = os.path.join(ctx["tmp"], ctx["key"] + ".mid")
+    raw = os.path.join(ctx["tmp"], ctx["key"] + ".raw.wav")
+    write_midi(tune, mid)
+    subprocess.run(["fluidsynth", "-ni", "-q", "-F", raw, "-r", str(RATE), "-O", "s16", "-T", "wav",
+                    "-g", str(r.get("gain", 0.6)), "-o", "synth.reverb.active=1", SOUNDFONT, mid],
+                   check=True, capture_output=True)
+    chans = read_wav(raw)
+    os.remove(mid)
+    os.remove(raw)
+    return loop_seamless(chans, tune["beats"] * 60.0 / tune["tempo"])
+
+
+def loop_seamless(chans, seconds):
+    """Cut to exactly the loop length and wrap the ringing tail onto the start.
+
+    The next time round, the start then carries the end's tail just as if the tune had gone on,
+    so the loop point has no gap and no jump. Finally the loop is turned to start on a quiet
+    sample near the downbeat, which keeps both ends at a zero crossing.
+    """
+    n = int(round(seconds * RATE))
+    out = []
+    for c in chans:
+        c = c + [0.0] * max(0, n - len(c))
+        body = c[:n]
+        tail = c[n:]
+        for i, v in enumerate(tail):
+            body[i % n] += v
+        out.append(body)
+    best, best_i = None, 0
+    for i in range(0, min(n - 1, int(0.02 * RATE))):
+        s = sum(abs(c[i]) for c in out)
+        crossing = all(c[i - 1] <= 0 <= c[i] or c[i - 1] >= 0 >= c[i] for c in out) if i else True
+        score = s + (0 if crossing else 0.01)
+        if best is None or score < best:
+            best, best_i = score, i
+    return [c[best_i:] + c[:best_i] for c in out]
+
+
+SYNTHS = {"click": s_click, "pop": s_pop, "notes": s_notes, "sparkle": s_sparkle, "whoosh": s_whoosh,
+          "firework": s_firework, "engine": s_engine, "jingle": s_jingle, "tune": s_tune}
+
+
+def render(name, recipe, base, out_path, tmp):
+    ctx = {"base": base, "tmp": tmp, "key": name.replace(".", "_")}
+    data = SYNTHS[recipe["synth"]](recipe, ctx)
+    chans = data if isinstance(data[0], list) else [data]
+    if recipe["synth"] != "tune":
+        chans = [fade_ends(c) for c in chans]
+    chans = normalise(chans, recipe.get("peak_db", -3.0))
+    if name.endswith(".mp3"):
+        wav = os.path.join(tmp, ctx["key"] + ".lame.wav")
+        write_wav(wav, chans)
+        subprocess.run(["lame", "--quiet", "-b", "128", "-q", "2", wav, out_path], check=True, capture_output=True)
+        os.remove(wav)
+    elif name.endswith(".wav"):
+        write_wav(out_path, chans)
+    else:
+        raise ValueError("%s: a sound must end in .wav or .mp3" % name)

@@ -1,0 +1,315 @@
+#!/usr/bin/env python3
+"""Check the built asset folder against the manifest and against the names the game's code asks for.
+
+  check_assets.py --dir BUILD/assets --src REPO_ROOT
+
+(a) every file in assets/manifest.txt exists in DIR and is a valid PNG, WAV (RIFF WAVE, PCM),
+    MP3 (ID3 or MPEG frames) or particle property list (an XML <plist><dict> with the particle keys
+    and a texture that exists in DIR or is embedded); every file the build made is in the manifest;
+(b) every quoted file name ending in .png/.wav/.mp3/.plist in the C++ sources under app/, scenes/
+    and platform/ exists in DIR; a name with a printf number (%d, %02d) must match at least one file.
+    Pieces of names glued together at run time (".png", "_1.png") cannot be checked and are noted.
+Exits 1 and lists every problem when anything is wrong.
+"""
+
+import argparse
+import json
+import os
+import plistlib
+import re
+import struct
+import sys
+import zlib
+
+PARTICLE_KEYS = [
+    "maxParticles", "duration", "angle", "angleVariance", "speed", "speedVariance", "gravityx", "gravityy",
+    "radialAcceleration", "radialAccelVariance", "tangentialAcceleration", "tangentialAccelVariance",
+    "startColorRed", "startColorGreen", "startColorBlue", "startColorAlpha",
+    "startColorVarianceRed", "startColorVarianceGreen", "startColorVarianceBlue", "startColorVarianceAlpha",
+    "finishColorRed", "finishColorGreen", "finishColorBlue", "finishColorAlpha",
+    "finishColorVarianceRed", "finishColorVarianceGreen", "finishColorVarianceBlue", "finishColorVarianceAlpha",
+    "startParticleSize", "startParticleSizeVariance", "finishParticleSize", "finishParticleSizeVariance",
+    "sourcePositionx", "sourcePositiony", "sourcePositionVariancex", "sourcePositionVariancey",
+    "particleLifespan", "particleLifespanVariance", "emitterType", "maxRadius", "maxRadiusVariance", "minRadius",
+    "rotatePerSecond", "rotatePerSecondVariance", "rotationStart", "rotationStartVariance", "rotationEnd",
+    "rotationEndVariance", "blendFuncSource", "blendFuncDestination",
+]
+BLEND = {0, 1, 0x300, 0x301, 0x302, 0x303, 0x304, 0x305, 0x306, 0x307, 0x308}
+SOURCE_DIRS = ("app", "scenes", "platform")
+CPP_EXT = (".cpp", ".cc", ".cxx", ".h", ".hpp", ".hh", ".inl")
+ASSET_EXT = (".png", ".wav", ".mp3", ".plist")
+
+
+def check_png(data):
+    if data[:8] != b"\x89PNG\r\n\x1a\n":
+        return "not a PNG (bad signature)"
+    pos = 8
+    w = h = None
+    idat = b""
+    bpp = None
+    while pos + 8 <= len(data):
+        length, kind = struct.unpack(">I4s", data[pos:pos + 8])
+        body = data[pos + 8:pos + 8 + length]
+        if len(body) != length or pos + 12 + length > len(data):
+            return "truncated %s chunk" % kind.decode(errors="replace")
+        crc = struct.unpack(">I", data[pos + 8 + length:pos + 12 + length])[0]
+        if zlib.crc32(kind + body) & 0xFFFFFFFF != crc:
+            return "bad CRC in %s chunk" % kind.decode(errors="replace")
+        if kind == b"IHDR":
+            w, h, depth, ctype = struct.unpack(">IIBB", body[:10])
+            channels = {0: 1, 2: 3, 3: 1, 4: 2, 6: 4}.get(ctype)
+            if not w or not h or channels is None:
+                return "bad IHDR"
+            bpp = max(1, channels * depth // 8)
+            row = (w * channels * depth + 7) // 8
+        elif kind == b"IDAT":
+            idat += body
+        elif kind == b"IEND":
+            break
+        pos += 12 + length
+    else:
+        return "no IEND chunk"
+    if w is None:
+        return "no IHDR chunk"
+    try:
+        raw = zlib.decompress(idat)
+    except zlib.error as e:
+        return "image data does not decompress (%s)" % e
+    if len(raw) != h * (row + 1):
+        return "image data is %d bytes, %dx%d needs %d" % (len(raw), w, h, h * (row + 1))
+    return None
+
+
+def check_wav(data):
+    if data[:4] != b"RIFF" or data[8:12] != b"WAVE":
+        return "not a RIFF WAVE file"
+    pos = 12
+    fmt = None
+    frames = None
+    while pos + 8 <= len(data):
+        kind, length = struct.unpack("<4sI", data[pos:pos + 8])
+        body = data[pos + 8:pos + 8 + length]
+        if kind == b"fmt ":
+            if len(body) < 16:
+                return "short fmt chunk"
+            fmt = struct.unpack("<HHIIHH", body[:16])
+        elif kind == b"data":
+            if fmt is None:
+                return "data before fmt"
+            if len(body) < length:
+                return "truncated data chunk"
+            frames = length // max(1, fmt[4])
+        pos += 8 + length + (length & 1)
+    if fmt is None:
+        return "no fmt chunk"
+    tag, channels, rate, _, _, bits = fmt
+    if tag != 1:
+        return "not PCM (format tag %d)" % tag
+    if channels not in (1, 2) or rate < 8000 or bits not in (8, 16):
+        return "unusual format: %d channels, %d Hz, %d bits" % (channels, rate, bits)
+    if not frames:
+        return "no samples"
+    return None
+
+
+MP3_BITRATES = {1: [0, 32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320],   # MPEG-1 layer III
+                2: [0, 8, 16, 24, 32, 40, 48, 56, 64, 80, 96, 112, 128, 144, 160]}      # MPEG-2/2.5 layer III
+MP3_RATES = {3: [44100, 48000, 32000], 2: [22050, 24000, 16000], 0: [11025, 12000, 8000]}
+
+
+def mp3_frame(data, pos):
+    """Length of the layer III frame at pos, or None."""
+    if pos + 4 > len(data):
+        return None
+    b1, b2, b3 = data[pos + 1], data[pos + 2], data[pos + 3]
+    if data[pos] != 0xFF or (b1 & 0xE0) != 0xE0:
+        return None
+    version = (b1 >> 3) & 3
+    layer = (b1 >> 1) & 3
+    bri = b2 >> 4
+    sri = (b2 >> 2) & 3
+    if version == 1 or layer != 1 or bri in (0, 15) or sri == 3:
+        return None
+    rate = MP3_RATES[version][sri]
+    kbps = MP3_BITRATES[1 if version == 3 else 2][bri]
+    pad = (b2 >> 1) & 1
+    coef = 144 if version == 3 else 72
+    return coef * kbps * 1000 // rate + pad
+
+
+def check_mp3(data):
+    pos = 0
+    if data[:3] == b"ID3":
+        if len(data) < 10:
+            return "truncated ID3 tag"
+        size = ((data[6] & 0x7F) << 21) | ((data[7] & 0x7F) << 14) | ((data[8] & 0x7F) << 7) | (data[9] & 0x7F)
+        pos = 10 + size
+    n = mp3_frame(data, pos)
+    if n is None:
+        return "no MPEG layer III frame at the start"
+    # Two more frames must follow back to back, or this was a chance match.
+    for _ in range(2):
+        pos += n
+        if pos >= len(data):
+            return None if pos == len(data) else "truncated frame"
+        n = mp3_frame(data, pos)
+        if n is None:
+            return "frames do not follow one another"
+    return None
+
+
+def check_plist(data, folder):
+    try:
+        d = plistlib.loads(data, fmt=plistlib.FMT_XML)
+    except Exception as e:
+        return "not an XML property list (%s)" % e
+    if not data.lstrip().startswith(b"<?xml") and b"<plist" not in data[:400]:
+        return "not an XML property list"
+    if not isinstance(d, dict):
+        return "the property list is not a <dict>"
+    missing = [k for k in PARTICLE_KEYS if k not in d]
+    if missing:
+        return "missing particle keys: %s" % ", ".join(missing)
+    bad = [k for k in PARTICLE_KEYS if isinstance(d[k], bool) or not isinstance(d[k], (int, float))]
+    if bad:
+        return "not numbers: %s" % ", ".join(bad)
+    if d["maxParticles"] <= 0 or d["particleLifespan"] < 0:
+        return "maxParticles must be above 0 and particleLifespan not negative"
+    if d["emitterType"] not in (0, 1):
+        return "emitterType %r is neither 0 (gravity) nor 1 (radial)" % d["emitterType"]
+    for k in ("blendFuncSource", "blendFuncDestination"):
+        if d[k] not in BLEND:
+            return "%s %r is not a GL blend factor" % (k, d[k])
+    embedded = d.get("textureImageData")
+    tex = d.get("textureFileName")
+    if embedded:
+        return None
+    if not isinstance(tex, str) or not tex:
+        return "no textureFileName and no embedded texture"
+    path = os.path.join(folder, tex)
+    if not os.path.isfile(path):
+        return "texture %s is not in the folder" % tex
+    with open(path, "rb") as fh:
+        err = check_png(fh.read())
+    if err:
+        return "texture %s: %s" % (tex, err)
+    return None
+
+
+def check_file(path, folder):
+    with open(path, "rb") as fh:
+        data = fh.read()
+    ext = os.path.splitext(path)[1].lower()
+    if ext == ".png":
+        return check_png(data)
+    if ext == ".wav":
+        return check_wav(data)
+    if ext == ".mp3":
+        return check_mp3(data)
+    if ext == ".plist":
+        return check_plist(data, folder)
+    return None
+
+
+LITERAL = re.compile(r'"((?:[^"\\\n]|\\.)*)"')
+
+
+def code_names(src):
+    """(name, file:line) for every quoted asset name in the game's C++ sources."""
+    out = []
+    for sub in SOURCE_DIRS:
+        top = os.path.join(src, sub)
+        for root, dirs, files in os.walk(top):
+            dirs[:] = sorted(d for d in dirs if not d.startswith("."))
+            for fn in sorted(files):
+                if not fn.endswith(CPP_EXT):
+                    continue
+                path = os.path.join(root, fn)
+                with open(path, encoding="utf-8", errors="replace") as fh:
+                    for lineno, line in enumerate(fh, 1):
+                        stripped = line.lstrip()
+                        if stripped.startswith("//") or stripped.startswith("#include"):
+                            continue
+                        for m in LITERAL.finditer(line):
+                            s = m.group(1)
+                            if s.lower().endswith(ASSET_EXT):
+                                out.append((s, "%s:%d" % (os.path.relpath(path, src), lineno)))
+    return out
+
+
+def pattern_of(name):
+    """Regex for a printf-style name, or None when it has no number in it."""
+    if "%" not in name:
+        return None
+    parts = re.split(r"(%0?\d*d)", name)
+    rx = ""
+    for p in parts:
+        m = re.fullmatch(r"%(0?)(\d*)d", p)
+        if m:
+            rx += r"\d{%s}" % m.group(2) if m.group(1) and m.group(2) else r"\d+"
+        else:
+            rx += re.escape(p)
+    return re.compile(rx + r"\Z")
+
+
+def main(argv=None):
+    ap = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    ap.add_argument("--dir", required=True, help="the built asset folder")
+    ap.add_argument("--src", required=True, help="the repository root")
+    a = ap.parse_args(argv)
+
+    problems = []
+    manifest_path = os.path.join(a.src, "assets", "manifest.txt")
+    try:
+        with open(manifest_path, encoding="utf-8") as fh:
+            manifest = [l.strip() for l in fh if l.strip() and not l.startswith("#")]
+    except OSError as e:
+        print("check_assets: cannot read %s: %s" % (manifest_path, e))
+        return 1
+    if not os.path.isdir(a.dir):
+        print("check_assets: %s is not a folder (build the assets first)" % a.dir)
+        return 1
+    present = set(f for f in os.listdir(a.dir) if not f.startswith("."))
+
+    seen = set()
+    for name in manifest:
+        if name in seen:
+            problems.append("manifest lists %s twice" % name)
+        seen.add(name)
+        if name not in present:
+            problems.append("missing: %s (in the manifest)" % name)
+            continue
+        err = check_file(os.path.join(a.dir, name), a.dir)
+        if err:
+            problems.append("broken: %s: %s" % (name, err))
+
+    # Whatever the build made must be listed too, so the manifest stays the whole truth.
+    try:
+        with open(os.path.join(a.dir, ".stamps.json")) as fh:
+            built = set(json.load(fh))
+    except (OSError, ValueError):
+        built = set()
+    for name in sorted(built - seen):
+        problems.append("not in the manifest: %s (made by the build)" % name)
+
+    names = code_names(a.src)
+    for name, where in names:
+        if name[0] in "._-":
+            # The tail of a name glued together at run time: nothing to look up.
+            print("check_assets: note: %s at %s is only part of a name; not checked" % (name, where))
+            continue
+        rx = pattern_of(name)
+        if rx is None:
+            if name not in present:
+                problems.append("missing: %s (asked for at %s)" % (name, where))
+        elif not any(rx.match(f) for f in present):
+            problems.append("missing: no file matches %s (asked for at %s)" % (name, where))
+
+    for p in problems:
+        print("check_assets: " + p)
+    print("check_assets: %d manifest files, %d names in the code, %d problems" % (len(manifest), len(names), len(problems)))
+    return 1 if problems else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
