@@ -1,0 +1,198 @@
+#include "sdl/SdlAudio.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "frost/log.h"
+
+namespace frost {
+
+namespace {
+int pitchKey(float pitch) { return static_cast<int>(std::lround(pitch * 1000.0f)); }
+}  // namespace
+
+SdlAudio::~SdlAudio() { close(); }
+
+bool SdlAudio::open() {
+    if (open_) return true;
+    if (triedOpen_) return false;
+    triedOpen_ = true;
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        log("no sound device (%s): the game runs silent", SDL_GetError());
+        return false;
+    }
+    Mix_Init(MIX_INIT_MP3 | MIX_INIT_OGG);
+    if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+        log("no sound device (%s): the game runs silent", Mix_GetError());
+        Mix_Quit();
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return false;
+    }
+    Mix_QuerySpec(&rate_, &format_, &channelsOut_);
+    channels_.assign(static_cast<std::size_t>(Mix_AllocateChannels(kChannels)), Channel{});
+    open_ = true;
+    Mix_VolumeMusic(muted_ ? 0 : static_cast<int>(musicVolume_ * MIX_MAX_VOLUME));
+    Mix_MasterVolume(muted_ ? 0 : MIX_MAX_VOLUME);
+    return true;
+}
+
+void SdlAudio::close() {
+    if (!open_) return;
+    Mix_HaltChannel(-1);
+    Mix_HaltMusic();
+    if (music_) Mix_FreeMusic(music_);
+    music_ = nullptr;
+    musicPath_.clear();
+    for (auto& entry : chunks_)
+        if (entry.second) Mix_FreeChunk(entry.second);
+    chunks_.clear();
+    channels_.clear();
+    Mix_CloseAudio();
+    Mix_Quit();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    open_ = false;
+}
+
+void SdlAudio::playMusic(const std::string& path, bool loop) {
+    if (!open_) return;
+    if (music_ && musicPath_ != path) {
+        Mix_HaltMusic();
+        Mix_FreeMusic(music_);
+        music_ = nullptr;
+    }
+    if (!music_) {
+        music_ = Mix_LoadMUS(path.c_str());
+        if (!music_) {
+            log("cannot play music %s: %s", path.c_str(), Mix_GetError());
+            musicPath_.clear();
+            return;
+        }
+        musicPath_ = path;
+    }
+    Mix_PlayMusic(music_, loop ? -1 : 1);
+}
+
+void SdlAudio::stopMusic(bool releaseData) {
+    if (!open_) return;
+    Mix_HaltMusic();
+    if (releaseData && music_) {
+        Mix_FreeMusic(music_);
+        music_ = nullptr;
+        musicPath_.clear();
+    }
+}
+
+void SdlAudio::setMusicVolume(float v) {
+    musicVolume_ = std::clamp(v, 0.0f, 1.0f);
+    if (open_ && !muted_) Mix_VolumeMusic(static_cast<int>(musicVolume_ * MIX_MAX_VOLUME));
+}
+
+void SdlAudio::setMuted(bool muted) {
+    muted_ = muted;
+    if (!open_) return;
+    Mix_MasterVolume(muted ? 0 : MIX_MAX_VOLUME);
+    Mix_VolumeMusic(muted ? 0 : static_cast<int>(musicVolume_ * MIX_MAX_VOLUME));
+}
+
+Mix_Chunk* SdlAudio::chunkFor(const std::string& path, float pitch) {
+    auto key = std::make_pair(path, pitchKey(pitch));
+    auto it = chunks_.find(key);
+    if (it != chunks_.end()) return it->second;
+
+    Mix_Chunk* chunk = nullptr;
+    if (key.second == 1000) {
+        chunk = Mix_LoadWAV(path.c_str());
+        if (!chunk) log("cannot play effect %s: %s", path.c_str(), Mix_GetError());
+    } else if (Mix_Chunk* base = chunkFor(path, 1.0f)) {
+        // Played at pitch p, a sound recorded at rate*p is heard p times higher and faster:
+        // convert from that rate to the device's rate once and keep the result.
+        SDL_AudioCVT cvt;
+        int from = std::max(1, static_cast<int>(std::lround(rate_ * (key.second / 1000.0))));
+        if (SDL_BuildAudioCVT(&cvt, format_, static_cast<Uint8>(channelsOut_), from, format_,
+                              static_cast<Uint8>(channelsOut_), rate_) >= 0) {
+            cvt.len = static_cast<int>(base->alen);
+            cvt.buf = static_cast<Uint8*>(SDL_malloc(static_cast<std::size_t>(cvt.len) * cvt.len_mult));
+            if (cvt.buf) {
+                std::memcpy(cvt.buf, base->abuf, base->alen);
+                if (cvt.needed == 0 || SDL_ConvertAudio(&cvt) == 0) {
+                    chunk = Mix_QuickLoad_RAW(cvt.buf, static_cast<Uint32>(cvt.len_cvt));
+                    if (chunk) {
+                        chunk->allocated = 1;  // Mix_FreeChunk frees the buffer too
+                        cvt.buf = nullptr;
+                    }
+                }
+                SDL_free(cvt.buf);
+            }
+        }
+        if (!chunk) log("cannot change the pitch of %s: %s", path.c_str(), SDL_GetError());
+    } else {
+        return nullptr;  // the file itself failed; already logged
+    }
+    chunks_[key] = chunk;
+    return chunk;
+}
+
+int SdlAudio::pickChannel() {
+    for (std::size_t i = 0; i < channels_.size(); ++i)
+        if (!Mix_Playing(static_cast<int>(i))) return static_cast<int>(i);
+    // All busy: the oldest looping effect gives way; failing that, the oldest effect.
+    int oldestLoop = -1, oldest = -1;
+    for (std::size_t i = 0; i < channels_.size(); ++i) {
+        const Channel& c = channels_[i];
+        if (oldest < 0 || c.started < channels_[oldest].started) oldest = static_cast<int>(i);
+        if (c.loop && (oldestLoop < 0 || c.started < channels_[oldestLoop].started))
+            oldestLoop = static_cast<int>(i);
+    }
+    int ch = oldestLoop >= 0 ? oldestLoop : oldest;
+    if (ch >= 0) Mix_HaltChannel(ch);
+    return ch;
+}
+
+int SdlAudio::playEffect(const std::string& path, bool loop, float pitch, float pan, float gain) {
+    if (!open_) return -1;
+    if (!(pitch > 0.0f) || !std::isfinite(pitch)) pitch = 1.0f;
+    pitch = std::clamp(pitch, 0.25f, 4.0f);
+    Mix_Chunk* chunk = chunkFor(path, pitch);
+    if (!chunk) return -1;
+    int ch = pickChannel();
+    if (ch < 0) return -1;
+    if (Mix_PlayChannel(ch, chunk, loop ? -1 : 0) < 0) {
+        log("cannot play effect %s: %s", path.c_str(), Mix_GetError());
+        return -1;
+    }
+    if (!std::isfinite(pan)) pan = 0.0f;
+    if (!std::isfinite(gain)) gain = 1.0f;
+    pan = std::clamp(pan, -1.0f, 1.0f);
+    gain = std::clamp(gain, 0.0f, 1.0f);
+    // Centre is full on both sides; panning turns the other side down.
+    auto left = static_cast<Uint8>(std::lround(255.0f * std::min(1.0f, 1.0f - pan)));
+    auto right = static_cast<Uint8>(std::lround(255.0f * std::min(1.0f, 1.0f + pan)));
+    Mix_SetPanning(ch, left, right);
+    Mix_Volume(ch, static_cast<int>(std::lround(gain * MIX_MAX_VOLUME)));
+    Channel& c = channels_[static_cast<std::size_t>(ch)];
+    c.id = nextId_++;
+    c.loop = loop;
+    c.started = ++plays_;
+    return c.id;
+}
+
+int SdlAudio::channelOf(int id) const {
+    for (std::size_t i = 0; i < channels_.size(); ++i)
+        if (channels_[i].id == id && Mix_Playing(static_cast<int>(i))) return static_cast<int>(i);
+    return -1;
+}
+
+void SdlAudio::stopEffect(int id) {
+    if (!open_ || id < 0) return;
+    int ch = channelOf(id);
+    if (ch >= 0) Mix_HaltChannel(ch);
+}
+
+void SdlAudio::stopAllEffects() {
+    if (open_) Mix_HaltChannel(-1);
+}
+
+}  // namespace frost

@@ -1,0 +1,65 @@
+#pragma once
+// Music and effects through SDL2_mixer. With no sound device the game runs silent (one log line).
+#include <SDL_mixer.h>
+
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "frost/audio.h"
+
+namespace frost {
+
+class SdlAudio : public AudioBackend {
+public:
+    static constexpr int kChannels = 32;
+
+    SdlAudio() = default;
+    ~SdlAudio() override;
+    SdlAudio(const SdlAudio&) = delete;
+    SdlAudio& operator=(const SdlAudio&) = delete;
+
+    // Opens the sound device. False (and one log line) when there is none: everything stays silent.
+    bool open();
+    void close();
+    bool isOpen() const { return open_; }
+
+    void playMusic(const std::string& path, bool loop) override;
+    void stopMusic(bool releaseData) override;
+    void setMusicVolume(float v) override;
+    int playEffect(const std::string& path, bool loop, float pitch, float pan, float gain) override;
+    void stopEffect(int id) override;
+    void stopAllEffects() override;
+    void setMuted(bool muted) override;
+    bool isMuted() const { return muted_; }
+
+    // For tests: what the mixer holds.
+    std::size_t cachedChunks() const { return chunks_.size(); }
+    int channelOf(int id) const;
+
+private:
+    struct Channel {
+        int id = -1;        // effect playing here, -1 none
+        bool loop = false;
+        unsigned long long started = 0;
+    };
+    Mix_Chunk* chunkFor(const std::string& path, float pitch);
+    int pickChannel();
+
+    bool open_ = false;
+    bool triedOpen_ = false;
+    bool muted_ = false;
+    float musicVolume_ = 1.0f;
+    int rate_ = 0, channelsOut_ = 0;
+    Uint16 format_ = 0;
+    Mix_Music* music_ = nullptr;
+    std::string musicPath_;
+    // Loaded and resampled chunks by (path, pitch in thousandths); nullptr: could not load.
+    std::map<std::pair<std::string, int>, Mix_Chunk*> chunks_;
+    std::vector<Channel> channels_;
+    int nextId_ = 1;
+    unsigned long long plays_ = 0;
+};
+
+}  // namespace frost

@@ -1,0 +1,44 @@
+#pragma once
+// Draws the engine's draw list through an SDL_Renderer: the GPU renderer of a window or the
+// software renderer of a surface (screenshots), by the same code.
+#include <SDL.h>
+
+#include <unordered_map>
+
+#include "frost/draw.h"
+
+namespace frost {
+
+class Texture;
+
+class SdlRenderer : public Renderer {
+public:
+    explicit SdlRenderer(SDL_Renderer* renderer);  // not owned
+    ~SdlRenderer() override;
+    SdlRenderer(const SdlRenderer&) = delete;
+    SdlRenderer& operator=(const SdlRenderer&) = delete;
+
+    // Clears to black and draws the list, stretched from `points` to the output's pixels.
+    void render(const DrawList& list, Size points) override;
+    // Draws the list on top of what is there (no clear).
+    void draw(const DrawList& list, Size points);
+    void textureReleased(const Texture* tex) override;
+    int lastDrawCalls() const override { return drawCalls_; }
+
+    SDL_Renderer* sdl() const { return renderer_; }
+    std::size_t cachedTextures() const { return textures_.size(); }
+    // The SDL blend mode a pair of GL blend factors becomes on this renderer.
+    SDL_BlendMode blendModeFor(BlendFunc f);
+
+private:
+    SDL_Texture* textureFor(const Texture* tex);
+
+    SDL_Renderer* renderer_;
+    std::unordered_map<unsigned, SDL_Texture*> textures_;  // by Texture::id()
+    std::vector<SDL_Vertex> vertices_;
+    int drawCalls_ = 0;
+    bool premultipliedChecked_ = false;
+    SDL_BlendMode premultiplied_ = SDL_BLENDMODE_BLEND;
+};
+
+}  // namespace frost

@@ -1,0 +1,110 @@
+#include "platform/desktop/Headless.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <sstream>
+#include <vector>
+
+#include "app/AppDelegate.h"
+#include "frost/audio.h"
+#include "frost/director.h"
+#include "frost/trace.h"
+#include "headless/HeadlessAudio.h"
+#include "platform/desktop/Launch.h"
+#include "platform/desktop/ScriptDriver.h"
+#include "sdl/SoftwareCanvas.h"
+
+namespace {
+
+bool readScript(const std::string& name, std::string& out) {
+    if (name == "-") {
+        out.assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
+        return true;
+    }
+    std::ifstream in(name, std::ios::binary);
+    if (!in) return false;
+    std::ostringstream s;
+    s << in.rdbuf();
+    out = s.str();
+    return true;
+}
+
+// The current frame through the software renderer, one pixel a point.
+bool shot(const std::string& file, std::string* error) {
+    auto& director = frost::Director::instance();
+    frost::DrawList list;
+    director.buildDrawList(list);
+    frost::Size points = director.getVisibleSize();
+    int w = static_cast<int>(std::lround(points.width)), h = static_cast<int>(std::lround(points.height));
+    return frost::renderToPng(list, points, w, h, file, error);
+}
+
+}  // namespace
+
+int runHeadless(const Options& options) {
+    std::vector<ScriptCommand> commands;
+    if (!options.script.empty()) {
+        std::string text, error;
+        if (!readScript(options.script, text)) {
+            std::fprintf(stderr, "snowbus: cannot read script %s: %s\n", options.script.c_str(),
+                         std::strerror(errno));
+            return 1;
+        }
+        if (!parseScript(text, commands, &error)) {
+            std::fprintf(stderr, "%s\n", error.c_str());
+            return 1;
+        }
+    }
+
+    std::FILE* traceFile = nullptr;
+    if (options.trace == "-") {
+        traceFile = stdout;
+    } else if (!options.trace.empty()) {
+        traceFile = std::fopen(options.trace.c_str(), "w");
+        if (!traceFile) {
+            std::fprintf(stderr, "snowbus: cannot write trace %s: %s\n", options.trace.c_str(),
+                         std::strerror(errno));
+            return 1;
+        }
+    }
+    // Log lines go to stderr (and into the trace); stdout carries nothing but the trace.
+    frost::Trace::instance().open(traceFile);
+
+    desktop::configureEngine(options);
+    frost::HeadlessAudio audio;
+    if (options.mute) audio.setMuted(true);
+    frost::Audio::instance().setBackend(&audio);
+
+    AppDelegate* app = desktop::makeApp();
+    int code = 0;
+    if (!desktop::launch(*app, true)) {
+        std::fprintf(stderr, "snowbus: the game failed to start\n");
+        code = 1;
+    } else {
+        ScriptDriver::Hooks hooks;
+        hooks.background = [app] { app->applicationDidEnterBackground(); };
+        hooks.foreground = [app] { app->applicationWillEnterForeground(); };
+        hooks.shot = shot;
+        ScriptDriver driver(frost::Director::instance(), hooks);
+        std::string error;
+        if (!driver.run(commands, &error)) {
+            std::fprintf(stderr, "%s\n", error.c_str());
+            code = 1;
+        }
+    }
+
+    desktop::shutdown();
+    frost::Trace::instance().open(nullptr);
+    if (traceFile && traceFile != stdout && std::fclose(traceFile) != 0) {
+        std::fprintf(stderr, "snowbus: cannot write trace %s\n", options.trace.c_str());
+        code = 1;
+    } else if (traceFile == stdout) {
+        std::fflush(stdout);
+    }
+    return code;
+}

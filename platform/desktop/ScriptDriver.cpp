@@ -1,0 +1,209 @@
+#include "platform/desktop/ScriptDriver.h"
+
+#include <cctype>
+#include <cmath>
+#include <cstdlib>
+#include <sstream>
+
+#include "frost/design.h"
+#include "frost/director.h"
+#include "frost/event.h"
+#include "frost/log.h"
+#include "frost/trace.h"
+
+namespace {
+
+constexpr double kFrame = 1.0 / 60.0;
+// A day of frames: more than any script needs, few enough that a typo cannot hang a test.
+constexpr double kMaxSeconds = 24 * 3600;
+
+bool toNumber(const std::string& s, double& out) {
+    if (s.empty()) return false;
+    char* end = nullptr;
+    out = std::strtod(s.c_str(), &end);
+    return end && *end == '\0' && std::isfinite(out);
+}
+
+std::string lower(std::string s) {
+    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+}
+
+}  // namespace
+
+long framesFor(double seconds) {
+    if (!(seconds > 0)) return 0;
+    return static_cast<long>(std::ceil(seconds / kFrame - 1e-6));
+}
+
+bool parseScript(const std::string& text, std::vector<ScriptCommand>& out, std::string* error) {
+    std::istringstream in(text);
+    std::string raw;
+    int lineNo = 0;
+    while (std::getline(in, raw)) {
+        ++lineNo;
+        auto fail = [&](const std::string& why) {
+            if (error) *error = "script line " + std::to_string(lineNo) + ": " + why;
+            return false;
+        };
+        std::string line = raw.substr(0, raw.find('#'));
+        std::istringstream words(line);
+        std::vector<std::string> w;
+        for (std::string word; words >> word;) w.push_back(word);
+        if (w.empty()) continue;
+
+        ScriptCommand c;
+        c.line = lineNo;
+        const std::string name = lower(w[0]);
+        const std::size_t argc = w.size() - 1;
+        auto numbers = [&](std::size_t n) -> bool {
+            if (argc != n) return false;
+            for (std::size_t i = 0; i < n; ++i) {
+                double v;
+                if (!toNumber(w[i + 1], v)) return false;
+                if (i < 4) c.args[i] = static_cast<float>(v);
+            }
+            return true;
+        };
+        auto seconds = [&](const std::string& s, long& frames) -> bool {
+            double v;
+            if (!toNumber(s, v) || v < 0 || v > kMaxSeconds) return false;
+            frames = framesFor(v);
+            return true;
+        };
+
+        if (name == "wait") {
+            c.kind = ScriptCommand::Wait;
+            if (argc != 1 || !seconds(w[1], c.frames))
+                return fail("wait needs one number of seconds (0 to 86400), got \"" + line + "\"");
+        } else if (name == "frames") {
+            c.kind = ScriptCommand::Frames;
+            double v;
+            if (argc != 1 || !toNumber(w[1], v) || v < 0 || v != std::floor(v) || v > kMaxSeconds * 60)
+                return fail("frames needs one whole number of frames, got \"" + line + "\"");
+            c.frames = static_cast<long>(v);
+        } else if (name == "down" || name == "move" || name == "up" || name == "tap") {
+            c.kind = name == "down"   ? ScriptCommand::Down
+                     : name == "move" ? ScriptCommand::Move
+                     : name == "up"   ? ScriptCommand::Up
+                                      : ScriptCommand::Tap;
+            if (!numbers(2)) return fail(name + " needs two numbers X Y, got \"" + line + "\"");
+        } else if (name == "drag") {
+            c.kind = ScriptCommand::Drag;
+            bool ok = argc == 5;
+            for (std::size_t i = 0; ok && i < 4; ++i) {
+                double v;
+                ok = toNumber(w[i + 1], v);
+                c.args[i] = static_cast<float>(v);
+            }
+            if (!ok || !seconds(w[5], c.frames))
+                return fail("drag needs X1 Y1 X2 Y2 SECONDS, got \"" + line + "\"");
+        } else if (name == "key") {
+            c.kind = ScriptCommand::Key;
+            if (argc != 1) return fail("key needs one key name (for example: key back), got \"" + line + "\"");
+            c.text = w[1];
+        } else if (name == "background" || name == "foreground" || name == "dump" || name == "quit") {
+            c.kind = name == "background"   ? ScriptCommand::Background
+                     : name == "foreground" ? ScriptCommand::Foreground
+                     : name == "dump"       ? ScriptCommand::Dump
+                                            : ScriptCommand::Quit;
+            if (argc != 0) return fail(name + " takes nothing after it, got \"" + line + "\"");
+        } else if (name == "shot") {
+            c.kind = ScriptCommand::Shot;
+            if (argc != 1) return fail("shot needs one file name, got \"" + line + "\"");
+            c.text = w[1];
+        } else {
+            return fail("unknown command \"" + w[0] + "\"");
+        }
+        out.push_back(c);
+    }
+    return true;
+}
+
+ScriptDriver::ScriptDriver(frost::Director& director, Hooks hooks)
+    : director_(director), hooks_(std::move(hooks)) {}
+
+bool ScriptDriver::frame() {
+    director_.mainLoop(static_cast<float>(kFrame));
+    ++frames_;
+    return !director_.hasEnded();
+}
+
+bool ScriptDriver::run(const std::vector<ScriptCommand>& commands, std::string* error) {
+    for (const ScriptCommand& c : commands) {
+        if (director_.hasEnded()) return true;
+        auto point = [&](float x, float y) {
+            return frost::designToScreen(director_.getVisibleOrigin(), director_.getVisibleSize(), x, y);
+        };
+        bool going = true;
+        switch (c.kind) {
+            case ScriptCommand::Wait:
+            case ScriptCommand::Frames:
+                for (long i = 0; i < c.frames && going; ++i) going = frame();
+                break;
+            case ScriptCommand::Down:
+                director_.queueTouchBegan(0, point(c.args[0], c.args[1]));
+                going = frame();
+                break;
+            case ScriptCommand::Move:
+                director_.queueTouchMoved(0, point(c.args[0], c.args[1]));
+                going = frame();
+                break;
+            case ScriptCommand::Up:
+                director_.queueTouchEnded(0, point(c.args[0], c.args[1]));
+                going = frame();
+                break;
+            case ScriptCommand::Tap:
+                director_.queueTouchBegan(0, point(c.args[0], c.args[1]));
+                going = frame();
+                if (!going) break;
+                director_.queueTouchEnded(0, point(c.args[0], c.args[1]));
+                going = frame();
+                break;
+            case ScriptCommand::Drag: {
+                const float x1 = c.args[0], y1 = c.args[1], x2 = c.args[2], y2 = c.args[3];
+                director_.queueTouchBegan(0, point(x1, y1));
+                going = frame();
+                for (long i = 1; i <= c.frames && going; ++i) {
+                    float k = static_cast<float>(i) / static_cast<float>(c.frames);
+                    director_.queueTouchMoved(0, point(x1 + (x2 - x1) * k, y1 + (y2 - y1) * k));
+                    going = frame();
+                }
+                if (!going) break;
+                director_.queueTouchEnded(0, point(x2, y2));
+                going = frame();
+                break;
+            }
+            case ScriptCommand::Key: {
+                bool known = true;
+                frost::KeyCode key = frost::keyCodeFromName(c.text, &known);
+                if (!known)
+                    frost::log("script line %d: unknown key name \"%s\", sent as an unknown key",
+                               c.line, c.text.c_str());
+                director_.queueKeyReleased(key);
+                going = frame();
+                break;
+            }
+            case ScriptCommand::Background:
+                if (hooks_.background) hooks_.background();
+                break;
+            case ScriptCommand::Foreground:
+                if (hooks_.foreground) hooks_.foreground();
+                break;
+            case ScriptCommand::Shot: {
+                std::string why;
+                if (!hooks_.shot || !hooks_.shot(c.text, &why)) {
+                    if (error)
+                        *error = "script line " + std::to_string(c.line) + ": cannot write " + c.text +
+                                 (why.empty() ? "" : ": " + why);
+                    return false;
+                }
+                break;
+            }
+            case ScriptCommand::Dump: frost::Trace::instance().dump(); break;
+            case ScriptCommand::Quit: return true;
+        }
+        if (!going) return true;
+    }
+    return true;
+}

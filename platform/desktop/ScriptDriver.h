@@ -1,0 +1,52 @@
+#pragma once
+// The script language of headless runs: one command a line, '#' starts a comment.
+//
+//   wait S | frames N | down X Y | move X Y | up X Y | tap X Y | drag X1 Y1 X2 Y2 S
+//   key NAME | background | foreground | shot FILE | dump | quit
+//
+// Coordinates are design points of the 1024 x 768 frame (y up), placed on the screen exactly as
+// the game places design points. Every frame is exactly 1/60 s.
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace frost {
+class Director;
+}
+
+struct ScriptCommand {
+    enum Kind { Wait, Frames, Down, Move, Up, Tap, Drag, Key, Background, Foreground, Shot, Dump, Quit };
+    Kind kind = Quit;
+    int line = 0;
+    long frames = 0;            // wait, frames, drag
+    float args[4] = {0, 0, 0, 0};  // coordinates
+    std::string text;           // key name, shot file
+};
+
+// Frames that `seconds` take, rounded up to whole frames (a hair over a frame from floating-point
+// error does not add one).
+long framesFor(double seconds);
+
+// Parses a whole script. False with "script line N: ..." in *error at the first bad line.
+bool parseScript(const std::string& text, std::vector<ScriptCommand>& out, std::string* error);
+
+class ScriptDriver {
+public:
+    struct Hooks {
+        std::function<void()> background, foreground;
+        // Writes a PNG of the current frame; false with a reason.
+        std::function<bool(const std::string& file, std::string* error)> shot;
+    };
+    ScriptDriver(frost::Director& director, Hooks hooks);
+
+    // Runs the commands until the end, a quit, or the game ending. False with
+    // "script line N: ..." in *error when a command cannot be carried out.
+    bool run(const std::vector<ScriptCommand>& commands, std::string* error);
+    long framesRun() const { return frames_; }
+
+private:
+    bool frame();  // one frame; false once the game has ended
+    frost::Director& director_;
+    Hooks hooks_;
+    long frames_ = 0;
+};
