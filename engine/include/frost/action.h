@@ -47,12 +47,15 @@ public:
     void step(float dt) override;
     bool isDone() const override;
     void startWithTarget(Node* target) override;
-    float elapsed() const { return elapsed_; }
+    float elapsed() const { return static_cast<float>(elapsed_); }
+    // Time past the end in the step that finished the action; a sequence hands it to the next one.
+    float leftover() const { return static_cast<float>(leftover_); }
 
 protected:
-    explicit FiniteAction(float duration) : duration_(duration) {}
+    explicit FiniteAction(float duration) : duration_(duration > 0 ? duration : 0) {}
     float duration_;
-    float elapsed_ = 0;
+    double elapsed_ = 0;  // double: a long action summed from 1/60 s steps must end on time
+    double leftover_ = 0;
     bool done_ = false;
 };
 
@@ -137,7 +140,9 @@ private:
         unsigned long long bornFrame;
         bool dead;
     };
+    void compact();
     std::vector<Entry> entries_;
+    std::vector<std::unique_ptr<Action>> graveyard_;  // finished actions, destroyed after the loop
     unsigned long long frame_ = 0;
     bool updating_ = false;
 };

@@ -87,7 +87,9 @@ public:
 
 private:
     struct Particle {
-        Vec2 pos, startPos, dir;
+        // pos: in the system's space; startPos: the system's position (parent space) at emission;
+        // origin: the emission point radial particles circle around.
+        Vec2 pos, startPos, dir, origin;
         float radialAccel, tangentialAccel;
         Color4F color, deltaColor;
         float size, deltaSize, rotation, deltaRotation, life;

@@ -1,0 +1,331 @@
+// Particle systems: emission, simulation, drawing and the list of systems that need updates.
+#include "frost/particles.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "frost/files.h"
+#include "frost/log.h"
+#include "frost/random.h"
+#include "frost/texture.h"
+#include "frost/trace.h"
+#include "particle_texture.h"
+#include "plist_internal.h"
+
+namespace frost {
+
+namespace {
+
+constexpr float kPi = 3.14159265358979f;
+float radians(float deg) { return deg * kPi / 180.0f; }
+float clamp01(float v) { return std::clamp(v, 0.0f, 1.0f); }
+
+// Never freed: systems may still be destroyed while static objects are torn down at exit.
+std::vector<ParticleSystem*>& liveList() {
+    static auto* list = new std::vector<ParticleSystem*>();
+    return *list;
+}
+bool gUpdatingAll = false;
+
+// What a missing or broken particle file shows: a short, small puff.
+ParticleConfig fallbackConfig() {
+    ParticleConfig c;
+    c.maxParticles = 12;
+    c.duration = 0.3f;
+    c.life = 0.5f;
+    c.lifeVar = 0.1f;
+    c.angle = 90;
+    c.angleVar = 180;
+    c.speed = 40;
+    c.speedVar = 10;
+    c.startSize = 12;
+    c.startSizeVar = 4;
+    c.endSize = 4;
+    c.startColor = {1, 1, 1, 0.9f};
+    c.endColor = {1, 1, 1, 0};
+    return c;
+}
+
+Color4F varied(Color4F base, Color4F var) {
+    return {clamp01(base.r + var.r * randomMinus1To1()), clamp01(base.g + var.g * randomMinus1To1()),
+            clamp01(base.b + var.b * randomMinus1To1()), clamp01(base.a + var.a * randomMinus1To1())};
+}
+
+uint8_t channel(float v) { return static_cast<uint8_t>(std::lround(clamp01(v) * 255.0f)); }
+
+// The built-in smoke: soft grey puffs that rise, grow and fade; endless until stopped.
+ParticleConfig smokeConfig() {
+    ParticleConfig c;
+    c.maxParticles = 90;
+    c.duration = -1;
+    c.angle = 90;
+    c.angleVar = 12;
+    c.speed = 45;
+    c.speedVar = 15;
+    c.gravity = {0, 15};
+    c.posVar = {12, 4};
+    c.life = 1.1f;
+    c.lifeVar = 0.3f;
+    c.startSize = 36;
+    c.startSizeVar = 10;
+    c.endSize = 90;
+    c.endSizeVar = 20;
+    c.startColor = {0.85f, 0.85f, 0.87f, 0.85f};
+    c.startColorVar = {0.05f, 0.05f, 0.05f, 0.1f};
+    c.endColor = {0.65f, 0.65f, 0.68f, 0};
+    c.rotationStart = 0;
+    c.rotationStartVar = 180;
+    c.rotationEnd = 0;
+    c.rotationEndVar = 180;
+    return c;
+}
+
+}  // namespace
+
+ParticleSystem* ParticleSystem::create(const std::string& plistFile) {
+    std::string xml;
+    ParticleConfig config;
+    std::string why;
+    if (!Files::instance().readAll(plistFile, xml)) {
+        log("particle file %s could not be read; showing a small default effect", plistFile.c_str());
+        TraceEvent("missing_asset").str("file", plistFile).emit();
+        config = fallbackConfig();
+    } else if (!parseParticlePlist(xml, config, &why)) {
+        log("particle file %s is malformed (%s); showing a small default effect", plistFile.c_str(), why.c_str());
+        config = fallbackConfig();
+    }
+    return createWithConfig(config);
+}
+
+ParticleSystem* ParticleSystem::createWithConfig(const ParticleConfig& config) {
+    auto* p = new ParticleSystem();
+    if (!p->initWithConfig(config)) {
+        delete p;
+        return nullptr;
+    }
+    p->autorelease();
+    return p;
+}
+
+ParticleSystem* ParticleSystem::createSmoke() { return createWithConfig(smokeConfig()); }
+
+bool ParticleSystem::initWithConfig(const ParticleConfig& config) {
+    config_ = config;
+    clampParticleConfig(config_);
+    particles_.clear();
+    particles_.reserve(static_cast<std::size_t>(config_.maxParticles));
+    Texture* tex = particleTexture(config_);
+    tex->retain();
+    if (texture_) texture_->release();
+    texture_ = tex;
+    active_ = true;
+    elapsed_ = 0;
+    emitCounter_ = 0;
+    setLive(true);
+    return true;
+}
+
+ParticleSystem::~ParticleSystem() {
+    setLive(false);
+    if (texture_) texture_->release();
+}
+
+std::string ParticleSystem::imageFile() const { return config_.textureFile; }
+
+void ParticleSystem::setDuration(float d) { config_.duration = std::isfinite(d) && d >= 0 ? d : -1; }
+
+void ParticleSystem::setTotalParticles(int n) {
+    config_.maxParticles = std::clamp(n, 0, kMaxParticlesPerSystem);
+    const auto max = static_cast<std::size_t>(config_.maxParticles);
+    if (particles_.size() > max) particles_.erase(particles_.begin() + static_cast<long>(max), particles_.end());
+    particles_.reserve(max);
+}
+
+void ParticleSystem::resetSystem() {
+    active_ = true;
+    elapsed_ = 0;
+    emitCounter_ = 0;
+    particles_.clear();
+    setLive(true);
+}
+
+void ParticleSystem::stopSystem() {
+    active_ = false;
+    emitCounter_ = 0;
+}
+
+void ParticleSystem::setLive(bool on) {
+    auto& list = liveList();
+    if (on == listed_) return;
+    listed_ = on;
+    if (on) {
+        list.push_back(this);
+        return;
+    }
+    auto it = std::find(list.begin(), list.end(), this);
+    if (it == list.end()) return;
+    if (gUpdatingAll)
+        *it = nullptr;  // updateAll drops the hole when it is done
+    else
+        list.erase(it);
+}
+
+void ParticleSystem::emit() {
+    if (particles_.size() >= static_cast<std::size_t>(config_.maxParticles)) return;
+    const ParticleConfig& c = config_;
+    Particle p{};
+    p.pos = {c.sourcePosition.x + c.posVar.x * randomMinus1To1(),
+             c.sourcePosition.y + c.posVar.y * randomMinus1To1()};
+    p.origin = p.pos;
+    p.startPos = getPosition();
+    p.life = std::max(0.0f, c.life + c.lifeVar * randomMinus1To1());
+    const float invLife = p.life > 0 ? 1.0f / p.life : 0.0f;
+
+    Color4F start = varied(c.startColor, c.startColorVar);
+    Color4F end = varied(c.endColor, c.endColorVar);
+    p.color = start;
+    p.deltaColor = {(end.r - start.r) * invLife, (end.g - start.g) * invLife, (end.b - start.b) * invLife,
+                    (end.a - start.a) * invLife};
+
+    float startSize = std::max(0.0f, c.startSize + c.startSizeVar * randomMinus1To1());
+    p.size = startSize;
+    if (c.endSize == -1) {
+        p.deltaSize = 0;
+    } else {
+        float endSize = std::max(0.0f, c.endSize + c.endSizeVar * randomMinus1To1());
+        p.deltaSize = (endSize - startSize) * invLife;
+    }
+
+    float startRot = c.rotationStart + c.rotationStartVar * randomMinus1To1();
+    float endRot = c.rotationEnd + c.rotationEndVar * randomMinus1To1();
+    p.rotation = startRot;
+    p.deltaRotation = (endRot - startRot) * invLife;
+
+    float a = radians(c.angle + c.angleVar * randomMinus1To1());
+    if (c.emitterType == 0) {
+        float speed = c.speed + c.speedVar * randomMinus1To1();
+        p.dir = Vec2(std::cos(a), std::sin(a)) * speed;
+        p.radialAccel = c.radialAccel + c.radialAccelVar * randomMinus1To1();
+        p.tangentialAccel = c.tangentialAccel + c.tangentialAccelVar * randomMinus1To1();
+    } else {
+        float startRadius = c.maxRadius + c.maxRadiusVar * randomMinus1To1();
+        float endRadius = c.minRadius + c.minRadiusVar * randomMinus1To1();
+        p.radius = startRadius;
+        p.deltaRadius = (endRadius - startRadius) * invLife;
+        p.angle = a;
+        p.degreesPerSecond = radians(c.rotatePerSecond + c.rotatePerSecondVar * randomMinus1To1());
+        p.pos = p.origin + Vec2(std::cos(a), std::sin(a)) * p.radius;
+    }
+    particles_.push_back(p);
+}
+
+void ParticleSystem::update(float dt) {
+    if (!(dt > 0)) return;
+    const auto max = static_cast<std::size_t>(config_.maxParticles);
+    if (active_) {
+        const float rate = config_.emissionRate();
+        if (rate > 0 && max > 0) {
+            const float interval = 1.0f / rate;
+            if (particles_.size() < max) emitCounter_ += dt;
+            while (particles_.size() < max && emitCounter_ > interval) {
+                emit();
+                emitCounter_ -= interval;
+            }
+            // No backlog while full, so a refill does not come out as a burst.
+            if (particles_.size() >= max) emitCounter_ = 0;
+        }
+        elapsed_ += dt;
+        if (config_.duration >= 0 && elapsed_ > config_.duration) stopSystem();
+    }
+
+    const Vec2 gravity = config_.gravity;
+    const bool radial = config_.emitterType == 1;
+    for (std::size_t i = 0; i < particles_.size();) {
+        Particle& p = particles_[i];
+        p.life -= dt;
+        if (p.life <= 0) {
+            // Order does not matter; swapping keeps removal cheap and allocation-free.
+            p = particles_.back();
+            particles_.pop_back();
+            continue;
+        }
+        if (!radial) {
+            Vec2 off = p.pos - config_.sourcePosition;
+            float len = std::sqrt(off.x * off.x + off.y * off.y);
+            Vec2 r = len > 0 ? off * (1.0f / len) : Vec2();
+            Vec2 t(-r.y, r.x);
+            Vec2 acc = r * p.radialAccel + t * p.tangentialAccel + gravity;
+            p.dir = p.dir + acc * dt;
+            p.pos = p.pos + p.dir * dt;
+        } else {
+            p.angle += p.degreesPerSecond * dt;
+            p.radius += p.deltaRadius * dt;
+            p.pos = p.origin + Vec2(std::cos(p.angle), std::sin(p.angle)) * p.radius;
+        }
+        p.color.r += p.deltaColor.r * dt;
+        p.color.g += p.deltaColor.g * dt;
+        p.color.b += p.deltaColor.b * dt;
+        p.color.a += p.deltaColor.a * dt;
+        p.size = std::max(0.0f, p.size + p.deltaSize * dt);
+        p.rotation += p.deltaRotation * dt;
+        ++i;
+    }
+}
+
+void ParticleSystem::draw(DrawList& list, const Affine& world, uint8_t opacity) const {
+    if (particles_.empty()) return;
+    // Particles stay where they were emitted in the parent's space: undo the system's own move
+    // since then, expressed in the system's space.
+    const Affine local = nodeToParentTransform();
+    Affine inv = Affine{local.a, local.b, local.c, local.d, 0, 0}.inverse();
+    const Vec2 now = getPosition();
+    const float alpha = static_cast<float>(opacity) / 255.0f;
+    for (const Particle& p : particles_) {
+        Vec2 moved = p.startPos - now;
+        Vec2 c = p.pos + inv.apply(moved);
+        float h = p.size * 0.5f;
+        float rad = radians(p.rotation);
+        float cs = std::cos(rad), sn = std::sin(rad);
+        // Clockwise rotation of the corner offsets (y up).
+        auto corner = [&](float x, float y) { return world.apply({c.x + x * cs + y * sn, c.y - x * sn + y * cs}); };
+        Vertex q[4];
+        const Vec2 pts[4] = {corner(-h, h), corner(-h, -h), corner(h, h), corner(h, -h)};
+        const float uv[4][2] = {{0, 0}, {0, 1}, {1, 0}, {1, 1}};
+        const uint8_t r = channel(p.color.r), g = channel(p.color.g), b = channel(p.color.b);
+        const uint8_t a = channel(p.color.a * alpha);
+        for (int k = 0; k < 4; ++k) {
+            q[k].x = pts[k].x;
+            q[k].y = pts[k].y;
+            q[k].u = uv[k][0];
+            q[k].v = uv[k][1];
+            q[k].r = r;
+            q[k].g = g;
+            q[k].b = b;
+            q[k].a = a;
+        }
+        list.addQuad(texture_, config_.blend, q);
+    }
+}
+
+void ParticleSystem::updateAll(float dt) {
+    auto& list = liveList();
+    gUpdatingAll = true;
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        ParticleSystem* s = list[i];
+        if (!s) continue;
+        s->update(dt);
+        if (!s->isLive()) {
+            s->listed_ = false;
+            list[i] = nullptr;
+        }
+    }
+    gUpdatingAll = false;
+    list.erase(std::remove(list.begin(), list.end(), nullptr), list.end());
+}
+
+std::size_t ParticleSystem::liveSystemCount() {
+    const auto& list = liveList();
+    return static_cast<std::size_t>(std::count_if(list.begin(), list.end(), [](auto* s) { return s != nullptr; }));
+}
+
+}  // namespace frost
