@@ -48,7 +48,7 @@ class Job:
         self.name, self.kind, self.data, self.key, self.origin = name, kind, data, key, origin
 
 
-def collect(src):
+def collect(src, art_dir=ART_DIR):
     """Every output with how to make it and its stamp key."""
     jobs = {}
 
@@ -77,15 +77,15 @@ def collect(src):
 
     # Generated pictures: the stamp is the SVG text itself, so editing a generator rebuilds
     # only the pictures whose drawing really changed.
-    sys.path.insert(0, ART_DIR)
-    for fn in sorted(os.listdir(ART_DIR)):
+    sys.path.insert(0, art_dir)
+    for fn in sorted(os.listdir(art_dir)):
         if not fn.endswith(".py"):
             continue
         mod = importlib.import_module(fn[:-3])
         if not hasattr(mod, "items"):
             continue
         for name, svg in mod.items():
-            add(Job(name, "svg_text", svg, sha("svg", svg), "tools/art/" + fn))
+            add(Job(name, "svg_text", svg, sha("svg", svg), os.path.join(os.path.basename(art_dir), fn)))
 
     soundlib_src = read(os.path.join(HERE, "soundlib.py"))
     for p in recipes:
@@ -149,14 +149,15 @@ def run_job(job, out, tmp):
         return job.name, "%s: %s" % (type(e).__name__, e)
 
 
-def main():
+def main(argv=None):
     ap = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     ap.add_argument("--src", required=True, help="the assets/ source folder")
     ap.add_argument("--out", required=True, help="flat output folder")
     ap.add_argument("--jobs", type=int, default=os.cpu_count() or 2)
     ap.add_argument("--force", action="store_true", help="rebuild everything")
+    ap.add_argument("--art", default=ART_DIR, help="folder of picture generators (default tools/art)")
     ap.add_argument("--quiet", action="store_true")
-    args = ap.parse_args()
+    args = ap.parse_args(argv)
 
     t0 = time.time()
     os.makedirs(args.out, exist_ok=True)
@@ -169,7 +170,7 @@ def main():
     except (OSError, ValueError):
         stamps = {}
 
-    jobs = collect(args.src)
+    jobs = collect(args.src, args.art)
     missing_tools(jobs, stamps, args.force)
 
     # Outputs we made before whose source is gone.

@@ -9,6 +9,7 @@ import array
 import math
 import os
 import random
+import re
 import struct
 import subprocess
 import wave
@@ -295,7 +296,7 @@ def parse_tune(text):
     tune = {"tempo": 120, "beats": None, "tail": 3.0, "bar": 4, "voices": []}
     cur = None
     for lineno, raw in enumerate(text.splitlines(), 1):
-        line = raw.split("#", 1)[0].strip()
+        line = re.sub(r"(^|\s)#.*", "", raw).strip()     # '#' after a space is a comment; F#4 is a note
         if not line:
             continue
         words = line.split()

@@ -179,5 +179,7 @@ def items():
            ("play.png", play_button()), ("more.png", more_button()),
            ("sound_on_btn.png", sound_button(True)), ("sound_off_btn.png", sound_button(False))]
     for i in range(36):
-        out.append(("bus_%d.png" % (i + 1), drive_frame(i, 36, BUS_W, BUS_H, BUS_SCALE, mirror=True)))
+        # The bus keeps to the right of its frame: the puffs need room behind it.
+        left = BUS_W - BUS_SCALE * (bus.WHOLE_BOX[2] - bus.WHOLE_BOX[0]) - 4
+        out.append(("bus_%d.png" % (i + 1), drive_frame(i, 36, BUS_W, BUS_H, BUS_SCALE, mirror=True, left=left)))
     return out

@@ -1,0 +1,232 @@
+"""Tests of the asset tools: the check finds broken and missing files, the build is incremental,
+the tune notation catches bad bars and the music loop has no jump at its seam."""
+
+import contextlib
+import io
+import math
+import os
+import plistlib
+import struct
+import sys
+import tempfile
+import unittest
+import wave
+import zlib
+
+TOOLS = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+sys.path.insert(0, TOOLS)
+
+import build_assets  # noqa: E402
+import check_assets  # noqa: E402
+import soundlib  # noqa: E402
+
+
+def png_bytes(w=2, h=2):
+    raw = b"".join(b"\0" + b"\xff\x00\x00\xff" * w for _ in range(h))
+
+    def chunk(kind, body):
+        return struct.pack(">I", len(body)) + kind + body + struct.pack(">I", zlib.crc32(kind + body) & 0xFFFFFFFF)
+    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", w, h, 8, 6, 0, 0, 0)) +
+            chunk(b"IDAT", zlib.compress(raw)) + chunk(b"IEND", b""))
+
+
+def wav_bytes(tag=1):
+    buf = io.BytesIO()
+    with wave.open(buf, "wb") as w:
+        w.setnchannels(1)
+        w.setsampwidth(2)
+        w.setframerate(44100)
+        w.writeframes(b"\x01\x00" * 100)
+    data = bytearray(buf.getvalue())
+    data[20:22] = struct.pack("<H", tag)       # the format tag of the fmt chunk
+    return bytes(data)
+
+
+def mp3_bytes(frames=3):
+    # MPEG-1 layer III, 128 kbit/s, 44100 Hz: 417-byte frames.
+    frame = b"\xff\xfb\x90\x00" + b"\0" * 413
+    return frame * frames
+
+
+def particle_dict(**changes):
+    d = {k: 0.0 for k in check_assets.PARTICLE_KEYS}
+    d.update(maxParticles=10, duration=0.5, particleLifespan=1.0, emitterType=0, blendFuncSource=770,
+             blendFuncDestination=1, textureFileName="tex.png")
+    d.update(changes)
+    return {k: v for k, v in d.items() if v is not None}
+
+
+class CheckAssets(unittest.TestCase):
+    def setUp(self):
+        self.tmp = tempfile.TemporaryDirectory()
+        self.root = os.path.join(self.tmp.name, "repo")
+        self.out = os.path.join(self.tmp.name, "out")
+        os.makedirs(os.path.join(self.root, "assets"))
+        os.makedirs(os.path.join(self.root, "scenes", "home"))
+        os.makedirs(self.out)
+        self.files = {"a.png": png_bytes(), "tex.png": png_bytes(4, 4), "s.wav": wav_bytes(), "m.mp3": mp3_bytes(),
+                      "p.plist": plistlib.dumps(particle_dict()), "fw_0.plist": plistlib.dumps(particle_dict()),
+                      "id3.mp3": b"ID3\x03\x00\x00\x00\x00\x00\x0a" + b"\0" * 10 + mp3_bytes()}
+        self.code = ('sprite("a.png"); play("s.wav"); burst(format("fw_%d.plist", k));\n'
+                     '// "commented.png" is not a request\n')
+
+    def tearDown(self):
+        self.tmp.cleanup()
+
+    def run_check(self):
+        for name, data in self.files.items():
+            with open(os.path.join(self.out, name), "wb") as fh:
+                fh.write(data)
+        with open(os.path.join(self.root, "assets", "manifest.txt"), "w") as fh:
+            fh.write("# shipped\n" + "\n".join(sorted(self.manifest if hasattr(self, "manifest") else self.files)))
+        with open(os.path.join(self.root, "scenes", "home", "Scene.cpp"), "w") as fh:
+            fh.write(self.code)
+        buf = io.StringIO()
+        with contextlib.redirect_stdout(buf):
+            rc = check_assets.main(["--dir", self.out, "--src", self.root])
+        return rc, buf.getvalue()
+
+    def test_good_folder_passes(self):
+        rc, text = self.run_check()
+        self.assertEqual(rc, 0, text)
+
+    def test_broken_files_are_named(self):
+        cases = [
+            ("a.png", png_bytes()[:40], "a.png"),
+            ("a.png", png_bytes().replace(b"IEND", b"IEN_"), "a.png"),
+            ("s.wav", wav_bytes(tag=3), "not PCM"),
+            ("s.wav", b"RIFF\0\0\0\0WAVEjunk", "s.wav"),
+            ("m.mp3", b"\0" * 600, "m.mp3"),
+            ("m.mp3", mp3_bytes()[:500] + b"\0" * 600, "do not follow"),
+            ("p.plist", b"<plist><array/></plist>", "p.plist"),
+            ("p.plist", plistlib.dumps(particle_dict(speed=None)), "speed"),
+            ("p.plist", plistlib.dumps(particle_dict(textureFileName="gone.png")), "gone.png"),
+            ("p.plist", plistlib.dumps(particle_dict(emitterType=3)), "emitterType"),
+            ("p.plist", plistlib.dumps(particle_dict(angle="up")), "angle"),
+        ]
+        for name, data, expect in cases:
+            with self.subTest(name=name, expect=expect):
+                good = self.files[name]
+                self.files[name] = data
+                rc, text = self.run_check()
+                self.files[name] = good
+                self.assertEqual(rc, 1, text)
+                self.assertIn(expect, text)
+
+    def test_embedded_texture_needs_no_file(self):
+        self.files["p.plist"] = plistlib.dumps(particle_dict(textureFileName="gone.png", textureImageData="H4sI"))
+        rc, text = self.run_check()
+        self.assertEqual(rc, 0, text)
+
+    def test_names_in_code_must_exist(self):
+        cases = [
+            ('x("b.png");', "b.png"),
+            ('x("fw_%d.wav");', "fw_%d.wav"),
+            ('x("gift_%02d.png");', "gift_%02d.png"),
+        ]
+        for code, expect in cases:
+            with self.subTest(code=code):
+                self.code = code
+                rc, text = self.run_check()
+                self.assertEqual(rc, 1, text)
+                self.assertIn(expect, text)
+                self.assertIn("Scene.cpp:1", text)
+
+    def test_numbered_name_matches_a_file(self):
+        self.code = 'x("fw_%d.plist"); y("a.png");'
+        rc, text = self.run_check()
+        self.assertEqual(rc, 0, text)
+
+    def test_manifest_file_missing_from_folder(self):
+        self.manifest = list(self.files) + ["ghost.png"]
+        rc, text = self.run_check()
+        self.assertEqual(rc, 1)
+        self.assertIn("missing: ghost.png", text)
+
+
+class BuildAssets(unittest.TestCase):
+    def setUp(self):
+        self.tmp = tempfile.TemporaryDirectory()
+        self.src = os.path.join(self.tmp.name, "src")
+        self.out = os.path.join(self.tmp.name, "out")
+        self.art = os.path.join(self.tmp.name, "art")
+        os.makedirs(os.path.join(self.src, "pics"))
+        os.makedirs(self.art)
+        for name, colour in (("red", "#ff0000"), ("blue", "#0000ff")):
+            self.write_svg(name, colour)
+        with open(os.path.join(self.src, "snow.plist"), "wb") as fh:
+            fh.write(plistlib.dumps(particle_dict()))
+
+    def tearDown(self):
+        self.tmp.cleanup()
+
+    def write_svg(self, name, colour):
+        with open(os.path.join(self.src, "pics", name + ".svg"), "w") as fh:
+            fh.write('<svg xmlns="http://www.w3.org/2000/svg" width="8" height="6"><rect width="8" height="6" fill="%s"/></svg>'
+                     % colour)
+
+    def build(self):
+        buf = io.StringIO()
+        with contextlib.redirect_stdout(buf):
+            rc = build_assets.main(["--src", self.src, "--out", self.out, "--art", self.art, "--jobs", "2"])
+        self.assertEqual(rc, 0, buf.getvalue())
+        return sorted(l.split()[1] for l in buf.getvalue().splitlines() if l.startswith("  made "))
+
+    def test_only_what_changed_is_rebuilt(self):
+        self.assertEqual(self.build(), ["blue.png", "red.png", "snow.plist"])
+        with open(os.path.join(self.out, "red.png"), "rb") as fh:
+            self.assertIsNone(check_assets.check_png(fh.read()))
+        self.assertEqual(self.build(), [])
+        self.write_svg("red", "#00ff00")
+        self.assertEqual(self.build(), ["red.png"])
+
+    def test_deleted_output_is_made_again_and_stale_output_removed(self):
+        self.build()
+        os.remove(os.path.join(self.out, "blue.png"))
+        self.assertEqual(self.build(), ["blue.png"])
+        os.remove(os.path.join(self.src, "pics", "red.svg"))
+        self.build()
+        self.assertEqual(sorted(f for f in os.listdir(self.out) if not f.startswith(".")), ["blue.png", "snow.plist"])
+
+    def test_two_sources_for_one_name_are_refused(self):
+        os.makedirs(os.path.join(self.src, "more"))
+        with open(os.path.join(self.src, "more", "red.svg"), "w") as fh:
+            fh.write("<svg/>")
+        with self.assertRaises(SystemExit) as cm:
+            build_assets.collect(self.src, self.art)
+        self.assertIn("red.png", str(cm.exception))
+
+
+class Tunes(unittest.TestCase):
+    def test_bar_of_wrong_length_is_reported(self):
+        text = "tempo 120\nbeats 8\nvoice a channel 0\nC4:1 D4:1 E4:1 F4:1 | C4:2 D4:1 |\n"
+        with self.assertRaises(ValueError) as cm:
+            soundlib.parse_tune(text)
+        self.assertIn("3 beats", str(cm.exception))
+
+    def test_voice_shorter_than_the_loop_is_reported(self):
+        text = "tempo 120\nbeats 8\nvoice a channel 0\nC4:1 D4:1 E4:1 F4:1 |\n"
+        with self.assertRaises(ValueError):
+            soundlib.parse_tune(text)
+
+    def test_notes_chords_and_rests(self):
+        t = soundlib.parse_tune("beats 4\nvoice a channel 2\nC4+E4:1 r:1/2 F#4:1/2 Bb3:2 |\n")
+        self.assertEqual(t["voices"][0]["notes"], [(0.0, 1.0, 60), (0.0, 1.0, 64), (1.5, 0.5, 66), (2.0, 2.0, 58)])
+
+    def test_loop_seam_has_no_jump(self):
+        # A note that starts from silence and is still ringing when the loop ends: cut plainly,
+        # the file would jump from the ringing note to silence.
+        rate = soundlib.RATE
+        n = rate // 2
+        sig = [math.sin(2 * math.pi * 330 * i / rate) * min(1.0, i / 200) * math.exp(-i / rate)
+               for i in range(n + rate // 4)]
+        out = soundlib.loop_seamless([sig], n / rate)[0]
+        self.assertEqual(len(out), n)
+        steps = [abs(out[i + 1] - out[i]) for i in range(n - 1)]
+        seam = abs(out[0] - out[-1])
+        self.assertLessEqual(seam, max(steps) * 1.01)
+        self.assertLess(abs(out[0]) + abs(out[-1]), 0.1)
+
+
+if __name__ == "__main__":
+    unittest.main()
