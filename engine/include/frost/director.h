@@ -105,6 +105,7 @@ private:
         KeyCode key;
     };
     void finishFade();
+    void dispatch(const Input& in);
 
     Size visibleSize_{1024, 768}, winSize_{1024, 768};
     Vec2 visibleOrigin_;
@@ -114,6 +115,7 @@ private:
     Scene* running_ = nullptr;
     Scene* outgoing_ = nullptr;
     float fadeDuration_ = 0, fadeElapsed_ = 0;
+    unsigned long long fadeStartFrame_ = 0;  // a fade counts from the frame after it starts
     bool ended_ = false;
     bool animating_ = true;
     std::deque<Input> input_;

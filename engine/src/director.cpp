@@ -1,0 +1,221 @@
+#include "frost/director.h"
+
+#include <cmath>
+
+#include "frost/log.h"
+#include "frost/particles.h"
+#include "frost/ref.h"
+#include "frost/scene.h"
+#include "frost/texture.h"
+#include "frost/trace.h"
+
+namespace frost {
+
+GLView* GLView::create(const std::string& name) {
+    auto* v = new GLView;
+    v->name_ = name;
+    v->autorelease();
+    return v;
+}
+
+GLView::ContextAttrs& GLView::attrs() {
+    static ContextAttrs a;
+    return a;
+}
+
+Director& Director::instance() {
+    // Never destroyed: nodes released during exit still reach the scheduler and dispatcher.
+    static Director* d = new Director;
+    return *d;
+}
+
+void Director::setGLView(GLView* v) {
+    if (v == view_) return;
+    if (v) v->retain();
+    if (view_) view_->release();
+    view_ = v;
+}
+
+void Director::runWithScene(Scene* scene) {
+    if (!scene) {
+        log("runWithScene: no scene");
+        return;
+    }
+    if (running_) {
+        replaceScene(scene, 0);
+        return;
+    }
+    scene->retain();
+    running_ = scene;
+    TraceEvent("scene").str("name", scene->traceName()).num("fade", 0).emit();
+}
+
+void Director::replaceScene(Scene* scene, float fadeSeconds) {
+    if (!scene) {
+        log("replaceScene: no scene");
+        return;
+    }
+    if (!running_) {
+        runWithScene(scene);
+        return;
+    }
+    if (scene == running_) return;
+    if (outgoing_) finishFade();
+    if (!(fadeSeconds > 0)) fadeSeconds = 0;
+    scene->retain();
+    Scene* old = running_;
+    running_ = scene;
+    events_.forgetTouches();
+    TraceEvent("scene").str("name", scene->traceName()).num("fade", fadeSeconds).emit();
+    if (fadeSeconds == 0) {
+        // Gone at the end of this frame: the caller may be one of its handlers.
+        old->cleanup();
+        old->autorelease();
+        return;
+    }
+    outgoing_ = old;
+    fadeDuration_ = fadeSeconds;
+    fadeElapsed_ = 0;
+    fadeStartFrame_ = frames_;
+}
+
+void Director::finishFade() {
+    if (!outgoing_) return;
+    Scene* old = outgoing_;
+    outgoing_ = nullptr;
+    fadeElapsed_ = fadeDuration_ = 0;
+    old->cleanup();
+    old->autorelease();
+}
+
+void Director::end() {
+    if (ended_) return;
+    ended_ = true;
+    TraceEvent("end").emit();
+}
+
+void Director::queueTouchBegan(int id, Vec2 p) { input_.push_back({Input::Began, id, p, KeyCode::Unknown}); }
+void Director::queueTouchMoved(int id, Vec2 p) { input_.push_back({Input::Moved, id, p, KeyCode::Unknown}); }
+void Director::queueTouchEnded(int id, Vec2 p) { input_.push_back({Input::Ended, id, p, KeyCode::Unknown}); }
+void Director::queueTouchCancelled(int id, Vec2 p) {
+    input_.push_back({Input::Cancelled, id, p, KeyCode::Unknown});
+}
+void Director::queueKeyPressed(KeyCode k) { input_.push_back({Input::KeyDown, 0, {}, k}); }
+void Director::queueKeyReleased(KeyCode k) { input_.push_back({Input::KeyUp, 0, {}, k}); }
+
+void Director::dispatch(const Input& in) {
+    switch (in.kind) {
+        case Input::Began: events_.dispatchTouchBegan(in.id, in.p); break;
+        case Input::Moved: events_.dispatchTouchMoved(in.id, in.p); break;
+        case Input::Ended: events_.dispatchTouchEnded(in.id, in.p); break;
+        case Input::Cancelled: events_.dispatchTouchCancelled(in.id, in.p); break;
+        case Input::KeyDown: events_.dispatchKeyPressed(in.key); break;
+        case Input::KeyUp: events_.dispatchKeyReleased(in.key); break;
+    }
+}
+
+void Director::mainLoop(float dt) {
+    ++frames_;
+    // On the fixed clock the time is the frame count, not a sum of floats.
+    if (std::fabs(static_cast<double>(dt) - 1.0 / 60.0) < 1e-6)
+        time_ = static_cast<double>(frames_) / 60.0;
+    else
+        time_ += dt;
+    scheduler_.setFrame(frames_);
+    if (!animating_) return;  // background: input waits, nothing moves
+
+    // Input queued since the last frame. A handler may start a fade: what is left is dropped.
+    while (!input_.empty()) {
+        const Input in = input_.front();
+        input_.pop_front();
+        if (outgoing_) {
+            events_.forgetTouches();
+            continue;
+        }
+        dispatch(in);
+    }
+
+    scheduler_.update(dt);
+    actions_.update(dt);
+    ParticleSystem::updateAll(dt);
+
+    buildDrawList(drawList_);
+    if (renderer_) renderer_->render(drawList_, visibleSize_);
+
+    if (outgoing_ && frames_ > fadeStartFrame_) {
+        fadeElapsed_ += dt;
+        // Half a frame of slack, as for timers: a d-second fade ends after round(d * 60) frames.
+        if (fadeElapsed_ + 0.5f * dt >= fadeDuration_) finishFade();
+    }
+    AutoreleasePool::instance().drain();
+}
+
+void Director::buildDrawList(DrawList& list) const {
+    list.clear();
+    if (!outgoing_) {
+        if (running_) running_->visit(list, Affine{}, 255);
+        return;
+    }
+    // Through black: the old scene darkens for the first half, the new one brightens for the second.
+    const float t = fadeDuration_ > 0 ? std::min(1.0f, std::max(0.0f, fadeElapsed_ / fadeDuration_)) : 1.0f;
+    float black;
+    if (t < 0.5f) {
+        outgoing_->visit(list, Affine{}, 255);
+        black = t * 2.0f;
+    } else {
+        running_->visit(list, Affine{}, 255);
+        black = (1.0f - t) * 2.0f;
+    }
+    const uint8_t a = static_cast<uint8_t>(std::lround(std::min(1.0f, std::max(0.0f, black)) * 255.0f));
+    if (a == 0) return;
+    const float x0 = visibleOrigin_.x, y0 = visibleOrigin_.y;
+    const float x1 = x0 + visibleSize_.width, y1 = y0 + visibleSize_.height;
+    Vertex q[4];
+    q[0].x = x0; q[0].y = y1;
+    q[1].x = x0; q[1].y = y0;
+    q[2].x = x1; q[2].y = y1;
+    q[3].x = x1; q[3].y = y0;
+    for (Vertex& v : q) {
+        v.r = v.g = v.b = 0;
+        v.a = a;
+    }
+    list.addQuad(nullptr, BlendFunc::alpha(), q);
+}
+
+void Director::reset() {
+    input_.clear();
+    Scene* running = running_;
+    Scene* outgoing = outgoing_;
+    running_ = outgoing_ = nullptr;
+    fadeDuration_ = fadeElapsed_ = 0;
+    fadeStartFrame_ = 0;
+    if (outgoing) {
+        outgoing->cleanup();
+        outgoing->release();
+    }
+    if (running) {
+        running->cleanup();
+        running->release();
+    }
+    AutoreleasePool::instance().drain();
+    scheduler_.unscheduleEverything();
+    actions_.removeEverything();
+    events_.removeAll();
+    TextureCache::instance().removeAll();
+    drawList_.clear();
+    frames_ = 0;
+    time_ = 0;
+    scheduler_.setFrame(0);
+    ended_ = false;
+    animating_ = true;
+}
+
+static Application* g_app = nullptr;
+
+Application::Application() { g_app = this; }
+Application::~Application() {
+    if (g_app == this) g_app = nullptr;
+}
+Application* Application::instance() { return g_app; }
+
+}  // namespace frost

@@ -1,0 +1,70 @@
+#include "frost/sprite.h"
+
+#include "frost/draw.h"
+#include "frost/log.h"
+
+namespace frost {
+
+Sprite* Sprite::create(const std::string& file) { return makeAutoreleased<Sprite>(file); }
+
+Sprite* Sprite::createWithTexture(Texture* tex) {
+    auto* s = new (std::nothrow) Sprite;
+    if (s && s->initWithTexture(tex)) {
+        s->autorelease();
+        return s;
+    }
+    delete s;
+    return nullptr;
+}
+
+bool Sprite::init(const std::string& file) { return initWithTexture(TextureCache::instance().addImage(file)); }
+
+bool Sprite::initWithTexture(Texture* tex) {
+    if (!tex || !Node::init()) return false;
+    tex->retain();
+    if (texture_) texture_->release();
+    texture_ = tex;
+    setContentSize({static_cast<float>(tex->width()), static_cast<float>(tex->height())});
+    return true;
+}
+
+Sprite::~Sprite() {
+    if (texture_) texture_->release();
+}
+
+std::string Sprite::imageFile() const { return texture_ ? texture_->file() : std::string(); }
+
+void Sprite::setTexture(const std::string& file) { setTexture(TextureCache::instance().addImage(file)); }
+
+void Sprite::setTexture(Texture* tex) {
+    if (!tex) {
+        log("sprite '%s': no picture given", getName().c_str());
+        return;
+    }
+    // The content size stays: the sprite keeps the frame it was built with.
+    tex->retain();
+    if (texture_) texture_->release();
+    texture_ = tex;
+}
+
+void Sprite::draw(DrawList& list, const Affine& world, uint8_t opacity) const {
+    if (!texture_ || opacity == 0) return;
+    const Size s = getContentSize();
+    const float tw = texture_->width() > 0 ? static_cast<float>(texture_->width()) : 1.0f;
+    const float th = texture_->height() > 0 ? static_cast<float>(texture_->height()) : 1.0f;
+    // The frame shows the top-left part of the picture, frame-sized.
+    float u0 = 0, u1 = s.width / tw, v0 = 0, v1 = s.height / th;
+    if (isFlippedX()) std::swap(u0, u1);
+    if (isFlippedY()) std::swap(v0, v1);
+    Vertex q[4];
+    const Vec2 tl = world.apply({0, s.height}), bl = world.apply({0, 0});
+    const Vec2 tr = world.apply({s.width, s.height}), br = world.apply({s.width, 0});
+    q[0].x = tl.x; q[0].y = tl.y; q[0].u = u0; q[0].v = v0;
+    q[1].x = bl.x; q[1].y = bl.y; q[1].u = u0; q[1].v = v1;
+    q[2].x = tr.x; q[2].y = tr.y; q[2].u = u1; q[2].v = v0;
+    q[3].x = br.x; q[3].y = br.y; q[3].u = u1; q[3].v = v1;
+    for (Vertex& v : q) v.a = opacity;
+    list.addQuad(texture_, BlendFunc::alpha(), q);
+}
+
+}  // namespace frost
