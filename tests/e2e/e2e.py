@@ -1,0 +1,135 @@
+"""Runs snowbus headless on a script and reads back its trace.
+
+    from e2e import run
+    t = run("wait 2.5\ntap 512 300\nwait 1\ndump\n")
+    assert t.scenes()[0][0] == "HelloWorld"
+
+Environment: SNOWBUS_BIN (the program), SNOWBUS_ASSETS (the built asset directory).
+"""
+import json
+import os
+import subprocess
+import tempfile
+
+TIMEOUT = 600
+
+
+def _bin():
+    path = os.environ.get("SNOWBUS_BIN")
+    if not path:
+        raise AssertionError("SNOWBUS_BIN is not set (run the tests through ctest)")
+    return path
+
+
+def _assets():
+    path = os.environ.get("SNOWBUS_ASSETS")
+    if not path:
+        raise AssertionError("SNOWBUS_ASSETS is not set (run the tests through ctest)")
+    return path
+
+
+def _matches(event, fields):
+    return all(k in event and event[k] == v for k, v in fields.items())
+
+
+class Trace:
+    """The events of one run, with its stderr and exit code."""
+
+    def __init__(self, events, stderr="", returncode=0):
+        self.events = events
+        self.stderr = stderr
+        self.returncode = returncode
+        self._dumps = []
+        self._globals = []
+        current = []
+        for e in events:
+            if e.get("ev") == "node":
+                current.append(e)
+            elif e.get("ev") == "globals":
+                self._dumps.append(current)
+                self._globals.append(e)
+                current = []
+        if current:  # a dump cut short (the run ended in the middle)
+            self._dumps.append(current)
+
+    @classmethod
+    def parse(cls, text, stderr="", returncode=0):
+        events = []
+        for n, line in enumerate(text.splitlines(), 1):
+            if not line.strip():
+                continue
+            try:
+                e = json.loads(line)
+            except ValueError as err:
+                raise AssertionError("trace line %d is not JSON (%s): %r" % (n, err, line))
+            if not isinstance(e, dict) or not {"f", "t", "ev"} <= e.keys():
+                raise AssertionError("trace line %d lacks f, t or ev: %r" % (n, line))
+            events.append(e)
+        return cls(events, stderr, returncode)
+
+    def of(self, ev, **fields):
+        """Events of kind `ev` whose fields equal the given ones."""
+        return [e for e in self.events if e.get("ev") == ev and _matches(e, fields)]
+
+    def first(self, ev, **fields):
+        found = self.of(ev, **fields)
+        return found[0] if found else None
+
+    def times(self, ev, **fields):
+        return [e["t"] for e in self.of(ev, **fields)]
+
+    def scenes(self):
+        """(name, fade, t) of every scene change, the launch included."""
+        return [(e["name"], e["fade"], e["t"]) for e in self.of("scene")]
+
+    def effects(self):
+        """File names of the effects played, in order."""
+        return [e["file"] for e in self.of("effect")]
+
+    def dump(self, i=-1):
+        """The node events of the i-th dump, in drawing order."""
+        if not self._dumps:
+            raise AssertionError("the trace has no dump")
+        return self._dumps[i]
+
+    def nodes(self, i=-1):
+        """Name -> node event of the i-th dump (the first node of a name wins)."""
+        out = {}
+        for n in self.dump(i):
+            out.setdefault(n.get("name"), n)
+        return out
+
+    def globals(self, i=-1):
+        if not self._globals:
+            raise AssertionError("the trace has no dump")
+        return self._globals[i]
+
+    def logs(self):
+        return [e["text"] for e in self.of("log")]
+
+
+def run(script, size=(1024, 768), seed=1, args=(), allow_missing=False, expect_exit=0):
+    """Plays `script` headless and returns its Trace.
+
+    Fails (AssertionError with stderr) on another exit code than `expect_exit`, and on any
+    missing_asset event unless allow_missing.
+    """
+    with tempfile.TemporaryDirectory(prefix="snowbus-e2e-") as tmp:
+        trace_path = os.path.join(tmp, "trace.jsonl")
+        cmd = [_bin(), "--headless", "--size", "%dx%d" % tuple(size), "--seed", str(seed),
+               "--assets", _assets(), "--script", "-", "--trace", trace_path] + list(args)
+        proc = subprocess.run(cmd, input=script, capture_output=True, text=True, timeout=TIMEOUT)
+        text = ""
+        if os.path.exists(trace_path):
+            with open(trace_path, encoding="utf-8") as f:
+                text = f.read()
+    if proc.returncode != expect_exit:
+        raise AssertionError("snowbus exited %d, expected %d\ncommand: %s\nstderr:\n%s"
+                             % (proc.returncode, expect_exit, " ".join(cmd), proc.stderr[-6000:]))
+    trace = Trace.parse(text, proc.stderr, proc.returncode)
+    if not allow_missing:
+        missing = [e["file"] for e in trace.of("missing_asset")]
+        if missing:
+            raise AssertionError("missing assets: %s\nstderr:\n%s"
+                                 % (", ".join(missing), proc.stderr[-6000:]))
+    return trace

@@ -1,0 +1,216 @@
+// Screenshot test: a fixed scene drawn through SdlRenderer on SDL's software renderer must match
+// reference.png within a small per-pixel tolerance. SNOWBUS_UPDATE_REFERENCE=1 rewrites it.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+
+#include "frost/frost.h"
+#include "sdl/SoftwareCanvas.h"
+
+#ifndef RENDER_REFERENCE
+#error "RENDER_REFERENCE must name the reference picture"
+#endif
+
+namespace {
+
+using namespace frost;
+
+constexpr int kW = 256, kH = 192;
+constexpr int kTolerance = 3;  // per channel, out of 255
+
+Image picture(int w, int h, uint32_t (*pixel)(int x, int y, int w, int h)) {
+    Image img;
+    img.width = w;
+    img.height = h;
+    img.rgba.resize(static_cast<std::size_t>(w) * h * 4);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            uint32_t p = pixel(x, y, w, h);
+            uint8_t* o = &img.rgba[(static_cast<std::size_t>(y) * w + x) * 4];
+            o[0] = p >> 24, o[1] = (p >> 16) & 255, o[2] = (p >> 8) & 255, o[3] = p & 255;
+        }
+    return img;
+}
+
+// A flag that shows which way it faces: red field, yellow band at the top, a white square at
+// the right end and a transparent notch at the bottom left.
+uint32_t flag(int x, int y, int w, int h) {
+    if (x < w / 4 && y >= h * 3 / 4) return 0;
+    if (x >= w - 8 && y >= h / 2 - 4 && y < h / 2 + 4) return 0xffffffff;
+    if (y < h / 4) return 0xffd020ff;
+    return 0xd02030ff;
+}
+// A soft green disc, transparent at the edge.
+uint32_t disc(int x, int y, int w, int h) {
+    float dx = (x + 0.5f - w / 2.0f) / (w / 2.0f), dy = (y + 0.5f - h / 2.0f) / (h / 2.0f);
+    float d = dx * dx + dy * dy;
+    if (d >= 1) return 0;
+    return 0x30c050'00u | static_cast<uint32_t>(255 * (1 - d));
+}
+uint32_t spark(int x, int y, int w, int h) {
+    float dx = (x + 0.5f - w / 2.0f) / (w / 2.0f), dy = (y + 0.5f - h / 2.0f) / (h / 2.0f);
+    float d = dx * dx + dy * dy;
+    return d >= 1 ? 0 : 0xffffff'00u | static_cast<uint32_t>(255 * (1 - d));
+}
+
+class RenderTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char tmpl[] = "/tmp/frost-render-XXXXXX";
+        ASSERT_NE(mkdtemp(tmpl), nullptr);
+        dir_ = tmpl;
+        Files::instance().setAssetDir(dir_);
+        Director::instance().reset();
+        Director::instance().setVisibleRect({0, 0}, {kW, kH});
+        Director::instance().setWinSize({kW, kH});
+        std::string err;
+        ASSERT_TRUE(savePng(dir_ + "/flag.png", picture(32, 20, flag), &err)) << err;
+        ASSERT_TRUE(savePng(dir_ + "/disc.png", picture(24, 24, disc), &err)) << err;
+        ASSERT_TRUE(savePng(dir_ + "/spark.png", picture(8, 8, spark), &err)) << err;
+    }
+    void TearDown() override {
+        if (scene_) scene_->release();
+        Director::instance().reset();
+        std::string cmd = "rm -rf '" + dir_ + "'";
+        if (std::system(cmd.c_str()) != 0) ADD_FAILURE() << "could not remove " << dir_;
+    }
+
+    Sprite* add(Node* parent, const char* file, float x, float y) {
+        Sprite* s = Sprite::create(file);
+        s->setPosition(x, y);
+        parent->addChild(s);
+        return s;
+    }
+
+    // The fixed scene. `nudge` moves the plain flag right by that many points.
+    void build(float nudge = 0) {
+        scene_ = Scene::create();
+        scene_->retain();
+        scene_->addChild(ColorLayer::createGradient({40, 70, 140, 255}, {210, 230, 250, 160}));
+
+        add(scene_, "flag.png", 30 + nudge, 160);                               // as it is
+        add(scene_, "flag.png", 80, 160)->setRotation(30);                     // clockwise
+        add(scene_, "flag.png", 130, 160)->setFlippedX(true);                  // mirrored
+        add(scene_, "flag.png", 200, 160)->setScale(2.0f, 0.75f);              // per axis
+        add(scene_, "flag.png", 30, 110)->setOpacity(110);                     // see-through
+        Sprite* corner = add(scene_, "flag.png", 60, 90);                      // anchored at a corner
+        corner->setAnchorPoint({0, 0});
+        corner->setScale(-1.0f, 1.0f);                                         // negative scale
+        // A child follows its parent's whole transform, opacity included.
+        Sprite* parent = add(scene_, "disc.png", 120, 95);
+        parent->setRotation(-20);
+        parent->setScale(1.5f, 1.0f);
+        parent->setOpacity(200);
+        Sprite* child = add(parent, "flag.png", 24, 24);
+        child->setScale(0.5f);
+        child->setRotation(45);
+        // Equal z in order of adding; higher z on top even when added first.
+        add(scene_, "disc.png", 185, 100)->setLocalZOrder(1);
+        add(scene_, "flag.png", 195, 95);
+
+        // Particles that depend on no random draw: every variance is zero.
+        ParticleConfig pc;
+        pc.maxParticles = 12;
+        pc.life = 0.6f;
+        pc.angle = 90;
+        pc.speed = 60;
+        pc.gravity = {20, 0};
+        pc.startColor = {1.0f, 0.8f, 0.2f, 1.0f};
+        pc.endColor = {1.0f, 0.2f, 0.1f, 0.2f};
+        pc.startSize = 10;
+        pc.endSize = 4;
+        pc.textureFile = "spark.png";
+        pc.blend = BlendFunc::additive();
+        ParticleSystem* ps = ParticleSystem::createWithConfig(pc);
+        ps->setPosition(40, 20);
+        scene_->addChild(ps);
+        for (int i = 0; i < 30; ++i) ps->update(1.0f / 60.0f);
+    }
+
+    Image draw() {
+        DrawList list;
+        scene_->visit(list, Affine{}, 255);
+        SoftwareCanvas canvas;
+        std::string err;
+        Image img;
+        EXPECT_TRUE(canvas.open(kW, kH, &err)) << err;
+        canvas.render(list, {kW, kH});
+        EXPECT_TRUE(canvas.read(img, &err)) << err;
+        drawCalls_ = canvas.renderer()->lastDrawCalls();
+        return img;
+    }
+
+    // Pixels further than the tolerance from the reference; the largest difference in *worst.
+    static long differing(const Image& a, const Image& b, int* worst) {
+        long bad = 0;
+        *worst = 0;
+        for (std::size_t p = 0; p + 3 < a.rgba.size() && p + 3 < b.rgba.size(); p += 4) {
+            int d = 0;
+            for (std::size_t c = p; c < p + 4; ++c) d = std::max(d, std::abs(int(a.rgba[c]) - int(b.rgba[c])));
+            *worst = std::max(*worst, d);
+            if (d > kTolerance) ++bad;
+        }
+        return bad;
+    }
+
+    Image reference() {
+        Image ref;
+        std::string err;
+        EXPECT_TRUE(loadPng(RENDER_REFERENCE, ref, &err)) << err << " (SNOWBUS_UPDATE_REFERENCE=1 makes it)";
+        return ref;
+    }
+
+    std::string dir_;
+    Scene* scene_ = nullptr;
+    int drawCalls_ = 0;
+};
+
+TEST_F(RenderTest, FixedSceneMatchesReference) {
+    build();
+    Image img = draw();
+    ASSERT_EQ(img.width, kW);
+    ASSERT_EQ(img.height, kH);
+    const char* update = std::getenv("SNOWBUS_UPDATE_REFERENCE");
+    if (update && std::string(update) == "1") {
+        std::string err;
+        ASSERT_TRUE(savePng(RENDER_REFERENCE, img, &err)) << err;
+        GTEST_SKIP() << "rewrote " << RENDER_REFERENCE;
+    }
+    Image ref = reference();
+    ASSERT_EQ(ref.width, kW);
+    ASSERT_EQ(ref.height, kH);
+    int worst = 0;
+    long bad = differing(img, ref, &worst);
+    if (bad > 0) {
+        std::string out = ::testing::TempDir() + "render_actual.png";
+        savePng(out, img);
+        ADD_FAILURE() << bad << " pixels differ by more than " << kTolerance << " (worst " << worst
+                      << "); this run's picture: " << out;
+    }
+}
+
+// The tolerance is tight enough that one point of movement is caught.
+TEST_F(RenderTest, OnePointMoveIsCaught) {
+    build(1.0f);
+    Image img = draw();
+    Image ref = reference();
+    ASSERT_EQ(ref.rgba.size(), img.rgba.size());
+    int worst = 0;
+    EXPECT_GT(differing(img, ref, &worst), 10);
+    EXPECT_GT(worst, 60);
+}
+
+// Sprites of one picture in a row go out together; the gradient, the second picture and the
+// particles break the run.
+TEST_F(RenderTest, ConsecutiveDrawsOfOnePictureAreBatched) {
+    build();
+    DrawList list;
+    scene_->visit(list, Affine{}, 255);
+    draw();
+    EXPECT_EQ(drawCalls_, static_cast<int>(list.batches().size()));
+    EXPECT_LT(list.batches().size(), list.quadCount());
+}
+
+}  // namespace
