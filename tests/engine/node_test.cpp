@@ -32,3 +32,172 @@ TEST_F(NodeTest, ChildrenSortByZThenOrderOfAdding) {
     want = {c, d, b, a};
     EXPECT_EQ(root->getChildren(), want);
 }
+
+TEST_F(NodeTest, BoundingBoxInParentSpace) {
+    struct Case {
+        Vec2 pos, anchor;
+        float sx, sy, rot;
+        Rect want;
+    } cases[] = {
+        {{100, 50}, {0.5f, 0.5f}, 1, 1, 0, {80, 40, 40, 20}},
+        {{100, 50}, {0, 0}, 1, 1, 0, {100, 50, 40, 20}},
+        {{100, 50}, {1, 1}, 1, 1, 0, {60, 30, 40, 20}},
+        {{100, 50}, {0.5f, 0.5f}, 2, 0.5f, 0, {60, 45, 80, 10}},
+        {{100, 50}, {0.5f, 0.5f}, -1, 1, 0, {80, 40, 40, 20}},   // negative scale mirrors in place
+        {{100, 50}, {0.5f, 0.5f}, 1, 1, 90, {90, 30, 20, 40}},
+        {{0, 0}, {0, 0}, 1, 1, 90, {0, -40, 20, 40}},            // clockwise: +x turns to -y
+        {{0, 0}, {0, 0}, 1, 1, -90, {-20, 0, 20, 40}},
+        {{10, 10}, {0, 0}, 1, 1, 180, {-30, -10, 40, 20}},
+    };
+    for (const Case& c : cases) {
+        Node* n = Node::create();
+        n->setContentSize({40, 20});
+        n->setPosition(c.pos);
+        n->setAnchorPoint(c.anchor);
+        n->setScale(c.sx, c.sy);
+        n->setRotation(c.rot);
+        Rect b = n->getBoundingBox();
+        SCOPED_TRACE(testing::Message() << "rot " << c.rot << " scale " << c.sx << "," << c.sy);
+        EXPECT_NEAR(b.minX(), c.want.minX(), 1e-3);
+        EXPECT_NEAR(b.minY(), c.want.minY(), 1e-3);
+        EXPECT_NEAR(b.maxX(), c.want.maxX(), 1e-3);
+        EXPECT_NEAR(b.maxY(), c.want.maxY(), 1e-3);
+    }
+}
+
+TEST_F(NodeTest, ClockwiseRotationMovesTheTopEdgeRight) {
+    Node* n = Node::create();
+    n->setContentSize({10, 100});
+    n->setAnchorPoint({0.5f, 0});
+    n->setRotation(90);
+    // The top of an upright stick points right after a quarter turn clockwise.
+    expectNear(n->convertToWorldSpace({5, 100}), {100, 0});
+}
+
+TEST_F(NodeTest, PointConversionThroughNestedNodes) {
+    Node* parent = Node::create();
+    parent->setContentSize({200, 100});
+    parent->setPosition(300, 200);  // anchor centre: local (0,0) is at (200,150)
+    parent->setScale(2, 0.5f);      // now local (0,0) is at (100,175)
+    Node* child = Node::create();
+    child->setContentSize({20, 20});
+    child->setAnchorPoint({0, 0});
+    child->setPosition(50, 40);
+    child->setRotation(90);
+    parent->addChild(child);
+
+    expectNear(parent->convertToWorldSpace({0, 0}), {100, 175});
+    expectNear(parent->convertToNodeSpace({100, 175}), {0, 0});
+    expectNear(parent->convertToNodeSpace({300, 200}), {100, 50});
+    // child local (10, 0) -> parent (50, 30) after the clockwise quarter turn
+    expectNear(child->convertToWorldSpace({10, 0}), parent->convertToWorldSpace({50, 30}));
+    for (Vec2 p : {Vec2{0, 0}, Vec2{13, -7}, Vec2{500, 600}})
+        expectNear(child->convertToWorldSpace(child->convertToNodeSpace(p)), p);
+}
+
+TEST_F(NodeTest, LayersIgnoreTheAnchor) {
+    Layer* l = Layer::create();
+    EXPECT_EQ(l->getContentSize(), (Size{1024, 768}));
+    l->setPosition(10, 20);
+    Rect b = l->getBoundingBox();
+    EXPECT_FLOAT_EQ(b.minX(), 10);
+    EXPECT_FLOAT_EQ(b.minY(), 20);
+    EXPECT_FLOAT_EQ(b.maxX(), 1034);
+}
+
+TEST_F(NodeTest, ChildrenByNameTagAndScene) {
+    Layer* layer = startScene();
+    Node* a = Node::create();
+    a->setName("a");
+    layer->addChild(a, 3, 42);
+    EXPECT_EQ(layer->getChildByName("a"), a);
+    EXPECT_EQ(layer->getChildByTag(42), a);
+    EXPECT_EQ(a->getLocalZOrder(), 3);
+    EXPECT_EQ(a->getScene(), Director::instance().getRunningScene());
+    EXPECT_EQ(layer->getChildByName("b"), nullptr);
+    Node* loose = Node::create();
+    EXPECT_EQ(loose->getScene(), nullptr);
+}
+
+TEST_F(NodeTest, BadAddChildIsRefusedWithALogLine) {
+    Node* a = Node::create();
+    Node* b = Node::create();
+    a->addChild(b);
+    b->addChild(a);  // a cycle
+    Node* c = Node::create();
+    c->addChild(b);  // b already has a parent
+    a->addChild(nullptr);
+    EXPECT_EQ(b->getParent(), a);
+    EXPECT_EQ(a->getParent(), nullptr);
+    EXPECT_TRUE(c->getChildren().empty());
+    EXPECT_EQ(logs.size(), 3u);
+}
+
+TEST_F(NodeTest, RemovedChildIsReleasedAndKeptWhenRetained) {
+    Node* parent = Node::create();
+    parent->retain();
+    Node* child = Node::create();
+    parent->addChild(child);
+    frames(1);  // the pool lets go
+    EXPECT_EQ(child->referenceCount(), 1u);
+    child->retain();
+    parent->removeChild(child);
+    EXPECT_EQ(child->getParent(), nullptr);
+    EXPECT_EQ(child->referenceCount(), 1u);
+    parent->addChild(child);  // can be added again elsewhere
+    child->release();
+    parent->removeAllChildren();
+    EXPECT_TRUE(parent->getChildren().empty());
+    parent->release();
+}
+
+namespace {
+struct DrawnQuad {
+    float x0, y0, x1, y1;
+    uint8_t a;
+};
+std::vector<DrawnQuad> quads(const DrawList& list) {
+    std::vector<DrawnQuad> out;
+    const auto& v = list.vertices();
+    for (std::size_t i = 0; i + 3 < v.size(); i += 4)
+        out.push_back({v[i + 1].x, v[i + 1].y, v[i + 2].x, v[i + 2].y, v[i].a});
+    return out;
+}
+}  // namespace
+
+TEST_F(NodeTest, DrawingFollowsZOrderVisibilityAndOpacity) {
+    Layer* layer = startScene();
+    struct Spec {
+        const char* name;
+        int z;
+        uint8_t opacity;
+        bool visible;
+    } specs[] = {{"top", 5, 255, true}, {"back", -1, 255, true}, {"hidden", 0, 255, false}, {"half", 0, 128, true}};
+    std::vector<ColorLayer*> made;
+    float x = 0;
+    for (const Spec& s : specs) {
+        auto* c = ColorLayer::create({255, 255, 255, 255});
+        c->setName(s.name);
+        c->setContentSize({10, 10});
+        c->setPosition(x, 0);
+        c->setOpacity(s.opacity);
+        c->setVisible(s.visible);
+        x += 100;
+        layer->addChild(c, s.z);
+        made.push_back(c);
+    }
+    layer->setOpacity(128);
+    DrawList list;
+    Director::instance().buildDrawList(list);
+    auto q = quads(list);
+    ASSERT_EQ(q.size(), 3u);
+    EXPECT_FLOAT_EQ(q[0].x0, 100);  // back (z -1)
+    EXPECT_EQ(q[0].a, 128);
+    EXPECT_FLOAT_EQ(q[1].x0, 300);  // half, inside a half layer: about a quarter
+    EXPECT_EQ(q[1].a, 64);
+    EXPECT_FLOAT_EQ(q[2].x0, 0);    // top
+    // A hidden parent hides its children.
+    layer->setVisible(false);
+    Director::instance().buildDrawList(list);
+    EXPECT_EQ(list.quadCount(), 0u);
+}

@@ -1,0 +1,217 @@
+#include "fixture.h"
+
+using namespace frost;
+using frost_test::EngineTest;
+
+namespace {
+class TextureTest : public EngineTest {};
+
+std::string pngBytes(int w, int h) {
+    Image img;
+    img.width = w;
+    img.height = h;
+    img.rgba.assign(static_cast<std::size_t>(w) * h * 4, 90);
+    char path[] = "/tmp/frost-png-XXXXXX";
+    int fd = mkstemp(path);
+    close(fd);
+    EXPECT_TRUE(savePng(path, img));
+    std::FILE* f = std::fopen(path, "rb");
+    std::string bytes;
+    int c;
+    while ((c = std::fgetc(f)) != EOF) bytes += static_cast<char>(c);
+    std::fclose(f);
+    std::remove(path);
+    return bytes;
+}
+}  // namespace
+
+TEST_F(TextureTest, SpriteTakesItsSizeFromThePngHeader) {
+    writePng("bus.png", 120, 45);
+    Sprite* s = Sprite::create("bus.png");
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->getContentSize(), (Size{120, 45}));
+    EXPECT_EQ(s->imageFile(), "bus.png");
+    EXPECT_FALSE(s->getTexture()->isPlaceholder());
+    EXPECT_TRUE(logs.empty());
+}
+
+TEST_F(TextureTest, PngRoundTrip) {
+    Image img;
+    img.width = 3;
+    img.height = 2;
+    for (int i = 0; i < 6; ++i) img.rgba.insert(img.rgba.end(), {uint8_t(i * 40), uint8_t(255 - i), 7, uint8_t(i * 50)});
+    ASSERT_TRUE(savePng(dir_ + "/rt.png", img));
+    Image back;
+    std::string err;
+    ASSERT_TRUE(loadPng(dir_ + "/rt.png", back, &err)) << err;
+    EXPECT_EQ(back.width, 3);
+    EXPECT_EQ(back.height, 2);
+    EXPECT_EQ(back.rgba, img.rgba);
+    int w = 0, h = 0;
+    EXPECT_TRUE(readPngSize(dir_ + "/rt.png", w, h));
+    EXPECT_EQ(w, 3);
+    EXPECT_EQ(h, 2);
+}
+
+TEST_F(TextureTest, TheCacheLoadsOnceAndDropsUnusedTextures) {
+    writePng("a.png", 10, 10);
+    writePng("b.png", 20, 20);
+    auto& cache = TextureCache::instance();
+    Layer* layer = startScene();
+    Sprite* a1 = Sprite::create("a.png");
+    Sprite* a2 = Sprite::create("a.png");
+    Sprite* b = Sprite::create("b.png");
+    EXPECT_EQ(a1->getTexture(), a2->getTexture());
+    EXPECT_EQ(cache.size(), 2u);
+    layer->addChild(a1);
+    layer->addChild(b);
+    frames(1);  // a2 was never added: gone with the pool
+    b->removeFromParent();
+    frames(1);
+    cache.removeUnusedTextures();
+    EXPECT_EQ(cache.size(), 1u);
+    EXPECT_NE(cache.find("a.png"), nullptr);
+    EXPECT_EQ(cache.find("b.png"), nullptr);
+    EXPECT_EQ(events("purge").size(), 1u);
+}
+
+TEST_F(TextureTest, ANewTextureKeepsTheFrameSize) {
+    writePng("small.png", 30, 20);
+    writePng("big.png", 90, 60);
+    Sprite* s = Sprite::create("small.png");
+    s->setTexture("big.png");
+    EXPECT_EQ(s->getContentSize(), (Size{30, 20}));
+    EXPECT_EQ(s->imageFile(), "big.png");
+    // The frame shows the top-left 30 x 20 of the bigger picture.
+    DrawList list;
+    s->draw(list, Affine{}, 255);
+    ASSERT_EQ(list.quadCount(), 1u);
+    const auto& v = list.vertices();
+    EXPECT_FLOAT_EQ(v[0].u, 0);
+    EXPECT_FLOAT_EQ(v[0].v, 0);
+    EXPECT_NEAR(v[3].u, 1.0f / 3, 1e-6);
+    EXPECT_NEAR(v[3].v, 1.0f / 3, 1e-6);
+    EXPECT_FLOAT_EQ(v[3].x, 30);
+    EXPECT_FLOAT_EQ(v[0].y, 20);
+    // Built from a texture directly, it takes that texture's size.
+    Sprite* t = Sprite::createWithTexture(TextureCache::instance().addImage("big.png"));
+    EXPECT_EQ(t->getContentSize(), (Size{90, 60}));
+    EXPECT_EQ(Sprite::createWithTexture(nullptr), nullptr);
+}
+
+TEST_F(TextureTest, MirroringFlipsOnlyTextureCoordinates) {
+    writePng("p.png", 8, 4);
+    Sprite* s = Sprite::create("p.png");
+    s->setFlippedX(true);
+    Rect before = s->getBoundingBox();
+    DrawList list;
+    s->draw(list, Affine{}, 255);
+    const auto& v = list.vertices();
+    EXPECT_FLOAT_EQ(v[0].u, 1);  // top-left corner shows the right edge
+    EXPECT_FLOAT_EQ(v[2].u, 0);
+    EXPECT_FLOAT_EQ(v[0].x, 0);
+    EXPECT_EQ(s->getBoundingBox().size, before.size);
+    s->setFlippedY(true);
+    list.clear();
+    s->draw(list, Affine{}, 255);
+    EXPECT_FLOAT_EQ(list.vertices()[0].v, 1);
+}
+
+TEST_F(TextureTest, BadPicturesGiveAPlaceholderAndOneReport) {
+    writeFile("text.png", "this is not a picture");
+    std::string good = pngBytes(16, 16);
+    writeFile("truncated.png", good.substr(0, 20));
+    writeFile("empty.png", "");
+    const char* names[] = {"nothing.png", "text.png", "truncated.png", "empty.png", "../escape.png", "/etc/passwd"};
+    for (const char* name : names) {
+        SCOPED_TRACE(name);
+        logs.clear();
+        Sprite* s = Sprite::create(name);
+        ASSERT_NE(s, nullptr);
+        EXPECT_TRUE(s->getTexture()->isPlaceholder());
+        EXPECT_EQ(s->getContentSize(), (Size{64, 64}));
+        Sprite::create(name);  // asked again: no second report
+        ASSERT_EQ(logs.size(), 1u);
+        EXPECT_NE(logs[0].find(std::string("missing picture: ") + name), std::string::npos) << logs[0];
+        // The placeholder still draws: a checker of its own size.
+        const Image& px = s->getTexture()->pixels();
+        EXPECT_EQ(px.width, 64);
+        EXPECT_EQ(px.rgba.size(), 64u * 64 * 4);
+    }
+    EXPECT_EQ(events("missing_asset").size(), std::size(names));
+}
+
+TEST_F(TextureTest, ABrokenBodyIsFoundWhenDecoding) {
+    // A valid header with damaged pixel data: sized from the header, drawn as a checker.
+    std::string bytes = pngBytes(32, 16);
+    std::string damaged = bytes.substr(0, bytes.size() - 20);
+    writeFile("damaged.png", damaged);
+    Sprite* s = Sprite::create("damaged.png");
+    EXPECT_EQ(s->getContentSize(), (Size{32, 16}));
+    EXPECT_TRUE(logs.empty());
+    const Image& px = s->getTexture()->pixels();
+    EXPECT_EQ(px.width, 32);
+    EXPECT_EQ(px.height, 16);
+    EXPECT_EQ(logs.size(), 1u);
+    Image out;
+    std::string err;
+    EXPECT_FALSE(decodePng(reinterpret_cast<const uint8_t*>(damaged.data()), damaged.size(), out, &err));
+    EXPECT_FALSE(err.empty());
+}
+
+TEST_F(TextureTest, DecodingNeverCrashesOnMangledInput) {
+    std::string good = pngBytes(8, 8);
+    uint32_t x = 12345;
+    for (int round = 0; round < 300; ++round) {
+        std::string b = good;
+        for (int k = 0; k < 4; ++k) {
+            x ^= x << 13; x ^= x >> 17; x ^= x << 5;
+            b[x % b.size()] = static_cast<char>(x >> 24);
+        }
+        if (round % 3 == 0) b.resize(x % b.size());
+        Image out;
+        if (decodePng(reinterpret_cast<const uint8_t*>(b.data()), b.size(), out)) {
+            EXPECT_EQ(out.rgba.size(), static_cast<std::size_t>(out.width) * out.height * 4);
+        }
+    }
+    Image none;
+    EXPECT_FALSE(decodePng(nullptr, 0, none));
+}
+
+TEST_F(TextureTest, TexturesFromMemory) {
+    Image img;
+    img.width = 4;
+    img.height = 2;
+    img.rgba.assign(32, 255);
+    Texture* t = TextureCache::instance().addImage("embedded:fire", img);
+    EXPECT_EQ(t->width(), 4);
+    EXPECT_EQ(t->pixels().rgba.size(), 32u);
+    EXPECT_EQ(TextureCache::instance().addImage("embedded:fire", Image{}), t);
+}
+
+TEST_F(TextureTest, AssetNamesCannotLeaveTheAssetDirectory) {
+    Files& f = Files::instance();
+    f.setAssetDir("/data/assets");
+    struct Case {
+        const char* name;
+        const char* want;
+    } cases[] = {
+        {"bus_1.png", "/data/assets/bus_1.png"},
+        {"fx/fw_1.plist", "/data/assets/fx/fw_1.plist"},
+        {"", ""},
+        {"/etc/passwd", ""},
+        {"../secret", ""},
+        {"fx/../../secret", ""},
+        {"..", ""},
+        {"a\\..\\b", ""},
+        {"..name.png", "/data/assets/..name.png"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(f.fullPath(c.name), c.want) << c.name;
+    f.setAssetDir(dir_);
+    writeFile("x.txt", "hello");
+    std::string out;
+    EXPECT_TRUE(f.readAll("x.txt", out));
+    EXPECT_EQ(out, "hello");
+    EXPECT_FALSE(f.readAll("y.txt", out));
+    EXPECT_FALSE(f.exists("../x.txt"));
+}
