@@ -88,17 +88,19 @@ SOFT = ((1, 1.0, 1.0), (2, 0.25, 0.7), (3, 0.1, 0.5))
 
 
 def noise(seconds, seed, decay=None, lowpass=None, highpass=None, attack=0.002):
+    """White noise, optionally through a two-pole low-pass and a first-difference high-pass."""
     rnd = random.Random(seed)
     n = int(seconds * RATE)
     out = [0.0] * n
-    lp = 0.0
+    lp1 = lp2 = 0.0
     prev = 0.0
     a = 1.0 if lowpass is None else 1 - math.exp(-2 * math.pi * lowpass / RATE)
     for i in range(n):
         t = i / RATE
         x = rnd.uniform(-1, 1)
-        lp += a * (x - lp)
-        y = lp
+        lp1 += a * (x - lp1)
+        lp2 += a * (lp1 - lp2)
+        y = lp2 if lowpass is not None else x
         if highpass is not None:
             y, prev = y - prev, y
         env = min(1.0, t / attack) if attack else 1.0
@@ -115,7 +117,7 @@ def sleigh(seconds, rate_hz, seed, level=0.5):
     t = 0.0
     k = 0
     while t < seconds - 0.05:
-        burst = noise(0.09, seed + k, decay=0.025, highpass=True)
+        burst = noise(0.09, seed + k, decay=0.025, lowpass=9000, highpass=True)
         ring = tone(rnd.uniform(5200, 7400), 0.09, ((1, 1.0, 1.0), (1.37, 0.6, 0.8)), decay=0.03)
         b = [x * 0.6 + y * 0.4 for x, y in zip(burst, ring)]
         mix_into(out, b, t, level * (1.0 if k % 2 == 0 else 0.6))
@@ -248,28 +250,34 @@ def s_firework(r, ctx):
 
 
 def s_engine(r, ctx):
-    """A friendly diesel: a low pulse train that revs up and settles, a little rattle, a toot at the end."""
+    """A friendly little diesel: putt-putt firing grains that rev up and settle, then two toots."""
     length = r.get("length", 2.0)
     n = int(length * RATE)
     out = [0.0] * n
-    rnd = random.Random(4)
-    phase = 0.0
-    rumble = noise(length, 9, lowpass=300)
-    for i in range(n):
+    # One grain per firing: a few low resonances ringing briefly, with a breath of grit.
+    grain_len = int(0.045 * RATE)
+    grain = [0.0] * grain_len
+    for i in range(grain_len):
         t = i / RATE
-        rev = 30 + 22 * math.sin(math.pi * min(1.0, t / 0.9)) ** 2 + 8 * min(1.0, t / length)
-        phase += 2 * math.pi * rev / RATE
-        p = math.sin(phase)
-        pulse = (p if p > 0 else 0) ** 3
-        env = min(1.0, t / 0.12) * (1 if t < length - 0.3 else max(0.0, (length - t) / 0.3))
-        out[i] = (0.7 * pulse + 0.25 * math.sin(2 * phase) + 0.4 * rumble[i] * 3) * env
-    # Horn: two short friendly toots.
+        grain[i] = (math.sin(2 * math.pi * 150 * t) + 0.6 * math.sin(2 * math.pi * 270 * t) +
+                    0.3 * math.sin(2 * math.pi * 440 * t)) * math.exp(-t / 0.012) * min(1.0, t / 0.001)
+    grit = noise(0.045, 21, decay=0.01, lowpass=900)
+    grain = [g + 0.5 * q for g, q in zip(grain, grit)]
+    rnd = random.Random(4)
+    t = 0.02
+    while t < length - 0.05:
+        rev = 16 + 14 * math.sin(math.pi * min(1.0, t / 0.8)) ** 2 + 6 * (t / length)
+        env = min(1.0, t / 0.15) * (1 if t < length - 0.35 else max(0.0, (length - t) / 0.35))
+        mix_into(out, grain, t, env * rnd.uniform(0.8, 1.0))
+        t += 1.0 / rev * rnd.uniform(0.95, 1.05)
+    del out[n:]
+    mix_into(out, noise(length, 9, lowpass=120), 0, 0.6)     # the low hum under it
     if r.get("horn", True):
         horn = ((1, 1.0, 1.0), (2, 0.5, 1.0), (3, 0.3, 1.0))
-        for k, at in enumerate((length - 0.75, length - 0.45)):
+        for at in (length - 0.75, length - 0.45):
             h = tone(hz("A4"), 0.2, horn, attack=0.01, decay=5.0)
             h2 = tone(hz("C#5"), 0.2, horn, attack=0.01, decay=5.0)
-            mix_into(out, [a + b for a, b in zip(h, h2)], at, 0.28)
+            mix_into(out, [a + b for a, b in zip(h, h2)], at, 0.45)
     return out[:n]
 
 
@@ -281,7 +289,7 @@ def s_jingle(r, ctx):
         for chord_note in (n.split("+") if n != "r" else []):
             mix_into(out, tone(hz(chord_note), 0.7, BELL, decay=r.get("decay", 0.25)), i * step, 0.45)
     if r.get("sleigh", True):
-        mix_into(out, sleigh(r.get("sleigh_length", 0.8), 12, 3), 0.0, 0.5)
+        mix_into(out, sleigh(r.get("sleigh_length", 0.8), 12, 3), 0.0, r.get("sleigh_gain", 0.3))
     if "say" in r:
         v = voice(r["say"], ctx["tmp"], ctx["key"], pitch=r.get("pitch", 70), speed=r.get("speed", 140),
                   voice_name=r.get("voice", "en-gb+f3"))
@@ -412,11 +420,10 @@ def loop_seamless(chans, seconds):
         for i, v in enumerate(tail):
             body[i % n] += v
         out.append(body)
+    # Both channels as close to zero as they get, on either side of the new seam, within 40 ms.
     best, best_i = None, 0
-    for i in range(0, min(n - 1, int(0.02 * RATE))):
-        s = sum(abs(c[i]) for c in out)
-        crossing = all(c[i - 1] <= 0 <= c[i] or c[i - 1] >= 0 >= c[i] for c in out) if i else True
-        score = s + (0 if crossing else 0.01)
+    for i in range(1, min(n - 1, int(0.04 * RATE))):
+        score = sum(abs(c[i]) + abs(c[i - 1]) for c in out)
         if best is None or score < best:
             best, best_i = score, i
     return [c[best_i:] + c[:best_i] for c in out]

@@ -73,7 +73,7 @@ def background():
     defs += linear("floor", [(0, "#8FA6C4"), (1, "#6F86A8")])
     b = rect(0, 0, W, H, "url(#wall)", stroke=None)
     # High windows onto the snowy night.
-    for x in (150, 420, 690):
+    for x in (130, 400, 670):
         b += rect(x, 40, 220, 200, "#7D92B5", r=20, sw=OUT)
         b += rect(x + 12, 52, 196, 176, "url(#sky)", r=12, sw=3)
         for sx, sy, r in ((40, 40, 3), (120, 70, 2.5), (170, 30, 3), (70, 130, 2), (150, 150, 3)):
@@ -86,24 +86,11 @@ def background():
     for x in range(-20, W, 60):
         b += path("M%d,264 l30,0 l-22,26 l-30,0 Z" % x, DARK, stroke=None, extra='opacity="0.85"')
     b += rect(0, 262, W, 30, "none", stroke=INK, sw=OUT)
-    for x in (300, 690):
+    for x in (520, 820):
         b += line(x, 292, x, 326, sw=4)
         b += path("M%d,326 h60 l14,34 h-88 Z" % (x - 30), GREEN, sw=OUT)
         b += ellipse(x, 362, 30, 8, "#FFF7B0", sw=3)
         b += '<path d="M%d,366 L%d,560 H%d L%d,366 Z" fill="#FFF7B0" opacity="0.18"/>' % (x - 28, x - 110, x + 110, x + 28)
-    # Tool board on the right wall, paint pots on a shelf on the left.
-    b += rect(880, 330, 130, 170, "#F5D7A1", r=14, sw=OUT)
-    for i in range(3):
-        for j in range(4):
-            b += circle(900 + j * 30, 350 + i * 50, 3, BROWN_D, stroke=None)
-    b += path("M905,360 v70 M895,360 h20 v14 h-20 Z", GREY, sw=3)
-    b += path("M950,352 l30,60 M945,350 a10,10 0 1 1 14,-6", "none", stroke=GREY_D, sw=8)
-    b += rect(890, 450, 60, 30, RED, r=8, sw=3)
-    b += rect(960, 440, 36, 46, BLUE, r=6, sw=3)
-    b += rect(346, 330, 150, 16, BROWN, r=6, sw=3)
-    for i, c in enumerate((RED, BLUE, GREEN, PURPLE)):
-        x = 352 + i * 36
-        b += rect(x, 294, 30, 36, c, r=6, sw=3) + rect(x, 294, 30, 8, WHITE, r=3, sw=2)
     # Floor with a painted bay and a low lift under the bus.
     b += rect(0, 600, W, 168, "url(#floor)", stroke=INK, sw=OUT)
     for x in range(0, W, 128):

@@ -53,6 +53,8 @@ def back_part(v):
         RX + ARCH - 2, ARCH - 2, ARCH - 2, RX - ARCH + 2, BOTTOM - 2, x0 + 2))
     out += path(skirt, shade, stroke=None)
     out += path("M%d,500 H%d" % (x0, x1), "none", sw=3)
+    out += '<clipPath id="backbody%d"><path d="%s"/></clipPath>' % (v, d)
+    out += '<g clip-path="url(#backbody%d)">' % v
     # Body decoration differs per variant.
     if v == 0:
         out += rect(x0, 446, x1 - x0 - 2, 22, WHITE, r=0, sw=3)
@@ -69,6 +71,7 @@ def back_part(v):
         wave = "M%d,466 " % x0 + " ".join("q16,-18 32,0 q16,18 32,0" for _ in range(6))
         out += path(wave, "none", stroke=WHITE, sw=9)
         out += path(wave, "none", stroke=RED, sw=3)
+    out += "</g>"
     # Roof rim and roof box.
     out += rect(660, ROOF - 22, 200, 24, GREY, r=10, sw=3)
     out += highlight(670, ROOF - 18, 120, 7)

@@ -110,10 +110,11 @@ def thankboard():
     b += rect(34, 66, w - 68, h - 104, "none", r=20, stroke="#FFE3B0", sw=4)
     b += circle(150, 60, 9, GREY, sw=3) + circle(410, 60, 9, GREY, sw=3)
     # A big heart holding a gift, with stars.
-    b += path("M280,262 C160,190 170,96 232,100 C262,102 276,124 280,138 C284,124 298,102 328,100 "
-              "C390,96 400,190 280,262 Z", PINK, sw=OUT)
-    b += path("M228,120 Q212,126 210,148", "none", stroke=WHITE, sw=8, extra='opacity="0.6"')
-    b += places.gift_icon(280, 170, 0.9, col=RED)
+    heart = path("M280,262 C160,190 170,96 232,100 C262,102 276,124 280,138 C284,124 298,102 328,100 "
+                 "C390,96 400,190 280,262 Z", PINK, sw=OUT)
+    heart += path("M228,120 Q212,126 210,148", "none", stroke=WHITE, sw=8, extra='opacity="0.6"')
+    heart += places.gift_icon(280, 176, 1.3, col=RED)
+    b += group(heart, "translate(280,84) scale(0.8) translate(-280,-96)")
     b += star(110, 150, 30, fill=GOLD, sw=OUT_S) + star(450, 150, 30, fill=GOLD, sw=OUT_S)
     b += twinkle(160, 96, 12, fill=WHITE) + twinkle(404, 90, 12, fill=WHITE)
     return doc(w, h, b)
