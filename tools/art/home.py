@@ -84,16 +84,22 @@ TITLE_COLOURS = [RED, ORANGE, YELLOW, GREEN, None, BLUE, PURPLE, PINK]
 
 
 def title_board():
+    # The board hangs at design y 660, so its top 40 px would be above the screen: keep them empty.
     w, h = 830, 290
-    b = rect(10, 24, w - 20, h - 40, BLUE_D, r=60)
-    b += rect(10, 16, w - 20, h - 40, "#7FC8F8", r=60)
-    b += rect(30, 36, w - 60, h - 80, "#A9DBFF", r=44, stroke=WHITE, sw=4, extra='stroke-opacity="0.7"')
+    top, bot = 44, 262
+    b = rect(10, top + 8, w - 20, bot - top, BLUE_D, r=56)
+    b += rect(10, top, w - 20, bot - top, "#7FC8F8", r=56)
+    b += rect(30, top + 18, w - 60, bot - top - 40, "#A9DBFF", r=40, stroke=WHITE, sw=4, extra='stroke-opacity="0.7"')
     # Snow heaped on the top edge and icicles below.
-    d = "M40,40 Q60,6 110,18 Q170,-2 230,16 Q300,0 360,14 Q430,-4 500,14 Q570,0 630,16 Q700,2 760,18 Q800,12 796,46 Q420,30 40,44 Z"
+    d = "M40,%d " % (top + 16)
+    xs = list(range(40, 800, 60)) + [796]
+    for i in range(len(xs) - 1):
+        d += "Q%d,%d %d,%d " % ((xs[i] + xs[i + 1]) // 2, top - 14 - (i % 2) * 8, xs[i + 1], top + 6)
+    d += "Q%d,%d 40,%d Z" % (w // 2, top + 26, top + 16)
     b += path(d, SNOW, sw=OUT)
     for i, x in enumerate(range(90, 760, 70)):
-        l = 22 + (i * 13) % 20
-        b += path("M%d,%d l8,%d l8,-%d Z" % (x, h - 26, l, l), "#E4F6FF", sw=3)
+        l = 14 + (i * 13) % 16
+        b += path("M%d,%d l8,%d l8,-%d Z" % (x, bot - 2, l, l), "#E4F6FF", sw=3)
     return doc(w, h, b)
 
 
@@ -101,8 +107,8 @@ def title_words(alt):
     """The words 'Snow Bus' in round letters, one colour each; the blinking copy swaps colours and sparkles."""
     w, h = 740, 220
     letters = "SNOW BUS"
-    size = 132
-    adv = 84
+    size = 128
+    adv = 88
     x = w / 2 - adv * (len(letters) - 1) / 2
     out = ""
     for i, ch in enumerate(letters):
@@ -110,7 +116,7 @@ def title_words(alt):
             continue
         col = TITLE_COLOURS[(i + (3 if alt else 0)) % len(TITLE_COLOURS)] or GOLD
         rot = (-6, 4, -3, 6, 0, -5, 3, -4)[i]
-        cx = x + i * adv + (-14 if i < 4 else 14)
+        cx = x + i * adv + (-4 if i < 4 else 4)
         g = text(0, 52, ch, size, fill=col, stroke=INK, sw=22)
         g += '<text x="0" y="52" font-family="DejaVu Sans" font-size="%d" font-weight="bold" text-anchor="middle" fill="#FFFFFF" opacity="0.35" clip-path="url(#top)">%s</text>' % (size, ch)
         out += group(g, "translate(%s,%s) rotate(%s)" % (f(cx - 10), f(h / 2), rot))
