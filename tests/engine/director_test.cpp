@@ -1,0 +1,299 @@
+#include "fixture.h"
+
+using namespace frost;
+using frost_test::EngineTest;
+
+namespace {
+
+int g_alive = 0;
+
+// A scene layer that counts its instances and the frames its timer sees.
+class CountedLayer : public Layer {
+public:
+    CountedLayer() { ++g_alive; }
+    ~CountedLayer() override { --g_alive; }
+    bool init() override {
+        if (!Layer::init()) return false;
+        schedule(&CountedLayer::tick, 1.0f / 60);
+        auto l = std::make_unique<EventListenerTouch>();
+        l->onTouchBegan = [this](Touch*, Event*) {
+            ++touches;
+            return true;
+        };
+        Director::instance().eventDispatcher().addTouchListener(std::move(l), this);
+        return true;
+    }
+    void tick(float) { ++ticks; }
+    int ticks = 0;
+    int touches = 0;
+};
+
+class FirstLayer : public CountedLayer {
+public:
+    bool init() override {
+        setName("FirstLayer");
+        return CountedLayer::init();
+    }
+};
+class SecondLayer : public CountedLayer {
+public:
+    bool init() override {
+        setName("SecondLayer");
+        return CountedLayer::init();
+    }
+};
+
+class DirectorTest : public EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        g_alive = 0;
+    }
+    static CountedLayer* layerOf(Scene* s) { return static_cast<CountedLayer*>(s->getChildren().at(0)); }
+};
+
+}  // namespace
+
+TEST_F(DirectorTest, FramesAndTraceTimesCountFromLaunch) {
+    auto& d = Director::instance();
+    d.runWithScene(createScene<FirstLayer>());
+    EXPECT_EQ(d.frameCount(), 0u);
+    frames(30);
+    EXPECT_EQ(d.frameCount(), 30u);
+    EXPECT_DOUBLE_EQ(d.timeSinceLaunch(), 0.5);
+    log("hello %d", 7);
+    d.stopAnimation();
+    frames(30);  // background frames still count
+    log("later");
+    auto lines = events("log");
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0], R"({"f":30,"t":0.500,"ev":"log","text":"hello 7"})");
+    EXPECT_EQ(lines[1], R"({"f":60,"t":1.000,"ev":"log","text":"later"})");
+    EXPECT_EQ(events("scene")[0], R"({"f":0,"t":0.000,"ev":"scene","name":"FirstLayer","fade":0})");
+}
+
+TEST_F(DirectorTest, AFadeRunsBothScenesAndThenDestroysTheOldOne) {
+    auto& d = Director::instance();
+    d.runWithScene(createScene<FirstLayer>());
+    frames(10);
+    Scene* first = d.getRunningScene();
+    CountedLayer* a = layerOf(first);
+    EXPECT_EQ(a->ticks, 10);
+    Scene* second = createScene<SecondLayer>();
+    CountedLayer* b = layerOf(second);
+    d.replaceScene(second, 1.0f);  // asked in frame 10
+    EXPECT_EQ(g_alive, 2);
+    EXPECT_TRUE(d.isFading());
+    EXPECT_EQ(d.getOutgoingScene(), first);
+    EXPECT_EQ(d.getRunningScene(), second);
+    frames(59);
+    EXPECT_TRUE(d.isFading());
+    EXPECT_EQ(a->ticks, 69);  // both scenes run during the fade
+    EXPECT_EQ(b->ticks, 59);
+    frames(1);  // frame 70: the fade is over, the old scene is gone with its timers
+    EXPECT_FALSE(d.isFading());
+    EXPECT_EQ(g_alive, 1);
+    EXPECT_EQ(d.scheduler().count(), 1u);
+    EXPECT_EQ(events("scene").back(), R"({"f":10,"t":0.167,"ev":"scene","name":"SecondLayer","fade":1})");
+}
+
+TEST_F(DirectorTest, TouchesReachNeitherSceneDuringAFade) {
+    auto& d = Director::instance();
+    d.runWithScene(createScene<FirstLayer>());
+    CountedLayer* a = layerOf(d.getRunningScene());
+    frames(1);
+    d.queueTouchBegan(1, {5, 5});
+    frames(1);
+    EXPECT_EQ(a->touches, 1);
+    Scene* second = createScene<SecondLayer>();
+    CountedLayer* b = layerOf(second);
+    d.replaceScene(second, 0.5f);
+    for (int i = 0; i < 29; ++i) {
+        d.queueTouchBegan(2, {5, 5});
+        d.queueTouchEnded(2, {5, 5});
+        frames(1);
+    }
+    EXPECT_EQ(a->touches, 1);
+    EXPECT_EQ(b->touches, 0);
+    frames(1);
+    EXPECT_FALSE(d.isFading());
+    d.queueTouchBegan(3, {5, 5});
+    frames(1);
+    EXPECT_EQ(b->touches, 1);
+}
+
+TEST_F(DirectorTest, AChangeDuringAFadeFinishesTheFadeFirst) {
+    auto& d = Director::instance();
+    d.runWithScene(createScene<FirstLayer>());
+    frames(1);
+    d.replaceScene(createScene<SecondLayer>(), 1.0f);
+    frames(10);
+    Scene* third = createScene<FirstLayer>();
+    d.replaceScene(third, 0.5f);
+    frames(1);
+    EXPECT_EQ(g_alive, 2);  // the first scene is gone; the second fades out
+    EXPECT_EQ(d.getRunningScene(), third);
+    frames(29);
+    EXPECT_EQ(g_alive, 1);
+    EXPECT_EQ(events("scene").size(), 3u);
+}
+
+TEST_F(DirectorTest, AChangeWithoutFadeDestroysTheOldSceneAtTheEndOfTheFrame) {
+    auto& d = Director::instance();
+    d.runWithScene(createScene<FirstLayer>());
+    frames(1);
+    d.replaceScene(createScene<SecondLayer>(), 0);
+    EXPECT_FALSE(d.isFading());
+    EXPECT_EQ(g_alive, 2);
+    frames(1);
+    EXPECT_EQ(g_alive, 1);
+}
+
+TEST_F(DirectorTest, TheFadeGoesThroughBlack) {
+    auto& d = Director::instance();
+    auto* s1 = Scene::create();
+    auto* c1 = ColorLayer::create({255, 0, 0, 255});
+    s1->addChild(c1);
+    d.runWithScene(s1);
+    frames(1);
+    auto* s2 = Scene::create();
+    s2->addChild(ColorLayer::create({0, 0, 255, 255}));
+    d.replaceScene(s2, 1.0f);
+    struct Step {
+        int frames;
+        uint8_t sceneRed, sceneBlue, black;
+    } steps[] = {
+        {0, 255, 0, 0},      // the frame of the change: the old scene as it was
+        {15, 255, 0, 128},   // a quarter: old scene half dark
+        {15, 0, 255, 255},   // halfway: all black over the new scene
+        {15, 0, 255, 128},   // three quarters
+    };
+    for (const Step& s : steps) {
+        frames(s.frames);
+        DrawList list;
+        d.buildDrawList(list);
+        const auto& v = list.vertices();
+        ASSERT_GE(v.size(), 4u);
+        EXPECT_EQ(v[0].r, s.sceneRed);
+        EXPECT_EQ(v[0].b, s.sceneBlue);
+        if (s.black == 0) {
+            EXPECT_EQ(list.quadCount(), 1u);
+        } else {
+            ASSERT_EQ(list.quadCount(), 2u);
+            EXPECT_EQ(v[4].r, 0);
+            EXPECT_NEAR(v[4].a, s.black, 1);
+            EXPECT_FLOAT_EQ(v[7].x, 1024);
+        }
+    }
+}
+
+TEST_F(DirectorTest, TheRendererGetsEveryFrame) {
+    struct CountingRenderer : Renderer {
+        void render(const DrawList& list, Size points) override {
+            ++calls;
+            quads = list.quadCount();
+            size = points;
+        }
+        int calls = 0;
+        std::size_t quads = 0;
+        Size size;
+    } r;
+    auto& d = Director::instance();
+    d.setRenderer(&r);
+    d.runWithScene(createScene<FirstLayer>());
+    layerOf(d.getRunningScene())->addChild(ColorLayer::create({1, 2, 3, 255}));
+    frames(3);
+    d.stopAnimation();
+    frames(3);
+    d.setRenderer(nullptr);
+    EXPECT_EQ(r.calls, 3);
+    EXPECT_EQ(r.quads, 1u);
+    EXPECT_EQ(r.size, (Size{1024, 768}));
+}
+
+TEST_F(DirectorTest, InputWaitsWhileInTheBackground) {
+    auto& d = Director::instance();
+    d.runWithScene(createScene<FirstLayer>());
+    CountedLayer* a = layerOf(d.getRunningScene());
+    d.stopAnimation();
+    d.queueTouchBegan(1, {1, 1});
+    frames(5);
+    EXPECT_EQ(a->touches, 0);
+    EXPECT_EQ(a->ticks, 0);
+    d.startAnimation();
+    frames(1);
+    EXPECT_EQ(a->touches, 1);
+    EXPECT_EQ(a->ticks, 1);
+}
+
+TEST_F(DirectorTest, EndIsTracedOnce) {
+    auto& d = Director::instance();
+    d.runWithScene(createScene<FirstLayer>());
+    EXPECT_FALSE(d.hasEnded());
+    d.end();
+    d.end();
+    EXPECT_TRUE(d.hasEnded());
+    EXPECT_EQ(events("end").size(), 1u);
+}
+
+TEST_F(DirectorTest, SceneTraceNameIsTheLayersName) {
+    Scene* s = Scene::create();
+    s->setName("bare");
+    EXPECT_EQ(s->traceName(), "bare");
+    auto* l = Layer::create();
+    l->setName("GiftLayer1");
+    s->addChild(l, 0);
+    auto* over = Layer::create();
+    over->setName("overlay");
+    s->addChild(over, -1);  // drawn first, but added later
+    EXPECT_EQ(s->traceName(), "GiftLayer1");
+}
+
+TEST_F(DirectorTest, FailingLayerLeavesAnEmptyScene) {
+    struct Broken : Layer {
+        bool init() override { return false; }
+    };
+    EXPECT_EQ(createLayer<Broken>(), nullptr);
+    Scene* s = createScene<Broken>();
+    ASSERT_NE(s, nullptr);
+    EXPECT_TRUE(s->getChildren().empty());
+}
+
+TEST_F(DirectorTest, ResetDropsEverything) {
+    auto& d = Director::instance();
+    writePng("x.png", 4, 4);
+    d.runWithScene(createScene<FirstLayer>());
+    layerOf(d.getRunningScene())->addChild(Sprite::create("x.png"));
+    frames(2);
+    d.replaceScene(createScene<SecondLayer>(), 1);
+    frames(2);
+    d.reset();
+    EXPECT_EQ(g_alive, 0);
+    EXPECT_EQ(d.getRunningScene(), nullptr);
+    EXPECT_EQ(d.scheduler().count(), 0u);
+    EXPECT_EQ(d.eventDispatcher().listenerCount(), 0u);
+    EXPECT_EQ(TextureCache::instance().size(), 0u);
+    EXPECT_EQ(d.frameCount(), 0u);
+}
+
+TEST_F(DirectorTest, GLViewAndApplication) {
+    auto& d = Director::instance();
+    EXPECT_EQ(GLView::create("My Game")->name(), "My Game");
+    d.setGLView(GLView::create("My Game"));
+    frames(1);  // the pool lets go; the director holds it
+    ASSERT_NE(d.getGLView(), nullptr);
+    EXPECT_EQ(d.getGLView()->name(), "My Game");
+    d.setGLView(nullptr);
+    GLView::setContextAttrs({8, 8, 8, 8, 24, 8});
+    EXPECT_EQ(GLView::attrs().depth, 24);
+    struct App : Application {
+        bool applicationDidFinishLaunching() override { return true; }
+        void applicationDidEnterBackground() override {}
+        void applicationWillEnterForeground() override {}
+    };
+    {
+        App app;
+        EXPECT_EQ(Application::instance(), &app);
+    }
+    EXPECT_EQ(Application::instance(), nullptr);
+}
