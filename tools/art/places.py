@@ -110,8 +110,11 @@ def sign(kind, lit):
             gear += rect(-4, -20, 8, 10, GREY, r=1, sw=2, extra='transform="rotate(%d)"' % a)
         gear += circle(0, 0, 15, GREY, sw=3) + circle(0, 0, 6, "#FFFDF5", sw=2)
         g += group(gear, "translate(62,32)")
-        g += path("M80,46 L104,20 M98,14 a9,9 0 1 0 12,12 l-6,-1 l-4,-5 Z", "none", stroke=INK, sw=9)
-        g += path("M80,46 L104,20", "none", stroke=GREY_D, sw=4)
+        wrench = rect(-5, -2, 10, 32, GREY, r=5, sw=2.5)
+        wrench += circle(0, -8, 12, GREY, sw=2.5)
+        wrench += rect(-4.5, -24, 9, 14, "#FFFDF5", r=2, stroke=None)   # the open jaw
+        wrench += path("M-4.5,-14 V-21 M4.5,-14 V-21", "none", stroke=INK, sw=2.5)
+        g += group(wrench, "translate(98,34) rotate(40)")
     # Bulbs along the edge.
     for i in range(7):
         x = 16 + i * 19.6
