@@ -183,3 +183,57 @@ TEST_F(SchedulerTest, NoTimerFiresInTheBackgroundAndTimersResume) {
     frames(1);
     EXPECT_EQ(layer->ticks, Frames{660});
 }
+
+TEST_F(SchedulerTest, ATimerMadeByATouchCountsFromTheNextFrame) {
+    start();
+    auto l = std::make_unique<EventListenerTouch>();
+    l->onTouchBegan = [this](Touch*, Event*) {
+        layer->scheduleOnce(&TimedLayer::tock, 0.5f);
+        return true;
+    };
+    Director::instance().eventDispatcher().addTouchListener(std::move(l), layer);
+    frames(9);
+    Director::instance().queueTouchBegan(1, {1, 1});
+    frames(60);  // the touch is handled in frame 10
+    EXPECT_EQ(layer->tocks, Frames{40});
+}
+
+TEST_F(SchedulerTest, ActionsAndTimersOfADestroyedNodeGoWithIt) {
+    start();
+    auto* child = createLayer<TimedLayer>();
+    layer->addChild(child);
+    child->schedule(&TimedLayer::tick, 0.1f);
+    child->runAction(moveBy(5.0f, {100, 0}));
+    EXPECT_EQ(child->getNumberOfRunningActions(), 1u);
+    frames(1);
+    // Removed without cleanup: it keeps running until it is destroyed.
+    child->retain();
+    layer->removeChild(child, false);
+    frames(6);
+    EXPECT_EQ(child->ticks.size(), 1u);
+    EXPECT_EQ(Director::instance().scheduler().count(), 1u);
+    EXPECT_EQ(child->getNumberOfRunningActions(), 1u);
+    child->release();
+    EXPECT_EQ(Director::instance().scheduler().count(), 0u);
+    EXPECT_EQ(Director::instance().actionManager().count(), 0u);
+}
+
+TEST_F(SchedulerTest, ACallBackStartedByATouchRunsOneFrameLater) {
+    start();
+    unsigned long long touched = 0, called = 0;
+    auto l = std::make_unique<EventListenerTouch>();
+    l->onTouchBegan = [&](Touch*, Event*) {
+        touched = Director::instance().frameCount();
+        layer->runAction(callBack([&](Node* n) {
+            EXPECT_EQ(n, layer);
+            called = Director::instance().frameCount();
+        }));
+        return true;
+    };
+    Director::instance().eventDispatcher().addTouchListener(std::move(l), layer);
+    frames(4);
+    Director::instance().queueTouchBegan(1, {1, 1});
+    frames(3);
+    EXPECT_EQ(touched, 5u);
+    EXPECT_EQ(called, 6u);
+}
