@@ -11,9 +11,13 @@ namespace frost {
 
 namespace {
 
-// Durations come as floats (0.1f is not 0.1); a step that lands within this of the end is the end.
-bool reachedEnd(double elapsed, float duration) {
-    return elapsed + 1e-6 * (1.0 + duration) >= duration;
+// Durations and steps come as floats (0.1f is not 0.1, 1/60f is not 1/60): a step that lands
+// within this of the end is the end, and leaves nothing over for what comes next.
+double tolerance(float duration) { return 1e-6 * (1.0 + duration); }
+bool reachedEnd(double elapsed, float duration) { return elapsed + tolerance(duration) >= duration; }
+double overshoot(double elapsed, float duration) {
+    double over = elapsed - duration;
+    return over > tolerance(duration) ? over : 0.0;
 }
 
 float lerp(float a, float b, float t) { return a + (b - a) * t; }
@@ -37,7 +41,7 @@ void FiniteAction::step(float dt) {
     if (dt > 0) elapsed_ += dt;
     if (duration_ <= 0 || reachedEnd(elapsed_, duration_)) {
         done_ = true;
-        leftover_ = std::max(0.0, elapsed_ - duration_);
+        leftover_ = overshoot(elapsed_, duration_);
         update(1.0f);
     } else {
         update(static_cast<float>(elapsed_ / duration_));
