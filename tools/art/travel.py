@@ -18,10 +18,10 @@ SPOTS = {"giftshop": (520, 768 - 225), "busstop": (885, 768 - 377), "bodyshop": 
 def bg_select():
     defs = linear("snow", [(0, "#F4FAFF"), (1, "#DDEEFF")])
     b = rect(0, 0, W, H, "url(#snow)", stroke=None)
-    # Frozen pond and hills give the map some shape.
+    # A frozen pond and a hill give the map some shape.
     b += ellipse(330, 150, 130, 60, "#BFE6FF", sw=OUT) + ellipse(300, 140, 60, 16, WHITE, stroke=None,
                                                                   extra='opacity="0.7"')
-    b += ellipse(860, 140, 170, 70, "#E8F3FF", sw=OUT)
+    b += path("M640,0 Q760,90 900,60 Q980,40 1030,90 V0 Z", "#E8F3FF", sw=OUT)   # a snowy hill at the top
     # Roads: a ring through the middle with a branch to each building.
     road = "M-20,420 C150,470 300,330 520,380 S800,330 1044,400"
     road2 = "M520,380 C540,300 600,240 615,180"
