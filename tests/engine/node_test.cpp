@@ -201,3 +201,65 @@ TEST_F(NodeTest, DrawingFollowsZOrderVisibilityAndOpacity) {
     Director::instance().buildDrawList(list);
     EXPECT_EQ(list.quadCount(), 0u);
 }
+
+TEST_F(NodeTest, DesignPointsStretchEachAxisAndFollowTheOrigin) {
+    struct Case {
+        Vec2 origin;
+        Size visible;
+        Vec2 design, want;
+    } cases[] = {
+        {{0, 0}, {1024, 768}, {512, 384}, {512, 384}},
+        {{0, 0}, {1280, 720}, {512, 384}, {640, 360}},
+        {{0, 0}, {1280, 720}, {1024, 768}, {1280, 720}},
+        {{10, 20}, {1280, 720}, {0, 0}, {10, 20}},
+        {{10, 20}, {2048, 1536}, {100, 2000}, {210, 4020}},
+    };
+    for (const Case& c : cases) {
+        Director::instance().setVisibleRect(c.origin, c.visible);
+        Size v = Director::instance().getVisibleSize();
+        Vec2 o = Director::instance().getVisibleOrigin();
+        EXPECT_EQ(designToScreen(o, v, c.design.x, c.design.y), c.want);
+    }
+    EXPECT_FLOAT_EQ(designXScale({1280, 720}), 1.25f);
+    EXPECT_FLOAT_EQ(designYScale({1280, 720}), 0.9375f);
+}
+
+TEST_F(NodeTest, GradientLayerColoursTopAndBottomWithAlpha) {
+    Layer* layer = startScene();
+    auto* g = ColorLayer::createGradient({10, 20, 30, 255}, {200, 210, 220, 128});
+    layer->addChild(g);
+    EXPECT_EQ(g->getContentSize(), (Size{1024, 768}));
+    EXPECT_EQ(g->getPosition(), (Vec2{0, 0}));
+    g->setOpacity(128);
+    DrawList list;
+    Director::instance().buildDrawList(list);
+    ASSERT_EQ(list.quadCount(), 1u);
+    const auto& v = list.vertices();
+    // top-left, bottom-left, top-right, bottom-right
+    EXPECT_EQ(v[0].r, 10);
+    EXPECT_FLOAT_EQ(v[0].y, 768);
+    EXPECT_EQ(v[0].a, 128);
+    EXPECT_EQ(v[1].r, 200);
+    EXPECT_FLOAT_EQ(v[1].y, 0);
+    EXPECT_EQ(v[1].a, 64);
+    EXPECT_EQ(v[3].g, 210);
+    EXPECT_FLOAT_EQ(v[3].x, 1024);
+    EXPECT_EQ(list.batches().at(0).texture, nullptr);
+}
+
+TEST_F(NodeTest, ConsecutiveQuadsOfOneTextureShareABatch) {
+    writePng("a.png", 4, 4);
+    writePng("b.png", 4, 4);
+    Layer* layer = startScene();
+    for (const char* f : {"a.png", "a.png", "b.png", "a.png", "a.png", "a.png"}) layer->addChild(Sprite::create(f));
+    DrawList list;
+    Director::instance().buildDrawList(list);
+    ASSERT_EQ(list.batches().size(), 3u);
+    EXPECT_EQ(list.batches()[0].indexCount, 12u);
+    EXPECT_EQ(list.batches()[1].firstIndex, 12u);
+    EXPECT_EQ(list.batches()[2].indexCount, 18u);
+    EXPECT_EQ(list.indices().size(), 36u);
+    list.setBatching(false);
+    Director::instance().buildDrawList(list);
+    EXPECT_EQ(list.batches().size(), 6u);
+}
