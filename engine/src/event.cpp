@@ -69,8 +69,6 @@ const char* keyCodeName(KeyCode code) {
     return "unknown";
 }
 
-struct EventDispatcher::Claim {};
-
 EventListenerTouch* EventDispatcher::addTouchListener(std::unique_ptr<EventListenerTouch> l, Node* node) {
     if (!l || !node) return nullptr;
     l->node_ = node;
@@ -119,8 +117,10 @@ void EventDispatcher::removeAll() {
     for (auto& l : keys_) l->node_ = nullptr;
     pendingRemoval_ = true;
     claims_.clear();
-    touches_.clear();
-    if (dispatching_ == 0) sweep();
+    if (dispatching_ == 0) {
+        touches_.clear();  // a handler running now may still hold its touch
+        sweep();
+    }
 }
 
 void EventDispatcher::sweep() {
@@ -202,7 +202,7 @@ namespace {
 enum class Phase { Moved, Ended, Cancelled };
 }
 
-static void followClaims(EventDispatcher& self, std::vector<std::pair<int, EventListenerTouch*>>& claims,
+static void followClaims(std::vector<std::pair<int, EventListenerTouch*>>& claims,
                          std::vector<std::unique_ptr<Touch>>& touches, int id, Vec2 p, Phase phase,
                          int& dispatching) {
     auto tit = std::find_if(touches.begin(), touches.end(), [id](const auto& t) { return t->getId() == id; });
@@ -227,12 +227,12 @@ static void followClaims(EventDispatcher& self, std::vector<std::pair<int, Event
 }
 
 void EventDispatcher::dispatchTouchMoved(int id, Vec2 p) {
-    followClaims(*this, claims_, touches_, id, p, Phase::Moved, dispatching_);
+    followClaims(claims_, touches_, id, p, Phase::Moved, dispatching_);
     sweep();
 }
 
 void EventDispatcher::dispatchTouchEnded(int id, Vec2 p) {
-    followClaims(*this, claims_, touches_, id, p, Phase::Ended, dispatching_);
+    followClaims(claims_, touches_, id, p, Phase::Ended, dispatching_);
     claims_.erase(std::remove_if(claims_.begin(), claims_.end(), [id](const auto& c) { return c.first == id; }),
                   claims_.end());
     touches_.erase(std::remove_if(touches_.begin(), touches_.end(), [id](const auto& t) { return t->getId() == id; }),
@@ -241,7 +241,7 @@ void EventDispatcher::dispatchTouchEnded(int id, Vec2 p) {
 }
 
 void EventDispatcher::dispatchTouchCancelled(int id, Vec2 p) {
-    followClaims(*this, claims_, touches_, id, p, Phase::Cancelled, dispatching_);
+    followClaims(claims_, touches_, id, p, Phase::Cancelled, dispatching_);
     claims_.erase(std::remove_if(claims_.begin(), claims_.end(), [id](const auto& c) { return c.first == id; }),
                   claims_.end());
     touches_.erase(std::remove_if(touches_.begin(), touches_.end(), [id](const auto& t) { return t->getId() == id; }),
