@@ -1,27 +1,14 @@
-// Stand-in launch until the title screen lands: shows a plain scene.
 #include "app/AppDelegate.h"
 
+#include "app/Globals.h"
 #include "frost/frost.h"
-
-namespace {
-class StandInLayer : public frost::Layer {
-public:
-    bool init() override {
-        if (!Layer::init()) return false;
-        setName("StandInLayer");
-        auto* bg = frost::ColorLayer::createGradient({40, 90, 170, 255}, {200, 230, 255, 255});
-        bg->setName("background");
-        addChild(bg);
-        frost::log("stand-in scene");
-        return true;
-    }
-};
-}  // namespace
+#include "scenes/home/HelloWorld.h"
 
 AppDelegate::AppDelegate() = default;
 AppDelegate::~AppDelegate() = default;
 
 void AppDelegate::initGLContextAttrs() {
+    // red, green, blue, alpha, depth, stencil
     frost::GLView::setContextAttrs({8, 8, 8, 8, 24, 8});
 }
 
@@ -30,9 +17,12 @@ bool AppDelegate::applicationDidFinishLaunching() {
     if (!director.getGLView()) director.setGLView(frost::GLView::create("My Game"));
     director.setDisplayStats(false);
     director.setAnimationInterval(1.0 / 60);
-    director.runWithScene(frost::createScene<StandInLayer>());
+    app::registerGlobalsInTrace();
+    // No design resolution: points are the screen's own and every scene scales itself.
+    director.runWithScene(HelloWorld::createScene());
     return true;
 }
 
+// Only the frame loop stops; music and effects are left as they are.
 void AppDelegate::applicationDidEnterBackground() { frost::Director::instance().stopAnimation(); }
 void AppDelegate::applicationWillEnterForeground() { frost::Director::instance().startAnimation(); }

@@ -1,0 +1,95 @@
+#include "scenes/home/BusScene.h"
+
+#include "app/Globals.h"
+#include "app/Sound.h"
+#include "scenes/bodyshop/BodyPartsScene.h"
+
+using namespace frost;
+
+namespace {
+
+struct Destination {
+    const char* place;
+    const char* place1;
+    const char* place2;
+    const char* jingle;            // nullptr: none
+    void (BusScene::*next)(float);  // the scene change 5 s into the ride, or nullptr
+    Scene* (*firstScene)();         // the place's first scene; nullptr until it is built
+};
+
+// By selectLayer; index 0 stands for every value outside 1..4.
+const Destination kDestinations[] = {
+    {"giftshop2.png", "giftshop2_1.png", "giftshop2_2.png", nullptr, nullptr, nullptr},
+    {"giftshop2.png", "giftshop2_1.png", "giftshop2_2.png", "giftshop.mp3", &BusScene::GiftLayer, nullptr},
+    {"busstop2.png", "busstop2_1.png", "busstop2_2.png", "busstop.mp3", &BusScene::CleaningLayer, nullptr},
+    {"servicecenter2.png", "servicecenter2_1.png", "servicecenter2_2.png", "servicecenter.mp3",
+     &BusScene::RepairingLayer, nullptr},
+    {"bodyshop2.png", "bodyshop2_1.png", "bodyshop2_2.png", "bodyshop.mp3", &BusScene::BodyPartsLayer,
+     &BodyPartsScene::createScene},
+};
+
+const Destination& destination(int choice) {
+    return kDestinations[choice >= 1 && choice <= 4 ? choice : 0];
+}
+
+}  // namespace
+
+bool BusScene::init() {
+    if (!GameLayer::init()) return false;
+    setName("BusScene");
+
+    // Both timers count from the build, not from the bus frames. A place whose scene is not
+    // there yet gets its jingle but no scene change: the ride waits, as for no choice at all.
+    const Destination& dest = destination(selectLayer);
+    if (dest.jingle) scheduleOnce(&BusScene::LayerSound, 3.0f);
+    if (dest.next && dest.firstScene) scheduleOnce(dest.next, 5.0f);
+
+    addScaledSprite("bg_bus.png", "background", 512, 384);
+    star1 = addScaledSprite("star_1.png", "star1", 512, 608);
+    star1->runAction(repeatForever(sequence(fadeIn(1), wait(1), fadeOut(1))));
+    star2 = addScaledSprite("star_2.png", "star2", 512, 608);
+    star2->runAction(repeatForever(sequence(fadeOut(1), wait(1), fadeIn(1))));
+    place = addScaledSprite(dest.place, "place", 180, 390);
+    place1 = addScaledSprite(dest.place1, "place1", 170, 535);
+    place2 = addScaledSprite(dest.place2, "place2", 170, 535);
+    place2->runAction(repeatForever(blink(1.5f, 1)));
+    bus = addScaledSprite("bus2_1.png", "bus", 770, 210);
+    santa = addScaledSprite("santa.png", "santa", 915, 90);
+
+    buildExitPopup();
+
+    scheduleOnce(&BusScene::busAction, 0.5f);
+    registerListeners();
+    return true;
+}
+
+void BusScene::busAction(float) { bus_animation(); }
+
+void BusScene::bus_animation() {
+    busFrames = Animation::create(app::numberedFiles("bus2_%d.png", 1, 23), 0.1f);
+    busAnimate = bus->runAction(animate(busFrames));
+    app::playEffect("bus_run.wav");
+}
+
+void BusScene::LayerSound(float) {
+    if (const char* jingle = destination(selectLayer).jingle) app::playEffect(jingle);
+}
+
+void BusScene::rideOn(Scene* (*firstScene)()) {
+    if (!firstScene) return;
+    TextureCache::instance().removeUnusedTextures();
+    Director::instance().replaceScene(firstScene(), 1.0f);
+}
+
+void BusScene::GiftLayer(float) { rideOn(destination(1).firstScene); }
+void BusScene::CleaningLayer(float) { rideOn(destination(2).firstScene); }
+void BusScene::RepairingLayer(float) { rideOn(destination(3).firstScene); }
+void BusScene::BodyPartsLayer(float) { rideOn(destination(4).firstScene); }
+
+bool BusScene::onTouchBegan(Touch* touch, Event*) {
+    logTouchBegan(touch);
+    popupHitTests(touch->getLocation());
+    return true;
+}
+
+void BusScene::onTouchMoved(Touch* touch, Event*) { logTouchMoved(touch); }

@@ -1,0 +1,144 @@
+#include "scenes/home/HelloWorld.h"
+
+#include "app/Sound.h"
+#include "app/host/AdmobHelper.h"
+#include "scenes/home/SelectionScene.h"
+
+using namespace frost;
+
+frost::Scene* app::createHomeScene() { return HelloWorld::createScene(); }
+
+bool HelloWorld::init() {
+    if (!GameLayer::init()) return false;
+    setName("HelloWorld");
+
+    if (AdmobHelper::isAdShowing) AdmobHelper::hideAd();
+    touchActive = true;
+
+    background = addScaledSprite("bg_home.png", "background", 512, 384);
+
+    title = addScaledSprite("title.png", "title", 512, 1200);
+    // Both title pictures sit on the board in its own pixels, scaled once more.
+    title1 = Sprite::create("title_1.png");
+    title1->setName("title1");
+    title1->setPosition(415, 145);
+    title1->setScale(xScale, yScale);
+    title->addChild(title1);
+    title2 = Sprite::create("title_2.png");
+    title2->setName("title2");
+    title2->setPosition(415, 145);
+    title2->setScale(xScale, yScale);
+    title->addChild(title2);
+    title2->runAction(repeatForever(blink(1.0f, 1)));
+
+    dustParticles = ParticleSystem::create("back_dusty_particles.plist");
+    dustParticles->setName("dustParticles");
+    dustParticles->setPosition(designPoint(512, 384));
+    dustParticles->setScale(xScale, yScale);
+    addChild(dustParticles);
+
+    bus = addScaledSprite("bus_1.png", "bus", 445, 380);
+    tree1 = addScaledSprite("tree_1.png", "tree1", 45, 358);
+    tree2 = addScaledSprite("tree_2.png", "tree2", 365, 272);
+    snowman = addScaledSprite("snowman_1.png", "snowman", 775, 100);
+
+    // Play keeps its own size and turns about its right edge.
+    playButton = Sprite::create("play.png");
+    playButton->setName("playButton");
+    playButton->setPosition(designPoint(612, -1500));
+    playButton->setAnchorPoint({1, 0.5f});
+    addChild(playButton);
+
+    moreButton = addScaledSprite("more.png", "moreButton", 125, -300);
+    const char* soundImage = app::applyMenuMusic();
+    soundButton = addScaledSprite(soundImage, "soundButton", 900, -300);
+
+    buildExitPopup();
+
+    scheduleOnce(&HelloWorld::busAction, 0.5f);
+    registerListeners();
+    return true;
+}
+
+void HelloWorld::busAction(float) {
+    bus_animation();
+    scheduleOnce(&HelloWorld::actions, 3.0f);
+}
+
+void HelloWorld::bus_animation() {
+    scheduleOnce(&HelloWorld::busSound, 0.5f);
+    busFrames = Animation::create(app::numberedFiles("bus_%d.png", 1, 36), 0.1f);
+    busAnimate = bus->runAction(animate(busFrames));
+}
+
+void HelloWorld::busSound(float) { app::playEffect("bus_run.wav"); }
+
+void HelloWorld::actions(float) {
+    title->runAction(sequence(moveTo(0.8f, designPoint(512, 650)), moveTo(0.2f, designPoint(512, 660))));
+    playButton->runAction(sequence(jumpTo(0.2f, designPoint(612, 224), 20, 1), rotateBy(0.3f, 360),
+                                   rotateTo(0.2f, 20), rotateTo(0.2f, -20), rotateTo(0.2f, 20),
+                                   rotateTo(0.2f, -20), rotateTo(0.2f, 0)));
+    moreButton->runAction(sequence(moveTo(0.8f, designPoint(125, 50)), moveTo(0.2f, designPoint(125, 40))));
+    soundButton->runAction(sequence(moveTo(0.8f, designPoint(900, 50)), moveTo(0.2f, designPoint(900, 40))));
+    snowman_animation();
+}
+
+void HelloWorld::snowman_animation() {
+    snowmanFrames = Animation::create({"snowman_1.png", "snowman_2.png"}, 0.6f);
+    snowmanAnimate = snowman->runAction(repeatForever(animate(snowmanFrames)));
+}
+
+void HelloWorld::ClickedPlay(Node*) {
+    // The timers of the first touch stay: a second touch neither delays nor repeats them.
+    scheduleOnce(&HelloWorld::playAction, 2.0f);
+    scheduleOnce(&HelloWorld::particleVisibleFalse, 0.5f);
+    app::playEffect("start.mp3");
+
+    playSmoke = ParticleSystem::createSmoke();
+    playSmoke->setName("playSmoke");
+    playSmoke->setPosition(designPoint(512, 224));
+    playSmoke->setPosVar({50, 50});
+    addChild(playSmoke);
+    playSmoke->setStartColor({1, 1, 1, 1});
+    playSmoke->setEndColor({1, 1, 1, 1});
+
+    playButton->setPosition(designPoint(512, 224));
+    playButton->setAnchorPoint({0.6f, 0.6f});
+    playButton->runAction(sequence(
+        spawn(rotateBy(0.6f, 360), sequence(scaleTo(0.3f, 1.2f), scaleTo(0.3f, 1.0f))),
+        jumpTo(0.1f, designPoint(522, 274), 2, 1), jumpTo(0.1f, designPoint(522, 234), 2, 1),
+        jumpTo(0.1f, designPoint(522, 274), 2, 1), jumpTo(0.1f, designPoint(522, 234), 2, 1),
+        rotateTo(0.1f, 10), rotateTo(0.1f, -20), rotateTo(0.1f, 0)));
+}
+
+void HelloWorld::particleVisibleFalse(float) {
+    playSmoke->setVisible(false);
+    app::playEffect("start2.wav");
+}
+
+void HelloWorld::playAction(float) {
+    TextureCache::instance().removeUnusedTextures();
+    Director::instance().replaceScene(SelectionScene::createScene(), 1.0f);
+}
+
+void HelloWorld::ClickedMoreGames(Node*) {
+    AdmobHelper::showMoreApps(AdmobHelper::storeUrl());
+    pressScaled(moreButton);
+    app::playEffect("click.wav");
+}
+
+void HelloWorld::ClickedSound(Node*) { app::toggleSound(soundButton, xScale, yScale); }
+
+bool HelloWorld::onTouchBegan(Touch* touch, Event*) {
+    logTouchBegan(touch);
+    Vec2 p = touch->getLocation();
+    if (touchActive) {
+        if (app::hit(playButton, p)) runCallback(playButton, &HelloWorld::ClickedPlay);
+        if (app::hit(moreButton, p)) runCallback(moreButton, &HelloWorld::ClickedMoreGames);
+        if (app::hit(soundButton, p)) runCallback(soundButton, &HelloWorld::ClickedSound);
+    }
+    popupHitTests(p);
+    return true;
+}
+
+void HelloWorld::onTouchMoved(Touch* touch, Event*) { logTouchMoved(touch); }

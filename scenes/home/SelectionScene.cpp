@@ -1,0 +1,122 @@
+#include "scenes/home/SelectionScene.h"
+
+#include <string>
+
+#include "app/Globals.h"
+#include "app/Sound.h"
+#include "app/host/AdmobHelper.h"
+#include "scenes/home/BusScene.h"
+
+using namespace frost;
+
+// Design points of the buildings (also where their stars burst) and of their signs.
+namespace {
+constexpr Vec2 kGiftshop{520, 225}, kGiftshopSign{530, 305};
+constexpr Vec2 kBusstop{885, 377}, kBusstopSign{886, 475};
+constexpr Vec2 kBodyshop{165, 372}, kBodyshopSign{152, 468};
+constexpr Vec2 kServicecenter{615, 580}, kServicecenterSign{642, 660};
+}  // namespace
+
+bool SelectionScene::init() {
+    if (!GameLayer::init()) return false;
+    setName("SelectionScene");
+
+    if (AdmobHelper::isAdShowing) AdmobHelper::hideAd();
+    AdmobHelper::loadAdmob();
+    touchActive = true;
+
+    addScaledSprite("bg_select.png", "background", 512, 384);
+
+    dustParticles = ParticleSystem::create("back_dusty_particles.plist");
+    dustParticles->setName("dustParticles");
+    dustParticles->setPosition(designPoint(512, 384));
+    dustParticles->setScale(xScale, yScale);
+    addChild(dustParticles);
+
+    buildBuilding("giftshop", kGiftshop, kGiftshopSign, giftshop, giftshop1, giftshop2);
+    buildBuilding("busstop", kBusstop, kBusstopSign, busstop, busstop1, busstop2);
+    buildBuilding("bodyshop", kBodyshop, kBodyshopSign, bodyshop, bodyshop1, bodyshop2);
+    buildBuilding("servicecenter", kServicecenter, kServicecenterSign, servicecenter, servicecenter1,
+                  servicecenter2);
+
+    moreButton = addScaledSprite("more.png", "moreButton", 125, -300);
+    const char* soundImage = app::applyMenuMusic();
+    soundButton = addScaledSprite(soundImage, "soundButton", 900, -300);
+
+    buildExitPopup();
+
+    scheduleOnce(&SelectionScene::actions, 1.0f);
+    registerListeners();
+    return true;
+}
+
+void SelectionScene::buildBuilding(const char* name, Vec2 at, Vec2 signAt, Sprite*& building,
+                                   Sprite*& sign, Sprite*& signBlink) {
+    const std::string n(name);
+    building = addScaledSprite((n + ".png").c_str(), name, at.x, at.y);
+    building->runAction(repeatForever(sequence(scaleTo(1.0f, 1.03f * xScale, 1.03f * yScale),
+                                               scaleTo(1.0f, xScale, yScale))));
+    sign = addScaledSprite((n + "_1.png").c_str(), (n + "1").c_str(), signAt.x, signAt.y);
+    signBlink = addScaledSprite((n + "_2.png").c_str(), (n + "2").c_str(), signAt.x, signAt.y);
+    signBlink->runAction(repeatForever(blink(1.0f, 1)));
+}
+
+void SelectionScene::actions(float) {
+    moreButton->runAction(sequence(moveTo(0.8f, designPoint(125, 50)), moveTo(0.2f, designPoint(125, 40))));
+    soundButton->runAction(sequence(moveTo(0.8f, designPoint(900, 50)), moveTo(0.2f, designPoint(900, 40))));
+}
+
+void SelectionScene::chooseDestination(int destination, Sprite* building, Vec2 burstAt) {
+    selectLayer = destination;
+    app::pressAnimation(building, xScale, yScale, 0.9f);
+    particleMethod("cloth_stars.plist", designPoint(burstAt.x, burstAt.y));
+    app::playEffect("selection.wav");
+    // A second choice within the half second changes the destination, not the time.
+    scheduleOnce(&SelectionScene::nextLayer, 0.5f);
+}
+
+void SelectionScene::ClickedGiftshop(Node*) { chooseDestination(1, giftshop, kGiftshop); }
+void SelectionScene::ClickedBusStop(Node*) { chooseDestination(2, busstop, kBusstop); }
+void SelectionScene::ClickedServiceCentre(Node*) { chooseDestination(3, servicecenter, kServicecenter); }
+void SelectionScene::ClickedBodyshop(Node*) { chooseDestination(4, bodyshop, kBodyshop); }
+
+void SelectionScene::particleMethod(const char* file, Vec2 position) {
+    starParticles = ParticleSystem::create(file);
+    starParticles->setName("starParticles");
+    starParticles->setPosition(position);
+    starParticles->setScale(xScale, yScale);
+    starParticles->setPosVar({50, 50});
+    addChild(starParticles);
+    frost::log("particle Called");
+}
+
+void SelectionScene::nextLayer(float) {
+    TextureCache::instance().removeUnusedTextures();
+    Director::instance().replaceScene(BusScene::createScene(), 0.5f);
+}
+
+void SelectionScene::ClickedMoreGames(Node*) {
+    AdmobHelper::showMoreApps(AdmobHelper::storeUrl());
+    pressScaled(moreButton);
+    app::playEffect("click.wav");
+}
+
+void SelectionScene::ClickedSound(Node*) { app::toggleSound(soundButton, xScale, yScale); }
+
+bool SelectionScene::onTouchBegan(Touch* touch, Event*) {
+    logTouchBegan(touch);
+    Vec2 p = touch->getLocation();
+    if (touchActive) {
+        // Only the buildings themselves are targets, not their signs.
+        if (app::hit(giftshop, p)) runCallback(giftshop, &SelectionScene::ClickedGiftshop);
+        if (app::hit(busstop, p)) runCallback(busstop, &SelectionScene::ClickedBusStop);
+        if (app::hit(servicecenter, p)) runCallback(servicecenter, &SelectionScene::ClickedServiceCentre);
+        if (app::hit(bodyshop, p)) runCallback(bodyshop, &SelectionScene::ClickedBodyshop);
+        if (app::hit(moreButton, p)) runCallback(moreButton, &SelectionScene::ClickedMoreGames);
+        if (app::hit(soundButton, p)) runCallback(soundButton, &SelectionScene::ClickedSound);
+    }
+    popupHitTests(p);
+    return true;
+}
+
+void SelectionScene::onTouchMoved(Touch* touch, Event*) { logTouchMoved(touch); }
