@@ -10,6 +10,7 @@ import json
 import os
 import subprocess
 import tempfile
+import zlib
 
 TIMEOUT = 600
 
@@ -106,6 +107,53 @@ class Trace:
 
     def logs(self):
         return [e["text"] for e in self.of("log")]
+
+
+def read_png(path):
+    """(width, height, rows) of an 8-bit RGB or RGBA PNG; rows are lists of (r, g, b, a)."""
+    with open(path, "rb") as f:
+        data = f.read()
+    if data[:8] != b"\x89PNG\r\n\x1a\n":
+        raise AssertionError("%s is not a PNG" % path)
+    pos, idat, width, height, kind = 8, b"", 0, 0, 0
+    while pos < len(data):
+        n = int.from_bytes(data[pos:pos + 4], "big")
+        tag = data[pos + 4:pos + 8]
+        body = data[pos + 8:pos + 8 + n]
+        pos += 12 + n
+        if tag == b"IHDR":
+            width, height = int.from_bytes(body[0:4], "big"), int.from_bytes(body[4:8], "big")
+            depth, kind, interlace = body[8], body[9], body[12]
+            if depth != 8 or kind not in (2, 6) or interlace:
+                raise AssertionError("%s: only 8-bit RGB/RGBA, not interlaced" % path)
+        elif tag == b"IDAT":
+            idat += body
+        elif tag == b"IEND":
+            break
+    bpp = 4 if kind == 6 else 3
+    raw = zlib.decompress(idat)
+    stride = width * bpp
+    rows, prev = [], bytearray(stride)
+    for y in range(height):
+        ftype = raw[y * (stride + 1)]
+        line = bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
+        for i in range(stride):
+            a = line[i - bpp] if i >= bpp else 0
+            b = prev[i]
+            c = prev[i - bpp] if i >= bpp else 0
+            if ftype == 1:
+                line[i] = (line[i] + a) & 255
+            elif ftype == 2:
+                line[i] = (line[i] + b) & 255
+            elif ftype == 3:
+                line[i] = (line[i] + (a + b) // 2) & 255
+            elif ftype == 4:
+                pa, pb, pc = abs(b - c), abs(a - c), abs(a + b - 2 * c)
+                line[i] = (line[i] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 255
+        rows.append([tuple(line[x * bpp:x * bpp + bpp]) + ((255,) if bpp == 3 else ())
+                     for x in range(width)])
+        prev = line
+    return width, height, rows
 
 
 def run(script, size=(1024, 768), seed=1, args=(), allow_missing=False, expect_exit=0):

@@ -1,5 +1,8 @@
 #include "sdl/SdlRenderer.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "frost/log.h"
 #include "frost/texture.h"
 
@@ -34,7 +37,67 @@ bool supports(SDL_Renderer* r, SDL_BlendMode mode) {
 
 }  // namespace
 
-SdlRenderer::SdlRenderer(SDL_Renderer* renderer) : renderer_(renderer) {}
+namespace {
+
+// SDL 2.26's software renderer can read outside a texture when one textured triangle covers a
+// large part of the output (seen with full-screen backgrounds). Drawn in pieces no longer than
+// this on a side, the same picture comes out without the fault.
+constexpr float kSoftwarePieceSize = 256.0f;
+
+SDL_Vertex mix(const SDL_Vertex& a, const SDL_Vertex& b, const SDL_Vertex& c, float fb, float fc) {
+    const float fa = 1.0f - fb - fc;
+    auto ch = [&](Uint8 x, Uint8 y, Uint8 z) {
+        return static_cast<Uint8>(std::lround(std::clamp(fa * x + fb * y + fc * z, 0.0f, 255.0f)));
+    };
+    SDL_Vertex v;
+    v.position = {fa * a.position.x + fb * b.position.x + fc * c.position.x,
+                  fa * a.position.y + fb * b.position.y + fc * c.position.y};
+    v.tex_coord = {fa * a.tex_coord.x + fb * b.tex_coord.x + fc * c.tex_coord.x,
+                   fa * a.tex_coord.y + fb * b.tex_coord.y + fc * c.tex_coord.y};
+    v.color = {ch(a.color.r, b.color.r, c.color.r), ch(a.color.g, b.color.g, c.color.g),
+               ch(a.color.b, b.color.b, c.color.b), ch(a.color.a, b.color.a, c.color.a)};
+    return v;
+}
+
+float edge(const SDL_Vertex& a, const SDL_Vertex& b) {
+    return std::hypot(a.position.x - b.position.x, a.position.y - b.position.y);
+}
+
+}  // namespace
+
+SdlRenderer::SdlRenderer(SDL_Renderer* renderer) : renderer_(renderer) {
+    SDL_RendererInfo info;
+    software_ = SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+}
+
+// Triangles of one batch, big ones cut into a grid of smaller ones with the same mapping.
+bool SdlRenderer::splitLarge(const int* indices, int count) {
+    bool any = false;
+    for (int i = 0; i + 2 < count && !any; i += 3) {
+        const SDL_Vertex &a = vertices_[indices[i]], &b = vertices_[indices[i + 1]], &c = vertices_[indices[i + 2]];
+        any = std::max({edge(a, b), edge(b, c), edge(c, a)}) > kSoftwarePieceSize;
+    }
+    if (!any) return false;
+    pieces_.clear();
+    for (int i = 0; i + 2 < count; i += 3) {
+        const SDL_Vertex a = vertices_[indices[i]], b = vertices_[indices[i + 1]], c = vertices_[indices[i + 2]];
+        float longest = std::max({edge(a, b), edge(b, c), edge(c, a)});
+        int k = std::max(1, static_cast<int>(std::ceil(longest / kSoftwarePieceSize)));
+        auto at = [&](int p, int q) { return mix(a, b, c, float(p) / k, float(q) / k); };
+        for (int p = 0; p < k; ++p)
+            for (int q = 0; p + q < k; ++q) {
+                pieces_.push_back(at(p, q));
+                pieces_.push_back(at(p + 1, q));
+                pieces_.push_back(at(p, q + 1));
+                if (p + q + 1 < k) {
+                    pieces_.push_back(at(p + 1, q));
+                    pieces_.push_back(at(p + 1, q + 1));
+                    pieces_.push_back(at(p, q + 1));
+                }
+            }
+    }
+    return true;
+}
 
 SdlRenderer::~SdlRenderer() {
     for (auto& entry : textures_) SDL_DestroyTexture(entry.second);
@@ -127,8 +190,12 @@ void SdlRenderer::draw(const DrawList& list, Size points) {
         } else {
             SDL_SetRenderDrawBlendMode(renderer_, mode);
         }
-        SDL_RenderGeometry(renderer_, t, vertices_.data(), static_cast<int>(vertices_.size()),
-                           indices.data() + batch.firstIndex, static_cast<int>(batch.indexCount));
+            const int* first = indices.data() + batch.firstIndex;
+        const int count = static_cast<int>(batch.indexCount);
+        if (software_ && t && splitLarge(first, count))
+            SDL_RenderGeometry(renderer_, t, pieces_.data(), static_cast<int>(pieces_.size()), nullptr, 0);
+        else
+            SDL_RenderGeometry(renderer_, t, vertices_.data(), static_cast<int>(vertices_.size()), first, count);
         ++drawCalls_;
     }
 }

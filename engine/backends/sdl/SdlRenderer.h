@@ -4,6 +4,7 @@
 #include <SDL.h>
 
 #include <unordered_map>
+#include <vector>
 
 #include "frost/draw.h"
 
@@ -32,10 +33,13 @@ public:
 
 private:
     SDL_Texture* textureFor(const Texture* tex);
+    bool splitLarge(const int* indices, int count);
 
     SDL_Renderer* renderer_;
     std::unordered_map<unsigned, SDL_Texture*> textures_;  // by Texture::id()
     std::vector<SDL_Vertex> vertices_;
+    std::vector<SDL_Vertex> pieces_;
+    bool software_ = false;
     int drawCalls_ = 0;
     bool premultipliedChecked_ = false;
     SDL_BlendMode premultiplied_ = SDL_BLENDMODE_BLEND;

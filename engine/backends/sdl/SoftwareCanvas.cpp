@@ -41,6 +41,8 @@ bool SoftwareCanvas::read(Image& out, std::string* error) {
         if (error) *error = SDL_GetError();
         return false;
     }
+    // A screen has no alpha: what is shown is opaque, whatever blending left in the channel.
+    for (std::size_t i = 3; i < out.rgba.size(); i += 4) out.rgba[i] = 255;
     return true;
 }
 

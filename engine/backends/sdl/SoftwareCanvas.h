@@ -23,7 +23,7 @@ public:
     bool open(int width, int height, std::string* error = nullptr);
     // Clears to black and draws the list, `points` stretched over the whole canvas.
     void render(const DrawList& list, Size points);
-    // What is on the canvas now.
+    // What is on the canvas now, opaque.
     bool read(Image& out, std::string* error = nullptr);
     SdlRenderer* renderer() const { return renderer_.get(); }
 
