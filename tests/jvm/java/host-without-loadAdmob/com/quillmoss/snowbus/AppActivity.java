@@ -1,0 +1,26 @@
+package com.quillmoss.snowbus;
+
+import java.lang.ref.WeakReference;
+import java.util.ArrayList;
+import java.util.List;
+
+// Stand-in for a host activity that lacks loadAdmob; the other three record their calls.
+public class AppActivity {
+    public static final List<String> calls = new ArrayList<>();
+    public static final List<String> urls = new ArrayList<>();
+    // Lets the harness see whether the game still holds the strings it passed.
+    public static final List<WeakReference<String>> urlRefs = new ArrayList<>();
+    public static boolean keepUrls = true;
+
+    public native void nativeInit();
+
+    public static void showAd() { calls.add("showAd"); }
+
+    public static void hideAd() { calls.add("hideAd"); }
+
+    public static void showMoreApps(String url) {
+        calls.add("showMoreApps");
+        if (keepUrls) urls.add(url);
+        urlRefs.add(new WeakReference<>(url));
+    }
+}
