@@ -263,3 +263,41 @@ TEST_F(NodeTest, ConsecutiveQuadsOfOneTextureShareABatch) {
     Director::instance().buildDrawList(list);
     EXPECT_EQ(list.batches().size(), 6u);
 }
+
+TEST_F(NodeTest, RectanglesCountTheirEdgesAsInside) {
+    const Rect r(10, 20, 30, 40);  // x 10..40, y 20..60
+    struct Case {
+        Vec2 p;
+        bool in;
+    } points[] = {{{10, 20}, true}, {{40, 60}, true}, {{25, 40}, true}, {{9.99f, 30}, false},
+                  {{40.01f, 30}, false}, {{20, 60.01f}, false}, {{20, 19.99f}, false}};
+    for (const Case& c : points) EXPECT_EQ(r.containsPoint(c.p), c.in) << c.p.x << "," << c.p.y;
+    struct Overlap {
+        Rect o;
+        bool hit;
+    } overlaps[] = {{{0, 0, 5, 5}, false},     {{40, 60, 5, 5}, true},  {{41, 20, 5, 5}, false},
+                    {{15, 25, 5, 5}, true},    {{0, 0, 100, 100}, true}, {{10, 61, 30, 1}, false}};
+    for (const Overlap& c : overlaps) {
+        EXPECT_EQ(r.intersectsRect(c.o), c.hit);
+        EXPECT_EQ(c.o.intersectsRect(r), c.hit);
+    }
+}
+
+TEST_F(NodeTest, TouchPointsLandInTheNodeTheyHit) {
+    // A popup box scaled and placed off centre, with a button in its own coordinates.
+    Layer* layer = startScene();
+    Node* box = Node::create();
+    box->setContentSize({500, 300});
+    box->setScale(1.25f, 0.9375f);
+    box->setPosition(640, 360);
+    layer->addChild(box);
+    Node* button = Node::create();
+    button->setContentSize({100, 50});
+    button->setPosition(350, 97);
+    box->addChild(button);
+    Vec2 onButton = box->convertToWorldSpace({350, 97});
+    EXPECT_TRUE(button->getBoundingBox().containsPoint(box->convertToNodeSpace(onButton)));
+    Vec2 edge = box->convertToWorldSpace({401, 97});  // just right of the button
+    EXPECT_FALSE(button->getBoundingBox().containsPoint(box->convertToNodeSpace(edge)));
+    expectNear(box->convertToNodeSpace({640, 360}), {250, 150});
+}
