@@ -70,6 +70,18 @@ class Intro(unittest.TestCase):
         self.assertEqual(n["exitButton"]["parent"], "exitBox")
 
 
+class Background(unittest.TestCase):
+    def test_timers_halt_in_the_background_and_resume(self):
+        # Away from 0.9 s to 5.9 s: the 1.0 s bus sound and the 3.5 s slide come 5 s late.
+        tr = run("wait 0.9\nbackground\nwait 5\nforeground\nwait 2.5\ndump\nwait 0.3\ndump\n")
+        self.assertEqual(tr.times("effect", file="bus_run.wav"), [6.0])
+        self.assertEqual(tr.nodes(0)["title"]["y"], 1200)
+        self.assertLess(tr.nodes(1)["title"]["y"], 1200)
+        # Music is neither paused nor resumed.
+        self.assertEqual([e["ev"] for e in tr.events if e["ev"].startswith("music")],
+                         ["music", "music_volume"])
+
+
 class Play(unittest.TestCase):
     def test_touches_before_the_intro_do_nothing(self):
         tr = run("wait 1.5\n" + tap(PLAY) + tap(MORE) + tap(SOUND) + "wait 3\ndump\n")
