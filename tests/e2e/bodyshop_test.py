@@ -74,7 +74,7 @@ class BodyShopTest(unittest.TestCase):
         self.assertLessEqual(abs(value - expected), frames * FRAME + 1e-3, msg)
 
     def test_arrival(self):
-        tr = run(to_bodyshop() + "dump\n")
+        tr = run(to_bodyshop() + "wait 0.2\ndump\n")  # Home lands 1.6 s after the build
         self.assertEqual([s[0] for s in tr.scenes()][-2:], ["BusScene", "BodyPartsScene"])
         self.assertEqual(tr.scenes()[-1][1], 1.0)
         start = shop_start(tr)
