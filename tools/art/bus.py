@@ -296,8 +296,13 @@ def gift_sack():
     g = rect(700, ROOF - 70, 60, 52, GREEN, r=6, sw=3) + rect(724, ROOF - 70, 12, 52, GOLD, stroke=None)
     g += rect(770, ROOF - 96, 70, 78, "#FF7BB0", r=6, sw=3) + rect(800, ROOF - 96, 10, 78, WHITE, stroke=None)
     g += path("M805,%d q-20,-22 -2,-24 q8,0 2,24 q10,-24 22,-18 q6,10 -22,18 Z" % (ROOF - 96), GOLD, sw=2)
-    g += path("M660,%d Q650,%d 676,%d Q700,%d 712,%d Q716,%d 690,%d Z" % (
-        ROOF - 18, ROOF - 80, ROOF - 96, ROOF - 84, ROOF - 60, ROOF - 30, ROOF - 18), BROWN_SACK, sw=3)
+    # The sack itself: a round bag with a gathered neck and a gold cord.
+    y = ROOF - 2
+    g += path("M652,%d Q640,%d 664,%d Q676,%d 682,%d L694,%d Q702,%d 716,%d Q738,%d 724,%d Z" % (
+        y, y - 40, y - 58, y - 64, y - 72, y - 72, y - 64, y - 58, y - 40, y), BROWN_SACK, sw=3)
+    g += path("M676,%d q12,-14 24,0 q-4,-12 -12,-14 q-8,2 -12,14 Z" % (y - 70), BROWN_SACK, sw=3)
+    g += path("M672,%d Q688,%d 706,%d" % (y - 66, y - 60, y - 66), "none", stroke=GOLD, sw=5)
+    g += path("M664,%d Q676,%d 670,%d" % (y - 48, y - 30, y - 14), "none", stroke="#E0A66A", sw=4)
     return g
 
 
