@@ -24,7 +24,7 @@
 //           frost::Vec2 p = t->getLocation();
 //           if (touchActive) {
 //               homeButtonHitTest(p);
-//               if (hit(tool, p)) runCallback(tool, &CleaningLayer::ClickedTool);
+//               if (app::hit(tool, p)) runCallback(tool, &CleaningLayer::ClickedTool);
 //           }
 //           popupHitTests(p);                         // always, and last
 //           return true;

@@ -17,7 +17,9 @@ struct Destination {
     Scene* (*firstScene)();         // the place's first scene; nullptr until it is built
 };
 
-// By selectLayer; index 0 stands for every value outside 1..4.
+// By selectLayer; index 0 stands for every value outside 1..4. Wiring a place's scene is its
+// createScene here (e.g. &CleaningLayer::createScene, at namespace scope where the class name is
+// not hidden by the member of the same name).
 const Destination kDestinations[] = {
     {"giftshop2.png", "giftshop2_1.png", "giftshop2_2.png", nullptr, nullptr, nullptr},
     {"giftshop2.png", "giftshop2_1.png", "giftshop2_2.png", "giftshop.mp3", &BusScene::GiftLayer, nullptr},
