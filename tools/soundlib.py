@@ -287,13 +287,13 @@ def s_jingle(r, ctx):
     step = r.get("step", 0.12)
     for i, n in enumerate(r.get("notes", [])):
         for chord_note in (n.split("+") if n != "r" else []):
-            mix_into(out, tone(hz(chord_note), 0.7, BELL, decay=r.get("decay", 0.25)), i * step, 0.45)
+            mix_into(out, tone(hz(chord_note), 0.7, BELL, decay=r.get("decay", 0.25)), i * step, r.get("bell_gain", 0.14))
     if r.get("sleigh", True):
-        mix_into(out, sleigh(r.get("sleigh_length", 0.8), 12, 3), 0.0, r.get("sleigh_gain", 0.3))
+        mix_into(out, sleigh(r.get("sleigh_length", 0.8), 12, 3), 0.0, r.get("sleigh_gain", 0.12))
     if "say" in r:
         v = voice(r["say"], ctx["tmp"], ctx["key"], pitch=r.get("pitch", 70), speed=r.get("speed", 140),
                   voice_name=r.get("voice", "en-gb+f3"))
-        mix_into(out, v, r.get("say_at", 0.5), r.get("voice_gain", 1.6))
+        mix_into(out, v, r.get("say_at", 0.5), r.get("voice_gain", 1.0))
     return out
 
 
