@@ -3,7 +3,6 @@
 #include <cstdio>
 #include <string>
 
-#include "app/Globals.h"
 #include "app/Sound.h"
 #include "app/host/AdmobHelper.h"
 #include "scenes/home/SelectionScene.h"
@@ -11,19 +10,34 @@
 using namespace frost;
 using app::hit;
 
+// One row per category: node names; tag, button picture and place; thumbnail and part pictures;
+// the part's place on the bus; flyer z-order and start slot; burst file, point and offset;
+// re-arm delay; the re-arm and texture timers.
 const BodyPartsScene::CategoryInfo BodyPartsScene::kCategoryInfo[kKinds] = {
-    {"back", 101, "bodypart_button_2.png", 92, 535, "part_thumb_%d.png", "part_%d.png", 753, 352,
-     0, 0, "particle_for_backpart.plist", 841, 350, false, 0.35f,
-     &BodyPartsScene::schedularForBackPart, &BodyPartsScene::schedularForBackPartTexture},
-    {"front", 102, "bodypart_button_0.png", 92, 425, "frontpart_thumb_%d.png", "frontpart_%d.png",
-     520, 372, 20, 1, "particle_for_frontpart.plist", 530, 332, false, 0.35f,
-     &BodyPartsScene::schedularForFrontPart, &BodyPartsScene::schedularForFrontPartTexture},
-    {"tyre", 103, "bodypart_button_3.png", 92, 315, "tire_thumb_%d.png", "tire_%d.png", 803, 224,
-     20, 2, "particle_for_tier.plist", 548, 47, true, 0.8f, &BodyPartsScene::schedularForWheels,
-     &BodyPartsScene::schedularForWheelsTexture},
-    {"window", 104, "bodypart_button_1.png", 92, 205, "window_thumb_%d.png", "window_%d.png", 815,
-     338, 20, 3, "particle_for_window.plist", 548, 200, true, 0.35f,
-     &BodyPartsScene::schedularForWindow, &BodyPartsScene::schedularForWindowTexture},
+    {"backButton", "backThumbs", "backPart", "backFlyer",
+     101, "bodypart_button_2.png", 92, 535,
+     "part_thumb_%d.png", "part_%d.png", 753, 352,
+     0, 0,
+     "particle_for_backpart.plist", 841, 350, false,
+     0.35f, &BodyPartsScene::schedularForBackPart, &BodyPartsScene::schedularForBackPartTexture},
+    {"frontButton", "frontThumbs", "frontPart", "frontFlyer",
+     102, "bodypart_button_0.png", 92, 425,
+     "frontpart_thumb_%d.png", "frontpart_%d.png", 520, 372,
+     20, 1,
+     "particle_for_frontpart.plist", 530, 332, false,
+     0.35f, &BodyPartsScene::schedularForFrontPart, &BodyPartsScene::schedularForFrontPartTexture},
+    {"tyreButton", "tyreThumbs", "tyres", "tyreFlyer",
+     103, "bodypart_button_3.png", 92, 315,
+     "tire_thumb_%d.png", "tire_%d.png", 803, 224,
+     20, 2,
+     "particle_for_tier.plist", 548, 47, true,
+     0.8f, &BodyPartsScene::schedularForWheels, &BodyPartsScene::schedularForWheelsTexture},
+    {"windowButton", "windowThumbs", "windows", "windowFlyer",
+     104, "bodypart_button_1.png", 92, 205,
+     "window_thumb_%d.png", "window_%d.png", 815, 338,
+     20, 3,
+     "particle_for_window.plist", 548, 200, true,
+     0.35f, &BodyPartsScene::schedularForWindow, &BodyPartsScene::schedularForWindowTexture},
 };
 
 namespace {
@@ -82,11 +96,9 @@ bool BodyPartsScene::init() {
     for (Kind kind : kBusOrder) {
         Category& cat = categories[kind];
         const CategoryInfo& info = cat.info;
-        const char* partName[] = {"backPart", "frontPart", "tyres", "windows"};
-        const char* flyerName[] = {"backFlyer", "frontFlyer", "tyreFlyer", "windowFlyer"};
-        cat.part = addScaledSprite(numbered(info.partFormat, 0).c_str(), partName[kind],
+        cat.part = addScaledSprite(numbered(info.partFormat, 0).c_str(), info.partName,
                                    info.partX, info.partY);
-        cat.flyer = addScaledSprite(numbered(info.partFormat, 0).c_str(), flyerName[kind], 0, 0,
+        cat.flyer = addScaledSprite(numbered(info.partFormat, 0).c_str(), info.flyerName, 0, 0,
                                     info.flyerZ);
         cat.flyer->setPosition(thumbSlots[info.flyerSlot]);
         cat.flyer->setScale(0);
@@ -108,13 +120,12 @@ bool BodyPartsScene::init() {
 
 void BodyPartsScene::buildCategoryMenu() {
     std::vector<MenuItem*> items;
-    const char* buttonName[] = {"backButton", "frontButton", "tyreButton", "windowButton"};
     for (int kind = 0; kind < kKinds; ++kind) {
         Category& cat = categories[kind];
         const CategoryInfo& info = cat.info;
         cat.button = MenuItemImage::create(info.buttonImage, info.buttonImage,
                                            [this](Node* sender) { body_partsMenuAction(sender); });
-        cat.button->setName(buttonName[kind]);
+        cat.button->setName(info.buttonName);
         cat.button->setTag(info.tag);
         cat.button->setScale(xScale, yScale);
         cat.button->setPosition(designPoint(info.buttonX, info.buttonY));
@@ -129,12 +140,11 @@ void BodyPartsScene::buildCategoryMenu() {
 }
 
 void BodyPartsScene::buildThumbnails() {
-    const char* thumbName[] = {"backThumbs", "frontThumbs", "tyreThumbs", "windowThumbs"};
     for (int k = 0; k < kVariants; ++k) {
         for (Kind kind : kThumbOrder) {
             Category& cat = categories[kind];
             Sprite* thumb = addScaledSprite(numbered(cat.info.thumbFormat, k).c_str(),
-                                            indexed(thumbName[kind], k).c_str(), 0, 0);
+                                            indexed(cat.info.thumbsName, k).c_str(), 0, 0);
             // Nothing can be tapped before the first category press: the back part's
             // thumbnails wait below the screen, the others left of it.
             if (kind == Back)

@@ -107,7 +107,11 @@ public:
 
     // What is fixed about a category: pictures, places, burst and re-arm delay.
     struct CategoryInfo {
-        const char* name;
+        // Node names, after the members.
+        const char* buttonName;
+        const char* thumbsName;
+        const char* partName;
+        const char* flyerName;
         int tag;
         const char* buttonImage;
         float buttonX, buttonY;
