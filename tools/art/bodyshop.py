@@ -3,10 +3,9 @@
 import math
 
 import bus
-from common import (INK, OUT, OUT_S, WHITE, GLASS, GREY, GREY_D, DARK, YELLOW, YELLOW_D, RED, BLUE, BLUE_D,
-                    GREEN, GREEN_D, ORANGE, ORANGE_D, PURPLE, PURPLE_D, TEAL, BROWN, BROWN_D, GOLD,
-                    SKY_NIGHT_TOP, SKY_NIGHT_LOW, SNOW, f, rect, circle, ellipse, path, line, group, doc, fit,
-                    linear, star, highlight, shadow, twinkle, pill_button)
+from common import (INK, OUT, OUT_S, WHITE, GREY, DARK, YELLOW, BLUE, BLUE_D, GREEN, GREEN_D,
+                    ORANGE, ORANGE_D, PURPLE, PURPLE_D, SKY_NIGHT_TOP, SKY_NIGHT_LOW, SNOW, rect,
+                    circle, ellipse, path, line, group, doc, fit, linear, shadow)
 
 PARTS = {
     "back": ("part_%d.png", "part_thumb_%d.png", bus.back_part),

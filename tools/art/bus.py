@@ -9,8 +9,9 @@ Drawing order is the body shop's: back, tyres, windows, front.
 import math
 
 from common import (INK, OUT, DARK, GLASS, GLASS_D, GREY, GREY_D, WHITE, RED, RED_D, SKIN, GOLD,
-                    YELLOW, YELLOW_D, BLUE, BLUE_D, GREEN, GREEN_D, PURPLE, PURPLE_D, ORANGE, ORANGE_D,
-                    PINK, TEAL, TEAL_D, f, rect, circle, ellipse, path, line, group, star, poly, highlight)
+                    YELLOW, YELLOW_D, BLUE, BLUE_D, GREEN, GREEN_D, PURPLE, PURPLE_D, ORANGE,
+                    ORANGE_D, PINK, TEAL, TEAL_D, f, rect, circle, ellipse, path, line, group, star,
+                    highlight)
 
 ROOF = 296        # top of the body
 BOTTOM = 540      # bottom of the body

@@ -4,10 +4,10 @@ import math
 
 import bus
 import scenery
-from common import (INK, OUT, OUT_S, WHITE, SNOW, SNOW_D, GREEN, GREEN_D, RED, RED_D, BLUE, BLUE_D, YELLOW,
-                    YELLOW_D, ORANGE, ORANGE_D, PURPLE, PURPLE_D, PINK, TEAL, GOLD, GREY, GREY_D, DARK,
-                    SKY_DAY_TOP, SKY_DAY_LOW, f, rect, circle, ellipse, path, line, group, doc, linear, star,
-                    twinkle, highlight, shadow, text, round_button, pill_button)
+from common import (INK, OUT, WHITE, SNOW, SNOW_D, GREEN, GREEN_D, RED, RED_D, BLUE, BLUE_D, YELLOW,
+                    ORANGE, ORANGE_D, PURPLE, PURPLE_D, PINK, TEAL, GOLD, GREY, GREY_D, DARK,
+                    SKY_DAY_TOP, SKY_DAY_LOW, f, rect, circle, ellipse, path, group, doc, linear,
+                    twinkle, shadow, text, round_button, pill_button)
 
 # Title bus: 500x260 image centred at (445, 380); the bus faces right and its wheels touch
 # image y 247, which is SVG y 505 of the background (the road's middle lane).

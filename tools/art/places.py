@@ -5,12 +5,9 @@ facade (map: 80-98 points above the building's centre). The blinking copy "_2" i
 with its bulbs lit, drawn over the steady one.
 """
 
-import math
-
-from common import (INK, OUT, OUT_S, WHITE, SNOW, SNOW_D, GREEN, GREEN_D, RED, RED_D, BLUE, BLUE_D, YELLOW,
-                    YELLOW_D, ORANGE, ORANGE_D, PURPLE, PURPLE_D, PINK, PINK_D, TEAL, TEAL_D, GOLD, GOLD_D, GREY,
-                    GREY_D, DARK, GLASS, GLASS_D, BROWN, BROWN_D, f, rect, circle, ellipse, path, line, group, doc,
-                    star, twinkle, highlight, shadow, poly)
+from common import (INK, OUT, OUT_S, WHITE, SNOW, GREEN, GREEN_D, RED, RED_D, BLUE, BLUE_D, YELLOW,
+                    ORANGE, ORANGE_D, PINK, PINK_D, GOLD, GREY, GREY_D, DARK, GLASS, BROWN, BROWN_D,
+                    f, rect, circle, ellipse, path, line, group, doc, twinkle, highlight, shadow)
 
 KINDS = ["giftshop", "busstop", "bodyshop", "servicecenter"]
 BW, BH = 240, 210

@@ -2,9 +2,9 @@
 
 import math
 
-from common import (INK, OUT, OUT_S, WHITE, SNOW, SNOW_D, GREEN, GREEN_D, BROWN, BROWN_D, RED, RED_D, BLUE,
-                    BLUE_D, YELLOW, ORANGE, ORANGE_D, GOLD, PINK, PURPLE, SKIN, DARK, GLASS, GREY, GREY_D, TEAL,
-                    f, rect, circle, ellipse, path, line, group, poly, star, highlight, shadow)
+from common import (INK, OUT, OUT_S, WHITE, SNOW, SNOW_D, GREEN, BROWN, BROWN_D, RED, BLUE, BLUE_D,
+                    ORANGE, GOLD, PINK, DARK, f, rect, circle, ellipse, path, line, group,
+                    highlight, shadow)
 
 
 def pine(cx, base, w, h, lights=False, seed=0):

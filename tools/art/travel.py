@@ -1,12 +1,9 @@
 """The town map behind the four buildings, and the night ride: sky, star layers, the bus with Santa."""
 
-import math
-
 import home
 import scenery
-from common import (INK, OUT, OUT_S, WHITE, SNOW, SNOW_D, GREEN, GREEN_D, RED, BLUE, BLUE_D, YELLOW, ORANGE,
-                    PURPLE, PINK, TEAL, GOLD, GREY, GREY_D, DARK, SKY_NIGHT_TOP, SKY_NIGHT_LOW, f, rect, circle,
-                    ellipse, path, line, group, doc, linear, radial, star, twinkle, shadow)
+from common import (INK, OUT, OUT_S, WHITE, SNOW, GREEN_D, RED, PURPLE, GOLD, SKY_NIGHT_TOP,
+                    SKY_NIGHT_LOW, rect, circle, ellipse, path, doc, linear, star, twinkle)
 
 W, H = 1024, 768
 

@@ -1,12 +1,9 @@
 """Exit popup, Home button and the finish pieces every activity shares."""
 
-import math
-
 import places
-from common import (INK, OUT, OUT_S, WHITE, SNOW, SNOW_D, GREEN, GREEN_D, RED, RED_D, BLUE, BLUE_D, YELLOW,
-                    YELLOW_D, ORANGE, ORANGE_D, PURPLE, PINK, PINK_D, TEAL, GOLD, GOLD_D, GREY, GREY_D, DARK,
-                    BROWN, BROWN_D, SKIN, f, rect, circle, ellipse, path, line, group, doc, star, twinkle, text,
-                    highlight, round_button, pill_button)
+from common import (INK, OUT, OUT_S, WHITE, SNOW, GREEN, GREEN_D, RED, RED_D, BLUE, BLUE_D, YELLOW,
+                    ORANGE, PURPLE, PINK, TEAL, GOLD, GREY, DARK, BROWN, BROWN_D, f, rect, circle,
+                    ellipse, path, line, group, doc, star, twinkle, text, round_button, pill_button)
 
 
 def snowy_board(w, h, fill="#A9DBFF", rim=BLUE_D, face="#E4F4FF"):
