@@ -592,12 +592,19 @@ void ActionManager::removeEverything() {
 }
 
 void ActionManager::compact() {
-    auto it = std::stable_partition(entries_.begin(), entries_.end(), [](const Entry& e) { return !e.dead; });
-    if (it == entries_.end()) return;
-    // Destroy the dead actions only after the list is whole again: a destructor may release an
-    // animation, and nothing may see a half-erased list.
-    for (auto i = it; i != entries_.end(); ++i) graveyard_.push_back(std::move(i->action));
-    entries_.erase(it, entries_.end());
+    // Stable, in place and allocation-free once the graveyard has grown to its size.
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < entries_.size(); ++i) {
+        if (entries_[i].dead) {
+            graveyard_.push_back(std::move(entries_[i].action));
+            continue;
+        }
+        if (kept != i) entries_[kept] = std::move(entries_[i]);
+        ++kept;
+    }
+    if (kept == entries_.size()) return;
+    entries_.erase(entries_.begin() + static_cast<std::ptrdiff_t>(kept), entries_.end());
+    // Destroyed only now that the list is whole again: a destructor may release an animation.
     graveyard_.clear();
 }
 

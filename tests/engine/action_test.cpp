@@ -284,7 +284,10 @@ TEST_F(ActionTest, ACallBackMayRemoveItsNodeMidStep) {
     // Removing the last reference mid-step frees it only after the step (ASan checks the rest).
     Node* m = node();
     int ran = 0;
-    m->runAction(sequence(callBack([](Node* t) { t->removeFromParent(); }), callBack([&](Node*) { ++ran; })));
+    m->runAction(sequence(callBack([](Node* t) { t->removeFromParent(); }), callBack([&](Node* t) {
+                              t->setPosition(1, 1);
+                              ++ran;
+                          })));
     frames(2);
     EXPECT_EQ(ran, 1);
     EXPECT_EQ(manager().count(), 0u);
