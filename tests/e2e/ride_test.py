@@ -55,5 +55,17 @@ class Ride(unittest.TestCase):
         self.assertEqual((n["star1"]["x"], n["star1"]["y"]), (512, 608))
 
 
+class RoundTrip(unittest.TestCase):
+    def test_banner_hidden_at_home_and_map_kept_on_the_ride_shown_in_the_body_shop(self):
+        # Home, map, ride, body shop, and its Home button back to the title screen.
+        tr = run(TO_MAP + tap(BUILDINGS[4]) + "wait 8\ntap 950 720\nwait 1\n")
+        self.assertEqual([n for n, _, _ in tr.scenes()],
+                         ["HelloWorld", "SelectionScene", "BusScene", "BodyPartsScene", "HelloWorld"])
+        f = [e["f"] for e in tr.of("scene")]
+        calls = [(e["call"], e["f"]) for e in tr.of("host")]
+        self.assertEqual(calls, [("hideAd", f[0]), ("hideAd", f[1]), ("loadAdmob", f[1]),
+                                 ("showAd", f[3]), ("hideAd", f[4])])
+
+
 if __name__ == "__main__":
     unittest.main()
