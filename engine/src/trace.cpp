@@ -33,11 +33,12 @@ std::string jsonEscape(const std::string& s) {
 }
 
 namespace {
-// Up to three decimals, no trailing zeros; JSON has no NaN or infinity.
+// Up to four decimals (enough for scale factors such as 0.9375), no trailing zeros;
+// JSON has no NaN or infinity.
 std::string number(double v) {
     if (!std::isfinite(v)) return "null";
     char buf[64];
-    std::snprintf(buf, sizeof buf, "%.3f", v);
+    std::snprintf(buf, sizeof buf, "%.4f", v);
     std::string s = buf;
     if (s.find('.') != std::string::npos) {
         while (s.back() == '0') s.pop_back();

@@ -96,14 +96,14 @@ TEST_F(ServicesTest, TraceValuesAreValidJson) {
     e.str("s", "a\"b\\c\nd\x01")
         .num("n1", 0.5)
         .num("n2", 1.0 / 3)
-        .num("n3", -0.0001)
+        .num("n3", -0.00001)
         .num("n4", HUGE_VAL)
         .integer("i", -7)
         .boolean("b", false)
         .null("z")
         .nums("v", {1, 2.25, -3});
     EXPECT_EQ(e.body(),
-              R"("ev":"x","s":"a\"b\\c\nd\u0001","n1":0.5,"n2":0.333,"n3":0,"n4":null,"i":-7,"b":false,"z":null,"v":[1,2.25,-3])");
+              R"("ev":"x","s":"a\"b\\c\nd\u0001","n1":0.5,"n2":0.3333,"n3":0,"n4":null,"i":-7,"b":false,"z":null,"v":[1,2.25,-3])");
 }
 
 TEST_F(ServicesTest, NothingIsWrittenWithoutATrace) {
@@ -167,7 +167,7 @@ TEST_F(ServicesTest, DumpWritesEveryNodeInDrawingOrderThenTheGlobals) {
               R"("x":0,"y":0,"sx":1,"sy":1,"rot":0,"opacity":255,"visible":true,"z":0,"w":1280,"h":720,"box":[0,0,1280,720]})");
     EXPECT_EQ(nodes[1],
               R"({"f":2,"t":0.033,"ev":"node","name":"layer","type":"layer","image":null,"parent":"scene",)"
-              R"("x":0,"y":0,"sx":1.25,"sy":0.938,"rot":0,"opacity":255,"visible":true,"z":0,"w":1280,"h":720,"box":[0,0,1600,675]})");
+              R"("x":0,"y":0,"sx":1.25,"sy":0.9375,"rot":0,"opacity":255,"visible":true,"z":0,"w":1280,"h":720,"box":[0,0,1600,675]})");
     // The wheel has z -1: it comes before its parent. Its anchor is at bus-local (10, 0).
     EXPECT_NE(nodes[2].find(R"("name":"wheel","type":"sprite","image":"bus.png","parent":"bus")"), std::string::npos);
     EXPECT_NE(nodes[2].find(R"("sx":2.5,"sy":1.875,"rot":10,"opacity":100,"visible":false,"z":-1,"w":100,"h":40)"),
@@ -184,7 +184,7 @@ TEST_F(ServicesTest, DumpWritesEveryNodeInDrawingOrderThenTheGlobals) {
     const double turn = 10 * 3.14159265358979 / 180;
     EXPECT_NEAR(box.minX(), 500 - 1.25 * (100 * std::cos(turn) + 40 * std::sin(turn)), 0.01);
     EXPECT_NEAR(box.maxY(), 281.25 + 0.9375 * (100 * std::sin(turn) + 40 * std::cos(turn)), 0.01);
-    EXPECT_NE(nodes[3].find(R"("box":[368.217,)"), std::string::npos) << nodes[3];
+    EXPECT_NE(nodes[3].find(R"("box":[368.2166,)"), std::string::npos) << nodes[3];
     auto globals = events("globals");
     ASSERT_EQ(globals.size(), 1u);
     EXPECT_EQ(globals[0], R"({"f":2,"t":0.033,"ev":"globals","MUSIC":1,"selectLayer":2})");

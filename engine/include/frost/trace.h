@@ -14,7 +14,7 @@ class TraceEvent {
 public:
     explicit TraceEvent(const char* ev);
     TraceEvent& str(const char* key, const std::string& v);
-    TraceEvent& num(const char* key, double v);  // up to 3 decimals where needed
+    TraceEvent& num(const char* key, double v);  // up to 4 decimals where needed
     TraceEvent& integer(const char* key, long long v);
     TraceEvent& boolean(const char* key, bool v);
     TraceEvent& null(const char* key);
