@@ -604,8 +604,12 @@ void ActionManager::compact() {
     }
     if (kept == entries_.size()) return;
     entries_.erase(entries_.begin() + static_cast<std::ptrdiff_t>(kept), entries_.end());
-    // Destroyed only now that the list is whole again: a destructor may release an animation.
-    graveyard_.clear();
+    // Destroyed only now that the list is whole again: a destructor may release an animation or
+    // whatever a call-back holds, and that may come back here.
+    std::vector<std::unique_ptr<Action>> dying;
+    dying.swap(graveyard_);
+    dying.clear();
+    if (graveyard_.empty()) graveyard_.swap(dying);  // keep the capacity for next time
 }
 
 void ActionManager::update(float dt) {
