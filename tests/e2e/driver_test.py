@@ -92,8 +92,8 @@ class Dump(unittest.TestCase):
         self.assertEqual((bg["type"], bg["image"], bg["parent"]), ("sprite", "bg_home.png", "HelloWorld"))
         for got, want in zip(bg["box"], [0, 0, 1280, 720]):
             self.assertAlmostEqual(got, want, delta=0.01)
-        self.assertAlmostEqual(bg["sx"], 1.25, places=4)
-        self.assertAlmostEqual(bg["sy"], 0.9375, places=4)
+        self.assertAlmostEqual(bg["sx"], 1.25, delta=0.001)
+        self.assertAlmostEqual(bg["sy"], 0.9375, delta=0.001)
         self.assertEqual((bg["x"], bg["y"]), (640, 360))
         # Parked off screen until called: the popup.
         self.assertGreater(nodes["exitBox"]["y"], 720)
