@@ -11,6 +11,12 @@ using namespace frost;
 
 // Design points of the buildings (also where their stars burst) and of their signs.
 namespace {
+using BuildingPictures = SelectionScene::BuildingPictures;
+constexpr BuildingPictures kGiftshopPictures{"giftshop.png", "giftshop_1.png", "giftshop_2.png"};
+constexpr BuildingPictures kBusstopPictures{"busstop.png", "busstop_1.png", "busstop_2.png"};
+constexpr BuildingPictures kBodyshopPictures{"bodyshop.png", "bodyshop_1.png", "bodyshop_2.png"};
+constexpr BuildingPictures kServicecenterPictures{"servicecenter.png", "servicecenter_1.png",
+                                                  "servicecenter_2.png"};
 constexpr Vec2 kGiftshop{520, 225}, kGiftshopSign{530, 305};
 constexpr Vec2 kBusstop{885, 377}, kBusstopSign{886, 475};
 constexpr Vec2 kBodyshop{165, 372}, kBodyshopSign{152, 468};
@@ -33,10 +39,10 @@ bool SelectionScene::init() {
     dustParticles->setScale(xScale, yScale);
     addChild(dustParticles);
 
-    buildBuilding("giftshop", kGiftshop, kGiftshopSign, giftshop, giftshop1, giftshop2);
-    buildBuilding("busstop", kBusstop, kBusstopSign, busstop, busstop1, busstop2);
-    buildBuilding("bodyshop", kBodyshop, kBodyshopSign, bodyshop, bodyshop1, bodyshop2);
-    buildBuilding("servicecenter", kServicecenter, kServicecenterSign, servicecenter, servicecenter1,
+    buildBuilding("giftshop", kGiftshopPictures, kGiftshop, kGiftshopSign, giftshop, giftshop1, giftshop2);
+    buildBuilding("busstop", kBusstopPictures, kBusstop, kBusstopSign, busstop, busstop1, busstop2);
+    buildBuilding("bodyshop", kBodyshopPictures, kBodyshop, kBodyshopSign, bodyshop, bodyshop1, bodyshop2);
+    buildBuilding("servicecenter", kServicecenterPictures, kServicecenter, kServicecenterSign, servicecenter, servicecenter1,
                   servicecenter2);
 
     moreButton = addScaledSprite("more.png", "moreButton", 125, -300);
@@ -50,14 +56,14 @@ bool SelectionScene::init() {
     return true;
 }
 
-void SelectionScene::buildBuilding(const char* name, Vec2 at, Vec2 signAt, Sprite*& building,
-                                   Sprite*& sign, Sprite*& signBlink) {
+void SelectionScene::buildBuilding(const char* name, const BuildingPictures& pictures, Vec2 at,
+                                   Vec2 signAt, Sprite*& building, Sprite*& sign, Sprite*& signBlink) {
     const std::string n(name);
-    building = addScaledSprite((n + ".png").c_str(), name, at.x, at.y);
+    building = addScaledSprite(pictures.building, name, at.x, at.y);
     building->runAction(repeatForever(sequence(scaleTo(1.0f, 1.03f * xScale, 1.03f * yScale),
                                                scaleTo(1.0f, xScale, yScale))));
-    sign = addScaledSprite((n + "_1.png").c_str(), (n + "1").c_str(), signAt.x, signAt.y);
-    signBlink = addScaledSprite((n + "_2.png").c_str(), (n + "2").c_str(), signAt.x, signAt.y);
+    sign = addScaledSprite(pictures.sign, (n + "1").c_str(), signAt.x, signAt.y);
+    signBlink = addScaledSprite(pictures.signBlink, (n + "2").c_str(), signAt.x, signAt.y);
     signBlink->runAction(repeatForever(blink(1.0f, 1)));
 }
 

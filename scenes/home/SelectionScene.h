@@ -38,9 +38,17 @@ public:
     frost::ParticleSystem* starParticles = nullptr;
     frost::ParticleSystem* dustParticles = nullptr;
 
+    // A building's picture, its sign and the blinking copy of the sign.
+    struct BuildingPictures {
+        const char* building;
+        const char* sign;
+        const char* signBlink;
+    };
+
 private:
     // A building (pulsing), its sign and the blinking copy of the sign.
-    void buildBuilding(const char* name, frost::Vec2 at, frost::Vec2 signAt, frost::Sprite*& building,
-                       frost::Sprite*& sign, frost::Sprite*& signBlink);
+    void buildBuilding(const char* name, const BuildingPictures& pictures, frost::Vec2 at,
+                       frost::Vec2 signAt, frost::Sprite*& building, frost::Sprite*& sign,
+                       frost::Sprite*& signBlink);
     void chooseDestination(int destination, frost::Sprite* building, frost::Vec2 burstAt);
 };
