@@ -179,6 +179,11 @@ int SdlAudio::playEffect(const std::string& path, bool loop, float pitch, float 
     return c.id;
 }
 
+const Mix_Chunk* SdlAudio::cachedChunk(const std::string& path, float pitch) const {
+    auto it = chunks_.find(std::make_pair(path, pitchKey(pitch)));
+    return it == chunks_.end() ? nullptr : it->second;
+}
+
 int SdlAudio::channelOf(int id) const {
     for (std::size_t i = 0; i < channels_.size(); ++i)
         if (channels_[i].id == id && Mix_Playing(static_cast<int>(i))) return static_cast<int>(i);

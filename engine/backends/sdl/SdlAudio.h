@@ -36,7 +36,8 @@ public:
 
     // For tests: what the mixer holds.
     std::size_t cachedChunks() const { return chunks_.size(); }
-    int channelOf(int id) const;
+    const Mix_Chunk* cachedChunk(const std::string& path, float pitch) const;
+    int channelOf(int id) const;  // -1 once the effect has ended or was stopped
 
 private:
     struct Channel {

@@ -1,0 +1,171 @@
+// SdlAudio on SDL's dummy sound driver (plays in real time into nothing) and with no driver.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "frost/log.h"
+#include "sdl/SdlAudio.h"
+
+namespace {
+
+using frost::SdlAudio;
+
+// A mono 16-bit WAV of `seconds` of a quiet tone.
+void writeWav(const std::string& path, double seconds, int rate = 22050) {
+    const uint32_t samples = static_cast<uint32_t>(seconds * rate);
+    std::vector<int16_t> pcm(samples);
+    for (uint32_t i = 0; i < samples; ++i) pcm[i] = static_cast<int16_t>(3000 * std::sin(i * 0.05));
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    auto u32 = [&](uint32_t v) { std::fwrite(&v, 4, 1, f); };
+    auto u16 = [&](uint16_t v) { std::fwrite(&v, 2, 1, f); };
+    std::fwrite("RIFF", 1, 4, f);
+    u32(36 + samples * 2);
+    std::fwrite("WAVEfmt ", 1, 8, f);
+    u32(16), u16(1), u16(1), u32(rate), u32(rate * 2), u16(2), u16(16);
+    std::fwrite("data", 1, 4, f);
+    u32(samples * 2);
+    std::fwrite(pcm.data(), 2, samples, f);
+    std::fclose(f);
+}
+
+class SdlAudioTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char tmpl[] = "/tmp/frost-audio-XXXXXX";
+        ASSERT_NE(mkdtemp(tmpl), nullptr);
+        dir_ = tmpl;
+        longSound_ = dir_ + "/long.wav";
+        shortSound_ = dir_ + "/short.wav";
+        writeWav(longSound_, 20.0);
+        writeWav(shortSound_, 0.5);
+        frost::setLogSink([this](const std::string& line) { logs_.push_back(line); });
+    }
+    void TearDown() override {
+        frost::setLogSink(nullptr);
+        std::string cmd = "rm -rf '" + dir_ + "'";
+        if (std::system(cmd.c_str()) != 0) ADD_FAILURE() << "could not remove " << dir_;
+    }
+    void openDummy(SdlAudio& audio) {
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        ASSERT_TRUE(audio.open()) << (logs_.empty() ? "" : logs_.back());
+    }
+
+    std::string dir_, longSound_, shortSound_;
+    std::vector<std::string> logs_;
+};
+
+TEST_F(SdlAudioTest, NoDeviceRunsSilentAndSaysSoOnce) {
+    setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+    SdlAudio audio;
+    EXPECT_FALSE(audio.open());
+    EXPECT_FALSE(audio.open());
+    EXPECT_EQ(audio.playEffect(shortSound_, false, 1, 0, 1), -1);
+    audio.playMusic(shortSound_, true);
+    audio.stopAllEffects();
+    ASSERT_EQ(logs_.size(), 1u);
+    EXPECT_NE(logs_[0].find("no sound device"), std::string::npos) << logs_[0];
+    EXPECT_NE(logs_[0].find("silent"), std::string::npos) << logs_[0];
+}
+
+TEST_F(SdlAudioTest, EnoughChannelsAndEffectsPlay) {
+    SdlAudio audio;
+    openDummy(audio);
+    EXPECT_GE(Mix_AllocateChannels(-1), 32);
+    int id = audio.playEffect(shortSound_, false, 1.0f, -1.0f, 0.5f);
+    ASSERT_GE(id, 0);
+    int ch = audio.channelOf(id);
+    ASSERT_GE(ch, 0);
+    EXPECT_TRUE(Mix_Playing(ch));
+    EXPECT_EQ(Mix_Volume(ch, -1), MIX_MAX_VOLUME / 2);
+    audio.stopEffect(id);
+    EXPECT_EQ(audio.channelOf(id), -1);
+    EXPECT_FALSE(Mix_Playing(ch));
+}
+
+TEST_F(SdlAudioTest, PitchIsResampledOncePerFileAndPitch) {
+    SdlAudio audio;
+    openDummy(audio);
+    audio.playEffect(shortSound_, false, 1.0f, 0, 1);
+    audio.playEffect(shortSound_, false, 2.0f, 0, 1);
+    audio.playEffect(shortSound_, false, 2.0f, 0, 1);
+    audio.playEffect(shortSound_, false, 0.5f, 0, 1);
+    EXPECT_EQ(audio.cachedChunks(), 3u);
+    const Mix_Chunk* base = audio.cachedChunk(shortSound_, 1.0f);
+    const Mix_Chunk* high = audio.cachedChunk(shortSound_, 2.0f);
+    const Mix_Chunk* low = audio.cachedChunk(shortSound_, 0.5f);
+    ASSERT_TRUE(base && high && low);
+    // Twice the pitch is half as long; half the pitch twice as long.
+    EXPECT_NEAR(double(high->alen) / base->alen, 0.5, 0.01);
+    EXPECT_NEAR(double(low->alen) / base->alen, 2.0, 0.02);
+}
+
+TEST_F(SdlAudioTest, AFullMixerGivesTheOldestLoopsChannelToANewEffect) {
+    SdlAudio audio;
+    openDummy(audio);
+    const int channels = Mix_AllocateChannels(-1);
+    int first = audio.playEffect(longSound_, false, 1, 0, 1);
+    int oldLoop = audio.playEffect(longSound_, true, 1, 0, 1);
+    int newerLoop = audio.playEffect(longSound_, true, 1, 0, 1);
+    for (int i = 3; i < channels; ++i) ASSERT_GE(audio.playEffect(longSound_, false, 1, 0, 1), 0);
+    int oldCh = audio.channelOf(oldLoop);
+    ASSERT_GE(oldCh, 0);
+
+    int fresh = audio.playEffect(shortSound_, false, 1, 0, 1);
+    ASSERT_GE(fresh, 0);
+    EXPECT_EQ(audio.channelOf(fresh), oldCh);
+    EXPECT_EQ(audio.channelOf(oldLoop), -1);
+    EXPECT_GE(audio.channelOf(newerLoop), 0);
+    EXPECT_GE(audio.channelOf(first), 0);
+    // Stopping the effect that lost its channel leaves the new one alone.
+    audio.stopEffect(oldLoop);
+    EXPECT_EQ(audio.channelOf(fresh), oldCh);
+
+    // No loops left but one: it goes next; after that the oldest effect gives way.
+    int second = audio.playEffect(shortSound_, false, 1, 0, 1);
+    EXPECT_EQ(audio.channelOf(newerLoop), -1);
+    EXPECT_GE(audio.channelOf(second), 0);
+    int third = audio.playEffect(shortSound_, false, 1, 0, 1);
+    EXPECT_GE(audio.channelOf(third), 0);
+    EXPECT_EQ(audio.channelOf(first), -1);
+
+    audio.stopAllEffects();
+    EXPECT_EQ(Mix_Playing(-1), 0);
+}
+
+TEST_F(SdlAudioTest, MuteSilencesWithoutForgettingTheMusicVolume) {
+    SdlAudio audio;
+    openDummy(audio);
+    audio.setMusicVolume(0.5f);
+    audio.playMusic(longSound_, true);
+    EXPECT_TRUE(Mix_PlayingMusic());
+    audio.setMuted(true);
+    EXPECT_EQ(Mix_VolumeMusic(-1), 0);
+    EXPECT_EQ(Mix_MasterVolume(-1), 0);
+    audio.setMusicVolume(0.25f);
+    EXPECT_EQ(Mix_VolumeMusic(-1), 0);
+    audio.setMuted(false);
+    EXPECT_EQ(Mix_VolumeMusic(-1), MIX_MAX_VOLUME / 4);
+    EXPECT_EQ(Mix_MasterVolume(-1), MIX_MAX_VOLUME);
+    audio.stopMusic(true);
+    EXPECT_FALSE(Mix_PlayingMusic());
+}
+
+TEST_F(SdlAudioTest, FilesThatCannotPlayAreLoggedAndSkipped) {
+    SdlAudio audio;
+    openDummy(audio);
+    logs_.clear();
+    EXPECT_EQ(audio.playEffect(dir_ + "/missing.wav", false, 1, 0, 1), -1);
+    EXPECT_EQ(audio.playEffect(dir_ + "/missing.wav", false, 1.5f, 0, 1), -1);
+    audio.playMusic(dir_ + "/missing.mp3", true);
+    EXPECT_EQ(logs_.size(), 2u);  // the effect once (it is remembered), the music once
+}
+
+}  // namespace
