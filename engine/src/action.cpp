@@ -13,7 +13,7 @@ namespace {
 
 // Durations and steps come as floats (0.1f is not 0.1, 1/60f is not 1/60): a step that lands
 // within this of the end is the end, and leaves nothing over for what comes next.
-double tolerance(float duration) { return 1e-6 * (1.0 + duration); }
+double tolerance(float duration) { return 1e-6 * (1.0 + std::min(duration, 1e6f)); }
 bool reachedEnd(double elapsed, float duration) { return elapsed + tolerance(duration) >= duration; }
 double overshoot(double elapsed, float duration) {
     double over = elapsed - duration;

@@ -141,7 +141,7 @@ Texture* softDotTexture() {
         for (int x = 0; x < kSide; ++x) {
             float dx = (x + 0.5f) / kSide * 2 - 1, dy = (y + 0.5f) / kSide * 2 - 1;
             float d = std::min(1.0f, std::sqrt(dx * dx + dy * dy));
-            float a = (1 - d) * (1 - d);
+            float a = (1 - d * d) * (1 - d * d);  // soft edge, fuller middle
             uint8_t* px = &img.rgba[static_cast<std::size_t>((y * kSide + x) * 4)];
             px[0] = px[1] = px[2] = 255;
             px[3] = static_cast<uint8_t>(std::lround(a * 255));
