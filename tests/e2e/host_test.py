@@ -1,9 +1,16 @@
-"""The host calls seen in the trace: the banner state each scene asks for, and the store page."""
+"""The host calls seen in the trace: the banner state each scene asks for, and the store page;
+in a window (Xvfb), the grown-up check in front of the browser."""
+import os
+import re
+import shutil
+import subprocess
+import tempfile
+import time
 import unittest
 from urllib.parse import parse_qs, urlsplit
 
 from bodyshop_test import OK, TICK, fit_all, to_bodyshop
-from e2e import run
+from e2e import _assets, _bin, run
 from homeplay import BUILDINGS, MORE, PLAY, TO_MAP, tap
 
 HOME_BUTTON = (950, 720)
@@ -72,6 +79,105 @@ class StorePageTest(unittest.TestCase):
         self.assertEqual(len(store), 2)
         for e in store:
             self.check_address(e["arg"])
+
+
+STORE = "https://play.google.com/store/search?q=pub:Quillmoss+Studio"
+HAVE_X = all(shutil.which(t) for t in ("Xvfb", "xdotool", "xwininfo"))
+
+
+@unittest.skipUnless(HAVE_X, "needs Xvfb, xdotool and xwininfo")
+class GateTest(unittest.TestCase):
+    """More Games in a window: a sum for grown-ups, then the browser (a stand-in xdg-open)."""
+
+    def setUp(self):
+        self.tmp = tempfile.mkdtemp(prefix="snowbus-gate-")
+        self.opened = os.path.join(self.tmp, "opened.txt")
+        stub = os.path.join(self.tmp, "xdg-open")
+        with open(stub, "w") as f:
+            f.write('#!/bin/sh\nprintf "%%s\\n" "$*" >> %s\n' % self.opened)
+        os.chmod(stub, 0o755)
+        r, w = os.pipe()
+        self.xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(w), "-screen", "0", "1280x1024x24",
+                                      "-nolisten", "tcp"], pass_fds=(w,),
+                                     stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        os.close(w)
+        with os.fdopen(r) as f:
+            display = ":" + f.readline().strip()
+        self.env = dict(os.environ, DISPLAY=display, SDL_AUDIODRIVER="dummy",
+                        PATH=self.tmp + os.pathsep + os.environ.get("PATH", ""),
+                        ASAN_OPTIONS="detect_leaks=0")  # X libraries keep their own
+        self.game = subprocess.Popen([_bin(), "--assets", _assets(), "--mute"], env=self.env,
+                                     stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.window = self.xdotool("search", "--sync", "--onlyvisible", "--name",
+                                   "^Snow Bus$").split()[0]
+        time.sleep(5.5)  # More Games slides in on the title screen
+
+    def tearDown(self):
+        if self.game.poll() is None:
+            self.game.kill()
+            self.game.wait()
+        self.xvfb.terminate()
+        self.xvfb.wait()
+        shutil.rmtree(self.tmp, ignore_errors=True)
+
+    def xdotool(self, *args):
+        return subprocess.run(["xdotool"] + list(args), env=self.env, capture_output=True,
+                              text=True, timeout=30).stdout.strip()
+
+    def gate(self):
+        """(id, x, y, w, h) of the grown-up check's window, or None."""
+        tree = subprocess.run(["xwininfo", "-root", "-tree"], env=self.env, capture_output=True,
+                              text=True, timeout=30).stdout
+        m = re.search(r'(0x[0-9a-f]+) "For grown-ups".*?(\d+)x(\d+)\+(-?\d+)\+(-?\d+)', tree)
+        if not m:
+            return None
+        return m.group(1), int(m.group(4)), int(m.group(5)), int(m.group(2)), int(m.group(3))
+
+    def press_more_games(self):
+        x, y = MORE[0], 768 - MORE[1]
+        self.xdotool("mousemove", "--window", self.window, str(x), str(y))
+        self.xdotool("mousedown", "1")
+        time.sleep(0.1)
+        self.xdotool("mouseup", "1")
+        for _ in range(100):
+            box = self.gate()
+            if box:
+                return box
+            time.sleep(0.1)
+        self.fail("no grown-up check after More Games")
+
+    def click(self, x, y):
+        self.xdotool("mousemove", str(x), str(y), "click", "1")
+        for _ in range(50):
+            if not self.gate():
+                return
+            time.sleep(0.1)
+        self.fail("the grown-up check stayed open")
+
+    def opened_urls(self):
+        time.sleep(0.5)
+        if not os.path.exists(self.opened):
+            return []
+        with open(self.opened) as f:
+            return f.read().split()
+
+    def test_cancel_opens_nothing_and_a_right_answer_opens_the_store(self):
+        _, x, y, w, h = self.press_more_games()
+        self.assertEqual(self.opened_urls(), [], "opened before the check was answered")
+        self.click(x + w - 53, y + h - 26)  # Cancel, the last of the four buttons
+        self.assertEqual(self.opened_urls(), [])
+
+        # The right answer is one of three, shuffled each time: keep taking the first one until
+        # it is right. Each round opens the page at most once.
+        for rounds in range(1, 41):
+            _, x, y, w, h = self.press_more_games()
+            self.click(x + 51, y + h - 26)
+            urls = self.opened_urls()
+            self.assertLessEqual(len(urls), 1)
+            if urls:
+                break
+        self.assertEqual(urls, [STORE], "after %d rounds" % rounds)
+        self.assertIsNone(self.game.poll(), "the game ended")
 
 
 if __name__ == "__main__":
