@@ -110,7 +110,7 @@ class GateTest(unittest.TestCase):
                                      stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         self.window = self.xdotool("search", "--sync", "--onlyvisible", "--name",
                                    "^Snow Bus$").split()[0]
-        time.sleep(5.5)  # More Games slides in on the title screen
+        time.sleep(4.5)  # More Games slides in on the title screen
 
     def tearDown(self):
         if self.game.poll() is None:
@@ -134,16 +134,19 @@ class GateTest(unittest.TestCase):
         return m.group(1), int(m.group(4)), int(m.group(5)), int(m.group(2)), int(m.group(3))
 
     def press_more_games(self):
+        """Presses More Games until the check shows (the button slides in on the title screen;
+        a loaded machine runs the game behind the clock)."""
         x, y = MORE[0], 768 - MORE[1]
-        self.xdotool("mousemove", "--window", self.window, str(x), str(y))
-        self.xdotool("mousedown", "1")
-        time.sleep(0.1)
-        self.xdotool("mouseup", "1")
-        for _ in range(100):
-            box = self.gate()
-            if box:
-                return box
+        for _ in range(20):
+            self.xdotool("mousemove", "--window", self.window, str(x), str(y))
+            self.xdotool("mousedown", "1")
             time.sleep(0.1)
+            self.xdotool("mouseup", "1")
+            for _ in range(20):
+                box = self.gate()
+                if box:
+                    return box
+                time.sleep(0.1)
         self.fail("no grown-up check after More Games")
 
     def click(self, x, y):
