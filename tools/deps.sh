@@ -34,4 +34,5 @@ SNOWBUS_BUILD_PACKAGES=(
 # What the tests need on top.
 SNOWBUS_TEST_PACKAGES=(
     googletest libgtest-dev libbenchmark-dev openjdk-17-jdk-headless
+    xvfb xauth xdotool imagemagick x11-utils
 )
