@@ -6,6 +6,7 @@
 #include <random>
 #include <string>
 
+#include "app/host/AdmobHelper.h"
 #include "app/host/HostBridge.h"
 #include "frost/log.h"
 #include "frost/trace.h"
@@ -55,6 +56,7 @@ public:
 
     bool findStaticMethod(host::StaticMethod& out, const char* classPath, const char* name,
                           const char* descriptor) override {
+        if (std::string(classPath) != AppActivityClassName) return false;
         for (const Method& m : kMethods) {
             if (std::string(name) == m.name && std::string(descriptor) == m.descriptor) {
                 out.env = this;
