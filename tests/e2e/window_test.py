@@ -58,6 +58,15 @@ def mean_difference(a, b, x0, y0, x1, y1):
     return total / n
 
 
+def average(rows):
+    total = n = 0
+    for row in rows[::4]:
+        for px in row[::4]:
+            total += px[0] + px[1] + px[2]
+            n += 3
+    return total / n
+
+
 @unittest.skipUnless(HAVE_TOOLS, "needs Xvfb, xdotool, ImageMagick and libX11")
 class Window(unittest.TestCase):
     def setUp(self):
@@ -128,6 +137,18 @@ class Window(unittest.TestCase):
         def brightness(rows):
             return sum(sum(rows[1][x][:3]) + sum(rows[2][x][:3]) for x in range(2, 60))
         self.assertLess(brightness(overlay), 0.6 * brightness(later))  # rows 1-2: box, no text
+
+        # Full screen and back (F11, Alt+Enter) are the host's keys too; any other key release
+        # reaches the game, which opens its exit popup over a dark shade.
+        self.xdotool("key", "--window", self.window, "F11", "F11", "alt+Return", "alt+Return")
+        time.sleep(1.0)
+        calm = self.shot("calm")[2]
+        self.xdotool("key", "--window", self.window, "a")
+        time.sleep(1.0)
+        popup = self.shot("popup")[2]
+        self.assertLess(average(calm), 1.1 * average(later))
+        self.assertGreater(average(calm), 0.9 * average(later))
+        self.assertLess(average(popup), 0.85 * average(calm))
 
         close_window(self.display, int(self.window))
         self.assertEqual(self.game.wait(timeout=20), 0)

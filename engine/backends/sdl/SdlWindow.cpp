@@ -91,7 +91,10 @@ KeyCode SdlWindow::keyCodeFor(SDL_Keycode key) {
 void SdlWindow::toggleFullscreen() {
     if (!window_) return;
     bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
-    SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    if (SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) == 0)
+        log(full ? "window" : "full screen");
+    else
+        log("cannot change to %s: %s", full ? "a window" : "full screen", SDL_GetError());
 }
 
 void SdlWindow::cancelPointer() {
@@ -118,6 +121,9 @@ bool SdlWindow::hostKeyDown(const SDL_KeyboardEvent& k) {
     bool enter = sym == SDLK_RETURN || sym == SDLK_KP_ENTER;
     if (sym != SDLK_F3 && sym != SDLK_F11 && !(enter && (k.keysym.mod & KMOD_ALT))) return false;
     heldHostKeys_.insert(k.keysym.scancode);
+    // The Alt of Alt+Enter is part of the host's key too: its release is not the game's.
+    if (enter && (k.keysym.mod & KMOD_LALT)) heldHostKeys_.insert(SDL_SCANCODE_LALT);
+    if (enter && (k.keysym.mod & KMOD_RALT)) heldHostKeys_.insert(SDL_SCANCODE_RALT);
     if (k.repeat) return true;
     if (sym == SDLK_F3)
         overlay_ = !overlay_;
