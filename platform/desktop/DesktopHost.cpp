@@ -48,7 +48,7 @@ bool grownUpSaysYes() {
     return chosen == 1;
 }
 
-// The desktop stand-in for the host activity. Method ids are indices into the table below;
+// The desktop stand-in for the host activity. Method ids point into the table below;
 // host strings are heap copies, freed when their local reference is deleted.
 class DesktopHost final : public host::HostBridge {
 public:
@@ -116,7 +116,8 @@ private:
 
 void installDesktopHost(bool headless) {
     static DesktopHost* current = nullptr;
-    delete current;
+    DesktopHost* old = current;
     current = new DesktopHost(headless);
     host::installHostBridge(current);
+    delete old;
 }
