@@ -231,6 +231,17 @@ class Events(unittest.TestCase):
                 run("frames 2\n", args=("--assets", empty))
 
 
+class Tour(unittest.TestCase):
+    def test_the_tour_script_in_the_readme_plays_through(self):
+        with open(os.path.join(os.path.dirname(os.path.abspath(__file__)), "scripts", "tour.txt")) as f:
+            t = run(f.read())
+        self.assertEqual([s[:2] for s in t.scenes()],
+                         [("HelloWorld", 0), ("SelectionScene", 1), ("BusScene", 0.5),
+                          ("BodyPartsScene", 1), ("HelloWorld", 0.5)])
+        self.assertEqual(len(t.of("globals")), 3)
+        self.assertEqual(t.globals()["selectLayer"], 4)
+
+
 class BadInput(unittest.TestCase):
     def test_bad_script_lines_exit_1_naming_the_line(self):
         cases = [
