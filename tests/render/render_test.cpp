@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <string>
 
@@ -211,6 +212,60 @@ TEST_F(RenderTest, ConsecutiveDrawsOfOnePictureAreBatched) {
     draw();
     EXPECT_EQ(drawCalls_, static_cast<int>(list.batches().size()));
     EXPECT_LT(list.batches().size(), list.quadCount());
+}
+
+}  // namespace
+
+namespace {
+
+// One untextured quad of `color` with `blend` over a grey canvas; the centre pixel.
+std::array<int, 3> blendOverGrey(frost::BlendFunc blend, frost::Color4B color) {
+    using namespace frost;
+    DrawList list;
+    Vertex grey[4], top[4];
+    const float xs[4] = {0, 0, 8, 8}, ys[4] = {8, 0, 8, 0};
+    for (int i = 0; i < 4; ++i) {
+        grey[i].x = top[i].x = xs[i];
+        grey[i].y = top[i].y = ys[i];
+        grey[i].r = grey[i].g = grey[i].b = 100;
+        top[i].r = color.r, top[i].g = color.g, top[i].b = color.b, top[i].a = color.a;
+    }
+    list.addQuad(nullptr, BlendFunc::alpha(), grey);
+    list.addQuad(nullptr, blend, top);
+    SoftwareCanvas canvas;
+    Image img;
+    EXPECT_TRUE(canvas.open(8, 8));
+    canvas.render(list, {8, 8});
+    EXPECT_TRUE(canvas.read(img));
+    const uint8_t* p = &img.rgba[(4 * 8 + 4) * 4];
+    return {p[0], p[1], p[2]};
+}
+
+TEST(RenderBlend, ParticleBlendFunctionsMapToSdlModes) {
+    struct Case {
+        frost::BlendFunc blend;
+        frost::Color4B color;
+        std::array<int, 3> want;
+    };
+    const Case cases[] = {
+        {{770, 771}, {200, 0, 50, 128}, {150, 50, 75}},   // alpha: halfway
+        {{770, 1}, {200, 0, 50, 128}, {200, 100, 125}},   // additive: half the colour added
+        {{1, 1}, {200, 0, 50, 128}, {200, 100, 125}},     // treated as additive
+        {{774, 0}, {128, 255, 0, 255}, {50, 100, 0}},     // multiply
+    };
+    for (const Case& c : cases) {
+        auto got = blendOverGrey(c.blend, c.color);
+        for (int i = 0; i < 3; ++i)
+            EXPECT_NEAR(got[i], c.want[i], 3) << c.blend.src << "/" << c.blend.dst << " channel " << i;
+    }
+}
+
+TEST(RenderBlend, PremultipliedFallsBackToAlphaOnTheSoftwareRenderer) {
+    frost::SoftwareCanvas canvas;
+    ASSERT_TRUE(canvas.open(4, 4));
+    EXPECT_EQ(canvas.renderer()->blendModeFor({1, 771}), SDL_BLENDMODE_BLEND);
+    EXPECT_EQ(canvas.renderer()->blendModeFor({770, 771}), SDL_BLENDMODE_BLEND);
+    EXPECT_EQ(canvas.renderer()->blendModeFor({770, 1}), SDL_BLENDMODE_ADD);
 }
 
 }  // namespace

@@ -107,24 +107,20 @@ SDL_BlendMode SdlRenderer::blendModeFor(BlendFunc f) {
     if (f.src == 770 && f.dst == 771) return SDL_BLENDMODE_BLEND;
     if ((f.src == 770 || f.src == 1) && f.dst == 1) return SDL_BLENDMODE_ADD;
     if ((f.src == 774 && f.dst == 0) || (f.src == 0 && f.dst == 768)) return SDL_BLENDMODE_MOD;
-    if (f.src == 1 && f.dst == 771) {
-        if (!premultipliedChecked_) {
-            premultipliedChecked_ = true;
-            SDL_BlendMode m = SDL_ComposeCustomBlendMode(
-                SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD,
-                SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD);
-            if (supports(renderer_, m)) premultiplied_ = m;
-        }
-        return premultiplied_;
-    }
-    // Anything else: the same factors as a custom mode where the renderer takes it.
+    auto key = std::make_pair(f.src, f.dst);
+    auto it = customModes_.find(key);
+    if (it != customModes_.end()) return it->second;
+    // Anything else (premultiplied 1/771 among them): the same factors as a custom mode where
+    // the renderer takes one (GPU renderers), else plain alpha blending (the software renderer).
+    SDL_BlendMode mode = SDL_BLENDMODE_BLEND;
     SDL_BlendFactor src, dst;
     if (glFactor(f.src, src) && glFactor(f.dst, dst)) {
         SDL_BlendMode m = SDL_ComposeCustomBlendMode(src, dst, SDL_BLENDOPERATION_ADD, src, dst,
                                                      SDL_BLENDOPERATION_ADD);
-        if (supports(renderer_, m)) return m;
+        if (supports(renderer_, m)) mode = m;
     }
-    return SDL_BLENDMODE_BLEND;
+    customModes_[key] = mode;
+    return mode;
 }
 
 SDL_Texture* SdlRenderer::textureFor(const Texture* tex) {

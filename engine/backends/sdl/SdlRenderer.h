@@ -3,7 +3,9 @@
 // software renderer of a surface (screenshots), by the same code.
 #include <SDL.h>
 
+#include <map>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "frost/draw.h"
@@ -41,8 +43,7 @@ private:
     std::vector<SDL_Vertex> pieces_;
     bool software_ = false;
     int drawCalls_ = 0;
-    bool premultipliedChecked_ = false;
-    SDL_BlendMode premultiplied_ = SDL_BLENDMODE_BLEND;
+    std::map<std::pair<int, int>, SDL_BlendMode> customModes_;  // by GL factors
 };
 
 }  // namespace frost
