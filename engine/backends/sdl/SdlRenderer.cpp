@@ -35,13 +35,9 @@ bool supports(SDL_Renderer* r, SDL_BlendMode mode) {
     return ok;
 }
 
-}  // namespace
-
-namespace {
-
-// SDL 2.26's software renderer can read outside a texture when one textured triangle covers a
-// large part of the output (seen with full-screen backgrounds). Drawn in pieces no longer than
-// this on a side, the same picture comes out without the fault.
+// SDL 2.26's software renderer crashes in its triangle blitter when one textured triangle is
+// large (full-screen backgrounds do it). Cut into pieces no longer than this on a side, the same
+// picture comes out without the fault.
 constexpr float kSoftwarePieceSize = 256.0f;
 
 SDL_Vertex mix(const SDL_Vertex& a, const SDL_Vertex& b, const SDL_Vertex& c, float fb, float fc) {
@@ -186,7 +182,7 @@ void SdlRenderer::draw(const DrawList& list, Size points) {
         } else {
             SDL_SetRenderDrawBlendMode(renderer_, mode);
         }
-            const int* first = indices.data() + batch.firstIndex;
+        const int* first = indices.data() + batch.firstIndex;
         const int count = static_cast<int>(batch.indexCount);
         if (software_ && t && splitLarge(first, count))
             SDL_RenderGeometry(renderer_, t, pieces_.data(), static_cast<int>(pieces_.size()), nullptr, 0);
