@@ -311,10 +311,34 @@ private:
 
 // ---------------------------------------------------------------- composites
 
-class SequenceAction : public FiniteAction {
+// What sequence and spawn share: their parts, a copy of them, and update() as stepping forward.
+template <class Self>
+class CompositeAction : public FiniteAction {
+public:
+    // Takes the parts by reference so that the duration, worked out from them in the same call,
+    // is read before they move.
+    CompositeAction(float duration, std::vector<ActionPtr>&& parts)
+        : FiniteAction(duration), parts_(std::move(parts)) {}
+    // Jumps to fraction t of the whole (only forward).
+    void update(float t) override {
+        double want = static_cast<double>(t) * duration_ - elapsed_;
+        step(static_cast<float>(std::max(0.0, want)));
+    }
+    std::unique_ptr<FiniteAction> cloneFinite() const override {
+        std::vector<ActionPtr> copy;
+        copy.reserve(parts_.size());
+        for (const auto& p : parts_) copy.push_back(p->cloneFinite());
+        return std::make_unique<Self>(std::move(copy));
+    }
+
+protected:
+    std::vector<ActionPtr> parts_;
+};
+
+class SequenceAction : public CompositeAction<SequenceAction> {
 public:
     explicit SequenceAction(std::vector<ActionPtr> parts)
-        : FiniteAction(totalDuration(parts)), parts_(std::move(parts)) {}
+        : CompositeAction(totalDuration(parts), std::move(parts)) {}
     static float totalDuration(const std::vector<ActionPtr>& parts) {
         double d = 0;
         for (const auto& p : parts) d += p->getDuration();
@@ -349,28 +373,16 @@ public:
         done_ = true;
         leftover_ = left;
     }
-    // Jumps to fraction t of the whole (only forward).
-    void update(float t) override {
-        double want = static_cast<double>(t) * duration_ - elapsed_;
-        step(static_cast<float>(std::max(0.0, want)));
-    }
-    std::unique_ptr<FiniteAction> cloneFinite() const override {
-        std::vector<ActionPtr> copy;
-        copy.reserve(parts_.size());
-        for (const auto& p : parts_) copy.push_back(p->cloneFinite());
-        return std::make_unique<SequenceAction>(std::move(copy));
-    }
 
 private:
-    std::vector<ActionPtr> parts_;
     std::size_t index_ = 0;
     bool started_ = false;
 };
 
-class SpawnAction : public FiniteAction {
+class SpawnAction : public CompositeAction<SpawnAction> {
 public:
     explicit SpawnAction(std::vector<ActionPtr> parts)
-        : FiniteAction(longest(parts)), parts_(std::move(parts)) {}
+        : CompositeAction(longest(parts), std::move(parts)) {}
     static float longest(const std::vector<ActionPtr>& parts) {
         float d = 0;
         for (const auto& p : parts) d = std::max(d, p->getDuration());
@@ -401,19 +413,6 @@ public:
             leftover_ = left;
         }
     }
-    void update(float t) override {
-        double want = static_cast<double>(t) * duration_ - elapsed_;
-        step(static_cast<float>(std::max(0.0, want)));
-    }
-    std::unique_ptr<FiniteAction> cloneFinite() const override {
-        std::vector<ActionPtr> copy;
-        copy.reserve(parts_.size());
-        for (const auto& p : parts_) copy.push_back(p->cloneFinite());
-        return std::make_unique<SpawnAction>(std::move(copy));
-    }
-
-private:
-    std::vector<ActionPtr> parts_;
 };
 
 class RepeatAction : public FiniteAction {
