@@ -42,7 +42,8 @@ struct Frame {
             int t = interleaved ? i % kPictures : i / (kSprites / kPictures);
             Sprite* s = Sprite::createWithTexture(pictures[t]);
             s->setPosition(static_cast<float>((i * 37) % kW), static_cast<float>((i * 53) % kH));
-            s->setRotation(static_cast<float>(i % 90));
+            // Turned a little, so the software renderer draws every sprite as triangles.
+            s->setRotation(static_cast<float>(5 + i % 80));
             scene->addChild(s);
         }
         canvas.open(kW / shrink, kH / shrink);

@@ -203,15 +203,17 @@ TEST_F(RenderTest, OnePointMoveIsCaught) {
     EXPECT_GT(worst, 60);
 }
 
-// Sprites of one picture in a row go out together; the gradient, the second picture and the
-// particles break the run.
+// Sprites of one picture in a row go out together: one draw call per run of a picture.
 TEST_F(RenderTest, ConsecutiveDrawsOfOnePictureAreBatched) {
-    build();
+    scene_ = Scene::create();
+    scene_->retain();
+    for (int i = 0; i < 12; ++i) add(scene_, i < 8 ? "flag.png" : "disc.png", 20.0f * i, 50)->setRotation(10.0f + i);
     DrawList list;
     scene_->visit(list, Affine{}, 255);
+    EXPECT_EQ(list.quadCount(), 12u);
+    EXPECT_EQ(list.batches().size(), 2u);
     draw();
-    EXPECT_EQ(drawCalls_, static_cast<int>(list.batches().size()));
-    EXPECT_LT(list.batches().size(), list.quadCount());
+    EXPECT_EQ(drawCalls_, 2);
 }
 
 }  // namespace
@@ -266,6 +268,27 @@ TEST(RenderBlend, PremultipliedFallsBackToAlphaOnTheSoftwareRenderer) {
     EXPECT_EQ(canvas.renderer()->blendModeFor({1, 771}), SDL_BLENDMODE_BLEND);
     EXPECT_EQ(canvas.renderer()->blendModeFor({770, 771}), SDL_BLENDMODE_BLEND);
     EXPECT_EQ(canvas.renderer()->blendModeFor({770, 1}), SDL_BLENDMODE_ADD);
+}
+
+}  // namespace
+
+namespace {
+
+// A red square with an empty border, drawn four times its size over white: smooth scaling must
+// not bring the black of the empty texels in as a dark rim.
+TEST_F(RenderTest, ScaledPicturesHaveNoDarkRim) {
+    std::string err;
+    ASSERT_TRUE(savePng(dir_ + "/square.png", picture(8, 8, [](int x, int y, int, int) -> uint32_t {
+        return x >= 2 && x < 6 && y >= 2 && y < 6 ? 0xff0000ffu : 0x00000000u;
+    }), &err)) << err;
+    scene_ = Scene::create();
+    scene_->retain();
+    scene_->addChild(ColorLayer::create({255, 255, 255, 255}));
+    add(scene_, "square.png", 100.3f, 90.6f)->setScale(4.0f, 5.0f);
+    Image img = draw();
+    int darkest = 255;
+    for (std::size_t i = 0; i < img.rgba.size(); i += 4) darkest = std::min<int>(darkest, img.rgba[i]);
+    EXPECT_GE(darkest, 250);
 }
 
 }  // namespace

@@ -55,6 +55,30 @@ SDL_Vertex mix(const SDL_Vertex& a, const SDL_Vertex& b, const SDL_Vertex& c, fl
     return v;
 }
 
+// Fully transparent texels take the mean colour of their visible neighbours. Smooth scaling
+// mixes neighbouring texels colour by colour, so without this the black of empty texels would
+// show as a dark rim around every scaled picture.
+std::vector<uint8_t> bleedEdges(const Image& img) {
+    std::vector<uint8_t> out(img.rgba.begin(), img.rgba.begin() + std::size_t(img.width) * img.height * 4);
+    const int w = img.width, h = img.height;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            uint8_t* p = &out[(std::size_t(y) * w + x) * 4];
+            if (p[3] != 0) continue;
+            int r = 0, g = 0, b = 0, n = 0;
+            for (int dy = -1; dy <= 1; ++dy)
+                for (int dx = -1; dx <= 1; ++dx) {
+                    int nx = x + dx, ny = y + dy;
+                    if (nx < 0 || ny < 0 || nx >= w || ny >= h) continue;
+                    const uint8_t* q = &img.rgba[(std::size_t(ny) * w + nx) * 4];
+                    if (q[3] == 0) continue;
+                    r += q[0], g += q[1], b += q[2], ++n;
+                }
+            if (n) p[0] = uint8_t(r / n), p[1] = uint8_t(g / n), p[2] = uint8_t(b / n);
+        }
+    return out;
+}
+
 float edge(const SDL_Vertex& a, const SDL_Vertex& b) {
     return std::hypot(a.position.x - b.position.x, a.position.y - b.position.y);
 }
@@ -95,6 +119,74 @@ bool SdlRenderer::splitLarge(const int* indices, int count) {
     return true;
 }
 
+// An upright, evenly coloured quad showing a whole-pixel part of its picture, as an SDL copy.
+bool SdlRenderer::asRect(const SDL_Vertex& tl, const SDL_Vertex& bl, const SDL_Vertex& tr,
+                         const SDL_Vertex& br, SDL_Texture* t, Copy& out) const {
+    auto same = [](float a, float b) { return std::fabs(a - b) < 1e-3f; };
+    auto sameColor = [](SDL_Color a, SDL_Color b) {
+        return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a;
+    };
+    if (!same(tl.position.x, bl.position.x) || !same(tr.position.x, br.position.x) ||
+        !same(tl.position.y, tr.position.y) || !same(bl.position.y, br.position.y))
+        return false;
+    if (!same(tl.tex_coord.x, bl.tex_coord.x) || !same(tr.tex_coord.x, br.tex_coord.x) ||
+        !same(tl.tex_coord.y, tr.tex_coord.y) || !same(bl.tex_coord.y, br.tex_coord.y))
+        return false;
+    if (!sameColor(tl.color, bl.color) || !sameColor(tl.color, tr.color) || !sameColor(tl.color, br.color))
+        return false;
+    int tw = 0, th = 0;
+    SDL_QueryTexture(t, nullptr, nullptr, &tw, &th);
+    const float u0 = std::min(tl.tex_coord.x, tr.tex_coord.x) * tw, u1 = std::max(tl.tex_coord.x, tr.tex_coord.x) * tw;
+    const float v0 = std::min(tl.tex_coord.y, bl.tex_coord.y) * th, v1 = std::max(tl.tex_coord.y, bl.tex_coord.y) * th;
+    auto whole = [&](float v) { return same(v, std::round(v)); };
+    if (!whole(u0) || !whole(u1) || !whole(v0) || !whole(v1) || u0 < -0.5f || v0 < -0.5f ||
+        u1 > tw + 0.5f || v1 > th + 0.5f || u1 - u0 < 0.5f || v1 - v0 < 0.5f)
+        return false;
+    out.src = {static_cast<int>(std::lround(u0)), static_cast<int>(std::lround(v0)),
+               static_cast<int>(std::lround(u1 - u0)), static_cast<int>(std::lround(v1 - v0))};
+    const float x0 = std::min(tl.position.x, tr.position.x), x1 = std::max(tl.position.x, tr.position.x);
+    const float y0 = std::min(tl.position.y, bl.position.y), y1 = std::max(tl.position.y, bl.position.y);
+    out.dst = {x0, y0, x1 - x0, y1 - y0};
+    int flip = SDL_FLIP_NONE;
+    if ((tr.position.x < tl.position.x) != (tr.tex_coord.x < tl.tex_coord.x)) flip |= SDL_FLIP_HORIZONTAL;
+    if ((bl.position.y < tl.position.y) != (bl.tex_coord.y < tl.tex_coord.y)) flip |= SDL_FLIP_VERTICAL;
+    out.flip = static_cast<SDL_RendererFlip>(flip);
+    out.color = tl.color;
+    return true;
+}
+
+void SdlRenderer::triangles(SDL_Texture* t, const int* indices, int count) {
+    if (count <= 0) return;
+    if (software_ && t && splitLarge(indices, count))
+        SDL_RenderGeometry(renderer_, t, pieces_.data(), static_cast<int>(pieces_.size()), nullptr, 0);
+    else
+        SDL_RenderGeometry(renderer_, t, vertices_.data(), static_cast<int>(vertices_.size()), indices, count);
+    ++drawCalls_;
+}
+
+// On the software renderer, rectangles are copied (far cheaper than triangles); whatever lies
+// between them goes out as triangles, in drawing order.
+void SdlRenderer::softwareBatch(SDL_Texture* t, const int* indices, int count) {
+    int runStart = 0;
+    for (int i = 0; i + 5 < count; i += 6) {
+        const int* q = indices + i;
+        Copy copy;
+        // addQuad's two triangles: tl, bl, tr and tr, bl, br.
+        bool quad = q[3] == q[2] && q[4] == q[1];
+        if (!quad || !asRect(vertices_[q[0]], vertices_[q[1]], vertices_[q[2]], vertices_[q[5]], t, copy))
+            continue;
+        triangles(t, indices + runStart, i - runStart);
+        runStart = i + 6;
+        SDL_SetTextureColorMod(t, copy.color.r, copy.color.g, copy.color.b);
+        SDL_SetTextureAlphaMod(t, copy.color.a);
+        SDL_RenderCopyExF(renderer_, t, &copy.src, &copy.dst, 0.0, nullptr, copy.flip);
+        SDL_SetTextureColorMod(t, 255, 255, 255);
+        SDL_SetTextureAlphaMod(t, 255);
+        ++drawCalls_;
+    }
+    triangles(t, indices + runStart, count - runStart);
+}
+
 SdlRenderer::~SdlRenderer() {
     for (auto& entry : textures_) SDL_DestroyTexture(entry.second);
 }
@@ -129,7 +221,8 @@ SDL_Texture* SdlRenderer::textureFor(const Texture* tex) {
         t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, img.width,
                               img.height);
         if (t) {
-            SDL_UpdateTexture(t, nullptr, img.rgba.data(), img.width * 4);
+            std::vector<uint8_t> pixels = bleedEdges(img);
+            SDL_UpdateTexture(t, nullptr, pixels.data(), img.width * 4);
             SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
         } else {
             log("cannot make a texture for %s: %s", tex->file().c_str(), SDL_GetError());
@@ -184,11 +277,10 @@ void SdlRenderer::draw(const DrawList& list, Size points) {
         }
         const int* first = indices.data() + batch.firstIndex;
         const int count = static_cast<int>(batch.indexCount);
-        if (software_ && t && splitLarge(first, count))
-            SDL_RenderGeometry(renderer_, t, pieces_.data(), static_cast<int>(pieces_.size()), nullptr, 0);
+        if (software_ && t)
+            softwareBatch(t, first, count);
         else
-            SDL_RenderGeometry(renderer_, t, vertices_.data(), static_cast<int>(vertices_.size()), first, count);
-        ++drawCalls_;
+            triangles(t, first, count);
     }
 }
 

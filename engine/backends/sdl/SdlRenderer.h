@@ -34,7 +34,17 @@ public:
     SDL_BlendMode blendModeFor(BlendFunc f);
 
 private:
+    struct Copy {
+        SDL_Rect src;
+        SDL_FRect dst;
+        SDL_RendererFlip flip;
+        SDL_Color color;
+    };
     SDL_Texture* textureFor(const Texture* tex);
+    void triangles(SDL_Texture* t, const int* indices, int count);
+    void softwareBatch(SDL_Texture* t, const int* indices, int count);
+    bool asRect(const SDL_Vertex& tl, const SDL_Vertex& bl, const SDL_Vertex& tr, const SDL_Vertex& br,
+                SDL_Texture* t, Copy& out) const;
     bool splitLarge(const int* indices, int count);
 
     SDL_Renderer* renderer_;
