@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "app/Sound.h"
+#include "app/host/AdmobHelper.h"
 
 namespace app {
 
@@ -177,6 +178,12 @@ void GameLayer::logTouchBegan(const frost::Touch* touch) {
 void GameLayer::logTouchMoved(const frost::Touch* touch) {
     Vec2 p = touch->getLocation();
     frost::log("OnTouchMove x = %f, y = %f", p.x, p.y);
+}
+
+void GameLayer::openMoreGames(frost::Node* button) {
+    AdmobHelper::showMoreApps(AdmobHelper::storeUrl());
+    pressScaled(button);
+    playEffect("click.wav");
 }
 
 }  // namespace app

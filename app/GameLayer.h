@@ -142,6 +142,10 @@ protected:
     // Drops unused textures and fades to the title screen over 0.5 s.
     void goHome(bool dropTextures);
 
+    // More Games on the title screen and the map: ask the host for the store page, press the
+    // button (per-axis scale), click.
+    void openMoreGames(frost::Node* button);
+
 public:
     // Common members, ahead of each scene's own.
     float xScale = 0;

@@ -121,11 +121,7 @@ void HelloWorld::playAction(float) {
     Director::instance().replaceScene(SelectionScene::createScene(), 1.0f);
 }
 
-void HelloWorld::ClickedMoreGames(Node*) {
-    AdmobHelper::showMoreApps(AdmobHelper::storeUrl());
-    pressScaled(moreButton);
-    app::playEffect("click.wav");
-}
+void HelloWorld::ClickedMoreGames(Node*) { openMoreGames(moreButton); }
 
 void HelloWorld::ClickedSound(Node*) { app::toggleSound(soundButton, xScale, yScale); }
 

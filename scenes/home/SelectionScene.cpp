@@ -101,11 +101,7 @@ void SelectionScene::nextLayer(float) {
     Director::instance().replaceScene(BusScene::createScene(), 0.5f);
 }
 
-void SelectionScene::ClickedMoreGames(Node*) {
-    AdmobHelper::showMoreApps(AdmobHelper::storeUrl());
-    pressScaled(moreButton);
-    app::playEffect("click.wav");
-}
+void SelectionScene::ClickedMoreGames(Node*) { openMoreGames(moreButton); }
 
 void SelectionScene::ClickedSound(Node*) { app::toggleSound(soundButton, xScale, yScale); }
 
