@@ -167,15 +167,15 @@ std::vector<DrawnQuad> quads(const DrawList& list) {
 
 TEST_F(NodeTest, DrawingFollowsZOrderVisibilityAndOpacity) {
     Layer* layer = startScene();
-    struct Spec {
+    struct Layout {
         const char* name;
         int z;
         uint8_t opacity;
         bool visible;
-    } specs[] = {{"top", 5, 255, true}, {"back", -1, 255, true}, {"hidden", 0, 255, false}, {"half", 0, 128, true}};
+    } layouts[] = {{"top", 5, 255, true}, {"back", -1, 255, true}, {"hidden", 0, 255, false}, {"half", 0, 128, true}};
     std::vector<ColorLayer*> made;
     float x = 0;
-    for (const Spec& s : specs) {
+    for (const Layout& s : layouts) {
         auto* c = ColorLayer::create({255, 255, 255, 255});
         c->setName(s.name);
         c->setContentSize({10, 10});
