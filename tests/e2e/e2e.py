@@ -181,3 +181,27 @@ def run(script, size=(1024, 768), seed=1, args=(), allow_missing=False, expect_e
             raise AssertionError("missing assets: %s\nstderr:\n%s"
                                  % (", ".join(missing), proc.stderr[-6000:]))
     return trace
+
+
+class VirtualDisplay:
+    """An Xvfb display of our own for window tests; stop() ends it."""
+
+    def __init__(self, screen="1280x1024x24"):
+        r, w = os.pipe()
+        self.process = subprocess.Popen(["Xvfb", "-displayfd", str(w), "-screen", "0", screen,
+                                         "-nolisten", "tcp"], pass_fds=(w,),
+                                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        os.close(w)
+        with os.fdopen(r) as f:
+            self.name = ":" + f.readline().strip()
+
+    def stop(self):
+        self.process.terminate()
+        self.process.wait()
+
+
+def xdotool(env, *args):
+    """Runs xdotool on the display named in env; its output, stripped."""
+    return subprocess.run(["xdotool"] + list(args), env=env, capture_output=True, text=True,
+                          timeout=30).stdout.strip()
+

@@ -10,7 +10,7 @@ import unittest
 from urllib.parse import parse_qs, urlsplit
 
 from bodyshop_test import OK, TICK, fit_all, to_bodyshop
-from e2e import _assets, _bin, run
+from e2e import VirtualDisplay, _assets, _bin, run, xdotool
 from homeplay import BUILDINGS, MORE, PLAY, TO_MAP, tap
 
 HOME_BUTTON = (950, 720)
@@ -96,13 +96,8 @@ class GateTest(unittest.TestCase):
         with open(stub, "w") as f:
             f.write('#!/bin/sh\nprintf "%%s\\n" "$*" >> %s\n' % self.opened)
         os.chmod(stub, 0o755)
-        r, w = os.pipe()
-        self.xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(w), "-screen", "0", "1280x1024x24",
-                                      "-nolisten", "tcp"], pass_fds=(w,),
-                                     stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        os.close(w)
-        with os.fdopen(r) as f:
-            display = ":" + f.readline().strip()
+        self.xvfb = VirtualDisplay()
+        display = self.xvfb.name
         self.env = dict(os.environ, DISPLAY=display, SDL_AUDIODRIVER="dummy",
                         PATH=self.tmp + os.pathsep + os.environ.get("PATH", ""),
                         ASAN_OPTIONS="detect_leaks=0")  # X libraries keep their own
@@ -116,13 +111,11 @@ class GateTest(unittest.TestCase):
         if self.game.poll() is None:
             self.game.kill()
             self.game.wait()
-        self.xvfb.terminate()
-        self.xvfb.wait()
+        self.xvfb.stop()
         shutil.rmtree(self.tmp, ignore_errors=True)
 
     def xdotool(self, *args):
-        return subprocess.run(["xdotool"] + list(args), env=self.env, capture_output=True,
-                              text=True, timeout=30).stdout.strip()
+        return xdotool(self.env, *args)
 
     def gate(self):
         """(id, x, y, w, h) of the grown-up check's window, or None."""

@@ -10,7 +10,7 @@ import tempfile
 import time
 import unittest
 
-from e2e import _assets, _bin, read_png
+from e2e import VirtualDisplay, _assets, _bin, read_png, xdotool
 
 TOOLS = ("Xvfb", "xdotool", "import")
 HAVE_TOOLS = all(shutil.which(t) for t in TOOLS) and ctypes.util.find_library("X11")
@@ -71,13 +71,8 @@ def average(rows):
 class Window(unittest.TestCase):
     def setUp(self):
         self.tmp = tempfile.mkdtemp(prefix="snowbus-window-")
-        r, w = os.pipe()
-        self.xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(w), "-screen", "0", "1280x1024x24",
-                                      "-nolisten", "tcp"], pass_fds=(w,),
-                                     stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        os.close(w)
-        with os.fdopen(r) as f:
-            self.display = ":" + f.readline().strip()
+        self.xvfb = VirtualDisplay()
+        self.display = self.xvfb.name
         self.env = dict(os.environ, DISPLAY=self.display, SDL_AUDIODRIVER="dummy",
                         ASAN_OPTIONS="detect_leaks=0")  # X and D-Bus libraries keep their own
         self.game = None
@@ -86,13 +81,11 @@ class Window(unittest.TestCase):
         if self.game and self.game.poll() is None:
             self.game.kill()
             self.game.wait()
-        self.xvfb.terminate()
-        self.xvfb.wait()
+        self.xvfb.stop()
         shutil.rmtree(self.tmp, ignore_errors=True)
 
     def xdotool(self, *args):
-        return subprocess.run(["xdotool"] + list(args), env=self.env, capture_output=True,
-                              text=True, timeout=30).stdout.strip()
+        return xdotool(self.env, *args)
 
     def shot(self, name):
         path = os.path.join(self.tmp, name + ".png")
