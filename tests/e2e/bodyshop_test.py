@@ -94,6 +94,41 @@ class BodyShopTest(unittest.TestCase):
         self.assertAt(n["tickButton"], s.point(1500, 570))
         self.assertEqual(tr.of("missing_asset"), [])
 
+    def test_layout_order_and_scales(self):
+        # Drawing order is the order of adding, the flyers (z 20) above the exit popup; the
+        # scales tell per-axis from even, which only a screen that is not 4:3 shows apart.
+        thumbs = ["%s[%d]" % (t, k) for k in range(5)
+                  for t in ("backThumbs", "frontThumbs", "windowThumbs", "tyreThumbs")]
+        order = (["background", "star1", "star2", "homeButton", "tickButton", "backPart",
+                  "backFlyer", "tyres", "windows", "frontPart", "categoryPanel", "thumbPanel",
+                  "categoryMenu", "backButton", "frontButton", "tyreButton", "windowButton"]
+                 + thumbs + ["doneShade", "wellDoneNote", "okButton", "exitShade", "exitBox",
+                             "notNowButton", "exitButton", "tyreFlyer", "windowFlyer",
+                             "frontFlyer"])
+        for size in [(1024, 768), (1280, 720)]:
+            with self.subTest(size=size):
+                tr = run(to_bodyshop() + "dump\n", size=size)
+                dump = tr.dump()
+                names = [n["name"] for n in dump if n["name"] in set(order)]
+                self.assertEqual(names, order)
+                n = tr.nodes()
+                xs, ys = size[0] / 1024, size[1] / 768
+                avg = (xs + ys) / 2
+                for name in order:
+                    if name in ("categoryMenu", "doneShade", "exitShade"):
+                        continue
+                    if name.endswith("Flyer"):
+                        want = (0, 0)
+                    elif name in ("homeButton", "tickButton", "okButton"):
+                        want = (avg, avg)
+                    else:  # the popup's buttons are not scaled again inside the box
+                        want = (xs, ys)
+                    self.assertAlmostEqual(n[name]["sx"], want[0], places=3, msg=name)
+                    self.assertAlmostEqual(n[name]["sy"], want[1], places=3, msg=name)
+                flyers = {"backFlyer": 0, "tyreFlyer": 20, "windowFlyer": 20, "frontFlyer": 20}
+                for name, z in flyers.items():
+                    self.assertEqual(n[name]["z"], z, name)
+
     def test_no_thumbnail_before_a_category_press(self):
         tr = run(to_bodyshop() + "".join(pick(k) for k in range(5)) + "wait 1\ndump\n")
         self.assertNotIn("sparkle.mp3", tr.effects())
@@ -264,6 +299,42 @@ class BodyShopTest(unittest.TestCase):
         self.assertEqual(tr.effects().count("particles_sparkle.mp3"), 2)
         self.assertEqual(tr.effects().count("well_done.mp3"), 2)
         self.assertEqual(tr.scenes()[-1][0], "BodyPartsScene")
+
+    def test_sound_off_keeps_the_shop_silent(self):
+        # Sound switched off on the title screen: fitting, tick, finish and OK play nothing.
+        script = ("wait 5.2\ntap 900 40\nwait 0.5\ntap 560 224\nwait 3.5\ntap 165 372\nwait 7\n"
+                  + fit_all() + "tap %d %d\n" % TICK + "wait 3\ndump\n"
+                  + "tap %d %d\n" % OK + "wait 1.5\n")
+        tr = run(script)
+        start = shop_start(tr)
+        self.assertEqual(tr.globals(0)["MUSIC"], 0)
+        self.assertEqual(tr.nodes(0)["windows"]["image"], "window_4.png")
+        self.assertEqual(len([n for n in tr.dump(0) if n["name"].startswith("fireworks")]), 5)
+        self.assertEqual([e["file"] for e in tr.of("effect") if e["t"] >= start], [])
+        self.assertEqual(tr.scenes()[-1][0], "SelectionScene")
+
+    def test_under_the_exit_popup(self):
+        # The category buttons still work under the popup; the thumbnails do not, until the
+        # end of a fitting's lock turns game touches back on (the last write wins).
+        cases = [
+            ("menu works, thumbnails locked",
+             "key back\nwait 0.5\n" + press("tyre") + "wait 0.3\n" + pick(1) + "wait 1\n",
+             "tyre", "tire_0.png", 0),
+            ("lock ends under the popup",
+             press("back") + pick(1) + "key back\nwait 0.5\n" + pick(3) + "wait 1\n",
+             "back", "part_3.png", 2),
+        ]
+        s = Screen((1024, 768))
+        for name, steps, shown, image, sparkles in cases:
+            with self.subTest(name):
+                tr = run(to_bodyshop() + steps + "dump\n")
+                n = tr.nodes()
+                part, thumbs, _ = PARTS[shown]
+                self.assertAt(n["exitBox"], s.point(512, 384))  # the popup is still up
+                self.assertAt(n["%s[1]" % thumbs], s.point(*SLOTS[1]))
+                self.assertEqual(n[part]["image"], image)
+                self.assertEqual(tr.effects().count("buttondown.wav"), 1)
+                self.assertEqual(tr.effects().count("sparkle.mp3"), sparkles)
 
     def test_home_and_exit(self):
         cases = [
