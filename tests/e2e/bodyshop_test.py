@@ -197,6 +197,18 @@ class BodyShopTest(unittest.TestCase):
         tr = run(to_bodyshop() + fit_all() + "tap %d %d\n" % OK + "wait 1.5\n")
         self.assertEqual(tr.scenes()[-1][0], "BodyPartsScene")
 
+    def test_after_the_tick_only_the_menu_and_ok_react(self):
+        script = (to_bodyshop() + fit_all() + "tap %d %d\n" % TICK + "wait 3\n"
+                  + press("front") + "wait 0.5\n" + pick(1) + "tap %d %d\n" % HOME
+                  + "tap %d %d\n" % TICK + "wait 1\ndump\n")
+        tr = run(script)
+        n = tr.nodes()
+        self.assertAt(n["frontThumbs[2]"], Screen((1024, 768)).point(*SLOTS[2]))
+        self.assertEqual(n["frontPart"]["image"], "frontpart_2.png")  # still fit_all's choice
+        self.assertEqual(tr.effects().count("sparkle.mp3"), 4)
+        self.assertEqual(tr.effects().count("click.wav"), 1)  # the tick's own
+        self.assertEqual(tr.scenes()[-1][0], "BodyPartsScene")
+
     def test_fitting_shows_flyer_burst_and_sparkle(self):
         # Variant 0 is what the bus shows already: the whole fitting still plays.
         for category, k in [("back", 0), ("tyre", 2), ("window", 3)]:
