@@ -138,7 +138,12 @@ void GameLayer::ClickedExit(frost::Node*) {
     goHome(false);
 }
 
+bool GameLayer::isLeaving() const {
+    return getScene() != frost::Director::instance().getRunningScene();
+}
+
 void GameLayer::goHome(bool dropTextures) {
+    if (isLeaving()) return;
     if (dropTextures) frost::TextureCache::instance().removeUnusedTextures();
     frost::Director::instance().replaceScene(createHomeScene(), 0.5f);
 }

@@ -142,6 +142,10 @@ protected:
     // Drops unused textures and fades to the title screen over 0.5 s.
     void goHome(bool dropTextures);
 
+    // True once another scene has taken over and this one is fading out. Its timers still run
+    // during the fade; a scene change they make would undo the one already under way.
+    bool isLeaving() const;
+
     // More Games on the title screen and the map: ask the host for the store page, press the
     // button (per-axis scale), click.
     void openMoreGames(frost::Node* button);

@@ -97,6 +97,7 @@ void SelectionScene::particleMethod(const char* file, Vec2 position) {
 }
 
 void SelectionScene::nextLayer(float) {
+    if (isLeaving()) return;  // Exit right after a choice: home wins
     TextureCache::instance().removeUnusedTextures();
     Director::instance().replaceScene(BusScene::createScene(), 0.5f);
 }

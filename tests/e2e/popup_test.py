@@ -91,6 +91,24 @@ class Exit(unittest.TestCase):
         runs = [e["f"] - home["f"] for e in tr.of("effect", file="bus_run.wav") if e["f"] > home["f"]]
         self.assertEqual(runs, [60])
 
+    def test_exit_just_before_the_ride_ends_still_goes_home(self):
+        # Exit 4.7 s in: the ride is still fading out when its 5.0 s change comes due.
+        tr = run(TO_MAP + tap(BUILDINGS[4]) + "wait 0.5\nwait 4.3\nkey back\nwait 0.3\n" + tap(EXIT) +
+                 "wait 3\ndump\n")
+        fb = frame_of(tr, "scene", name="BusScene")
+        self.assertEqual([n for n, _, _ in tr.scenes()], ["HelloWorld", "SelectionScene", "BusScene", "HelloWorld"])
+        self.assertLess(tr.of("scene")[-1]["f"], fb + 300)
+        self.assertEqual(tr.of("host", call="showAd"), [])
+        self.assertEqual(tr.dump()[1]["name"], "HelloWorld")
+
+    def test_exit_right_after_a_choice_on_the_map_goes_home(self):
+        # The ride would start 0.5 s after the choice, while the map is fading out.
+        tr = run(TO_MAP + tap(BUILDINGS[2]) + "key back\nwait 0.3\n" + tap(EXIT) + "wait 2\ndump\n")
+        fc = frame_of(tr, "effect", file="selection.wav")
+        self.assertEqual([n for n, _, _ in tr.scenes()], ["HelloWorld", "SelectionScene", "HelloWorld"])
+        self.assertLess(tr.of("scene")[-1]["f"], fc + 30)
+        self.assertEqual(tr.dump()[1]["name"], "HelloWorld")
+
     def test_back_at_4_9_s_into_the_ride(self):
         tr = run(TO_MAP + tap(BUILDINGS[4]) + "wait 0.5\nwait 4.88\nkey back\nframes 3\ndump\nwait 2\n")
         fb = frame_of(tr, "scene", name="BusScene")
