@@ -116,6 +116,8 @@ void BM_FinishedSystemsPileUp(benchmark::State& state) {
                 ++made;
             }
             // The frame's steps one by one, to see the particles' share.
+            d.scheduler().setFrame(static_cast<unsigned long long>(f) + 1);
+            d.actionManager().setFrame(static_cast<unsigned long long>(f) + 1);
             d.scheduler().update(kFrame);
             d.actionManager().update(kFrame);
             auto t1 = Clock::now();

@@ -556,7 +556,7 @@ Action* ActionManager::add(std::unique_ptr<Action> action, Node* target) {
     if (!action || !target) return nullptr;
     Action* raw = action.get();
     raw->startWithTarget(target);
-    // Steps from the next update on, whether added between frames or by an action's call-back.
+    // Steps from the next frame on, whether added between frames or by an action's call-back.
     entries_.push_back(Entry{std::move(action), target, frame_, false});
     return raw;
 }
@@ -628,7 +628,6 @@ void ActionManager::update(float dt) {
         }
         target->release();
     }
-    ++frame_;
     updating_ = false;
     compact();
 }

@@ -122,6 +122,7 @@ void Director::mainLoop(float dt) {
     else
         time_ += dt;
     scheduler_.setFrame(frames_);
+    actions_.setFrame(frames_);
     if (!animating_) return;  // background: input waits, nothing moves
 
     // Input queued since the last frame. A handler may start a fade: what is left is dropped.
@@ -206,6 +207,7 @@ void Director::reset() {
     frames_ = 0;
     time_ = 0;
     scheduler_.setFrame(0);
+    actions_.setFrame(0);
     ended_ = false;
     animating_ = true;
 }

@@ -95,7 +95,7 @@ TEST_F(ActionTest, IntervalActionsEndExactlyOnTheirEndStateOnTime) {
         Node* n = node();
         c.setup(n);
         n->runAction(c.make());
-        frames(1 + c.frames - 1);  // the first frame only starts it
+        frames(c.frames - 1);
         EXPECT_EQ(n->getNumberOfRunningActions(), 1u) << "finished early";
         frames(1);
         EXPECT_EQ(n->getNumberOfRunningActions(), 0u) << "not finished on time";
@@ -107,12 +107,20 @@ TEST_F(ActionTest, AnActionTakesItsFirstStepInTheFrameAfterItWasStarted) {
     Node* n = node();
     std::vector<unsigned long long> calledIn;
     auto& d = Director::instance();
+    // Started at launch (frame 0): first step in frame 1, not at once.
     n->runAction(callBack([&](Node*) { calledIn.push_back(d.frameCount()); }));
-    frames(1);
-    EXPECT_TRUE(calledIn.empty()) << "ran in the frame it was started";
+    EXPECT_TRUE(calledIn.empty()) << "ran when it was started";
     frames(1);
     ASSERT_EQ(calledIn.size(), 1u);
-    EXPECT_EQ(calledIn[0], 2u);
+    EXPECT_EQ(calledIn[0], 1u);
+
+    // Started between frames K and K + 1 (after frame K's steps): first step in frame K + 1.
+    calledIn.clear();
+    frames(3);
+    n->runAction(callBack([&](Node*) { calledIn.push_back(d.frameCount()); }));
+    frames(1);
+    ASSERT_EQ(calledIn.size(), 1u);
+    EXPECT_EQ(calledIn[0], 5u);
 
     // Started by a call-back during frame N: first step in frame N + 1.
     calledIn.clear();
@@ -135,6 +143,34 @@ TEST_F(ActionTest, AnActionTakesItsFirstStepInTheFrameAfterItWasStarted) {
     EXPECT_EQ(calledIn[1], calledIn[0] + 1);
 }
 
+// The same length by an action and by a timer ends in the same frame, wherever both were started:
+// at launch, between frames, in a touch handler or in a timer.
+TEST_F(ActionTest, AnActionAndATimerOfOneLengthStartedTogetherEndTogether) {
+    auto& d = Director::instance();
+    std::vector<unsigned long long> moved, timed;
+    auto startBoth = [&](Node* n) {
+        n->runAction(sequence(moveBy(0.5f, {10, 0}), callBack([&](Node*) { moved.push_back(d.frameCount()); })));
+        n->scheduleOnce([&](float) { timed.push_back(d.frameCount()); }, 0.5f, "half");
+    };
+    Node* n = node();
+    startBoth(n);  // launch
+    frames(40);
+    startBoth(n);  // between frames
+    frames(40);
+    n->scheduleOnce([&](float) { startBoth(n); }, 0.1f, "fromTimer");
+    frames(50);
+    auto touch = std::make_unique<EventListenerTouch>();
+    touch->onTouchBegan = [&](Touch*, Event*) {
+        startBoth(n);
+        return true;
+    };
+    d.eventDispatcher().addTouchListener(std::move(touch), n);
+    d.queueTouchBegan(1, {0, 0});
+    frames(40);
+    EXPECT_EQ(moved, (std::vector<unsigned long long>{30, 70, 116, 161}));
+    EXPECT_EQ(timed, moved);
+}
+
 TEST_F(ActionTest, InstantActionsActOnTheirFirstStepWithTheirNode) {
     Node* n = node();
     Node* seen = nullptr;
@@ -154,10 +190,12 @@ TEST_F(ActionTest, ZeroLengthStepsInASequenceAllHappenInOneFrame) {
     int calls = 0;
     n->runAction(sequence(callBack([&](Node*) { ++calls; }), moveTo(0, {7, 8}), callBack([&](Node*) { ++calls; }),
                           moveTo(0.5f, {100, 8}), callBack([&](Node*) { ++calls; })));
-    frames(2);
+    frames(1);
     EXPECT_EQ(calls, 2);
     EXPECT_GT(n->getPosition().x, 7.0f);  // the move got the whole first step
-    frames(29);
+    frames(28);
+    EXPECT_EQ(calls, 2);
+    frames(1);
     EXPECT_EQ(calls, 3);  // the last call-back comes in the frame the move ends
     EXPECT_EQ(n->getPosition(), Vec2(100, 8));
 }
@@ -174,7 +212,7 @@ TEST_F(ActionTest, JumpsHopWithTheirHeight) {
         Node* n = node();
         n->setPosition(0, 0);
         n->runAction(jumpBy(1.0f, {60, 0}, 100, c.jumps));
-        frames(1 + c.frame);
+        frames(c.frame);
         EXPECT_NEAR(n->getPosition().y, c.y, 0.01f);
         EXPECT_NEAR(n->getPosition().x, c.frame, 0.01f);
     }
@@ -190,7 +228,7 @@ TEST_F(ActionTest, RotateToTakesTheShortWay) {
         Node* n = node();
         n->setRotation(c.from);
         n->runAction(rotateTo(1.0f, c.to));
-        frames(31);
+        frames(30);
         EXPECT_NEAR(n->getRotation(), c.half, 0.01f);
         frames(30);
         EXPECT_EQ(n->getRotation(), c.to);
@@ -208,7 +246,7 @@ TEST_F(ActionTest, FadesStartFromTheCurrentOpacity) {
         Node* n = node();
         n->setOpacity(c.from);
         n->runAction(c.in ? fadeIn(1.0f) : fadeOut(1.0f));
-        frames(31);
+        frames(30);
         EXPECT_EQ(n->getOpacity(), c.half) << int(c.from) << (c.in ? " in" : " out");
     }
 }
@@ -219,7 +257,6 @@ TEST_F(ActionTest, BlinkTogglesCountTimesAndRestoresVisibility) {
         Node* n = node();
         n->setVisible(startVisible);
         n->runAction(blink(1.0f, 3));
-        frames(1);
         int hides = 0, shows = 0;
         bool last = n->isVisible();
         for (int i = 0; i < 60; ++i) {
@@ -240,7 +277,7 @@ TEST_F(ActionTest, RepeatForeverRestartsFromTheCurrentState) {
     Node* n = node();
     int laps = 0;
     n->runAction(repeatForever(sequence(moveBy(0.5f, {10, 0}), callBack([&](Node*) { ++laps; }))));
-    frames(1 + 120);
+    frames(120);
     EXPECT_EQ(laps, 4);
     EXPECT_EQ(n->getPosition().x, 40.0f);
     EXPECT_EQ(n->getNumberOfRunningActions(), 1u);
@@ -248,7 +285,7 @@ TEST_F(ActionTest, RepeatForeverRestartsFromTheCurrentState) {
     // The hint pulse: each lap after the first starts already enlarged.
     Node* h = node();
     h->runAction(repeatForever(sequence(scaleTo(0.2f, 1.1f), scaleTo(0.5f, 1.0f), scaleTo(0.2f, 1.1f))));
-    frames(1 + 54);  // exactly one lap
+    frames(54);  // exactly one lap
     EXPECT_EQ(h->getScale(), 1.1f);
     frames(6);
     EXPECT_EQ(h->getScale(), 1.1f);
@@ -260,7 +297,7 @@ TEST_F(ActionTest, RepeatForeverOfNothingRunsOnceAFrame) {
     Node* n = node();
     int calls = 0;
     n->runAction(repeatForever(callBack([&](Node*) { ++calls; })));
-    frames(11);
+    frames(10);
     EXPECT_EQ(calls, 10);
     n->stopAllActions();
     frames(3);
@@ -304,7 +341,7 @@ TEST_F(ActionTest, ACallBackMayStopAndStartActionsOnItsNode) {
     }));
     n->runAction(moveTo(5.0f, {1000, 0}));
     other->runAction(repeatForever(callBack([&](Node*) { ++otherSteps; })));
-    frames(2);
+    frames(1);
     EXPECT_EQ(otherSteps, 0);
     EXPECT_EQ(n->getNumberOfRunningActions(), 1u);
     EXPECT_EQ(n->getPosition(), Vec2(0, 0));  // the new move waits for the next frame
@@ -329,7 +366,7 @@ TEST_F(ActionTest, StopActionRemovesOnlyThatOne) {
     Node* n = node();
     Action* move = n->runAction(moveTo(1.0f, {60, 0}));
     n->runAction(rotateBy(1.0f, 60));
-    frames(11);
+    frames(10);
     n->stopAction(move);
     frames(10);
     EXPECT_NEAR(n->getPosition().x, 10.0f, 1e-3f);
@@ -344,17 +381,18 @@ TEST_F(ActionTest, AnimateShowsEachPictureOnItsFrameAndKeepsTheSize) {
     layer_->addChild(s);
     Animation* anim = Animation::create({"pic_1.png", "pic_2.png", "pic_3.png"}, 0.1f);
     s->runAction(animate(anim));
-    frames(1);
-    EXPECT_EQ(anim->referenceCount(), 1u);  // the pool let go; the action holds it
     EXPECT_EQ(s->imageFile(), "first.png");
     struct Step {
         int frames;
         const char* file;
     };
     // Frame k of the animation is the k-th step; picture i from i * 0.1 s on.
-    const std::vector<Step> steps = {{1, "pic_1.png"}, {4, "pic_1.png"}, {1, "pic_2.png"}, {5, "pic_2.png"},
+    frames(1);
+    EXPECT_EQ(anim->referenceCount(), 1u);  // the pool let go; the action holds it
+    EXPECT_EQ(s->imageFile(), "pic_1.png");
+    const std::vector<Step> steps = {{4, "pic_1.png"}, {1, "pic_2.png"}, {5, "pic_2.png"},
                                      {1, "pic_3.png"}, {6, "pic_3.png"}, {30, "pic_3.png"}};
-    int at = 0;
+    int at = 1;
     for (const auto& st : steps) {
         frames(st.frames);
         at += st.frames;
@@ -370,7 +408,7 @@ TEST_F(ActionTest, ClonesRunOnTheirOwn) {
     ActionPtr seq = sequence(moveBy(0.5f, {10, 0}), rotateBy(0.5f, 90));
     b->runAction(seq->clone());
     a->runAction(std::move(seq));
-    frames(31);
+    frames(30);
     EXPECT_EQ(a->getPosition(), Vec2(10, 0));
     EXPECT_EQ(b->getPosition(), Vec2(10, 0));
     frames(30);

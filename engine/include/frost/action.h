@@ -132,6 +132,9 @@ public:
     void removeEverything();
     // Steps every action that was added before this frame.
     void update(float dt);
+    // The director tells the manager which frame is running, as for timers: an action added at
+    // any point of frame N (launch is frame 0) takes its first step in frame N + 1.
+    void setFrame(unsigned long long frame) { frame_ = frame; }
 
 private:
     struct Entry {
