@@ -17,11 +17,12 @@ constexpr double kFrame = 1.0 / 60.0;
 // A day of frames: more than any script needs, few enough that a typo cannot hang a test.
 constexpr double kMaxSeconds = 24 * 3600;
 
+// Finite as a float too: coordinates are floats, and 1e300 would land at infinity.
 bool toNumber(const std::string& s, double& out) {
     if (s.empty()) return false;
     char* end = nullptr;
     out = std::strtod(s.c_str(), &end);
-    return end && *end == '\0' && std::isfinite(out);
+    return end && *end == '\0' && std::isfinite(static_cast<float>(out));
 }
 
 std::string lower(std::string s) {

@@ -254,6 +254,8 @@ class BadInput(unittest.TestCase):
             ("tap 1", 1, "tap"),
             ("tap 1 2 3", 1, "tap"),
             ("move x 2", 1, "move"),
+            ("tap 1e300 2", 1, "tap"),
+            ("drag 1 2 3 -1e39 0.5", 1, "drag"),
             ("drag 1 2 3 4", 1, "drag"),
             ("key", 1, "key"),
             ("key a b", 1, "key"),
