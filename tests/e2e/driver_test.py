@@ -271,6 +271,16 @@ class BadInput(unittest.TestCase):
                 # Checked before anything runs.
                 self.assertEqual(t.events, [])
 
+    def test_a_script_that_cannot_be_read_exits_1(self):
+        with tempfile.TemporaryDirectory() as tmp:
+            for path in [os.path.join(tmp, "missing.txt"), tmp]:
+                with self.subTest(path=path):
+                    proc = subprocess.run([_bin(), "--headless", "--assets", _assets(), "--script", path,
+                                           "--trace", "-"], capture_output=True, text=True, timeout=60)
+                    self.assertEqual(proc.returncode, 1, proc.stderr)
+                    self.assertIn("cannot read script " + path, proc.stderr)
+                    self.assertEqual(proc.stdout, "")
+
     def test_bad_command_lines_print_usage_and_exit_2(self):
         for args in [["--size", "10"], ["--size", "axb"], ["--bogus"], ["--headless", "--seed", "-1"],
                      ["--script", "x.txt"], ["--headless", "--fullscreen"], ["--headless", "--size"]]:
