@@ -103,11 +103,14 @@ int runHeadless(const Options& options) {
 
     desktop::shutdown();
     frost::Trace::instance().open(nullptr);
-    if (traceFile && traceFile != stdout && std::fclose(traceFile) != 0) {
-        std::fprintf(stderr, "snowbus: cannot write trace %s\n", options.trace.c_str());
-        code = 1;
-    } else if (traceFile == stdout) {
-        std::fflush(stdout);
+    if (traceFile) {
+        // Every line is flushed as it goes, so a full disk shows in the error flag, not at close.
+        bool written = std::fflush(traceFile) == 0 && !std::ferror(traceFile);
+        if (traceFile != stdout) written = std::fclose(traceFile) == 0 && written;
+        if (!written) {
+            std::fprintf(stderr, "snowbus: cannot write trace %s\n", options.trace.c_str());
+            code = 1;
+        }
     }
     return code;
 }

@@ -1,6 +1,7 @@
 """The headless program itself: command line, every script command, every trace event kind."""
 import json
 import os
+import stat
 import subprocess
 import tempfile
 import unittest
@@ -280,6 +281,19 @@ class BadInput(unittest.TestCase):
                     self.assertEqual(proc.returncode, 1, proc.stderr)
                     self.assertIn("cannot read script " + path, proc.stderr)
                     self.assertEqual(proc.stdout, "")
+
+    def test_a_trace_that_cannot_be_written_exits_1(self):
+        if not os.path.exists("/dev/full") or not stat.S_ISCHR(os.stat("/dev/full").st_mode):
+            self.skipTest("no /dev/full")
+        for trace, out in [("/dev/full", subprocess.DEVNULL), ("-", open("/dev/full", "w"))]:
+            with self.subTest(trace=trace):
+                proc = subprocess.run([_bin(), "--headless", "--assets", _assets(), "--script", "-",
+                                       "--trace", trace], input="frames 2\ndump\n", stdout=out,
+                                      stderr=subprocess.PIPE, text=True, timeout=60)
+                if out is not subprocess.DEVNULL:
+                    out.close()
+                self.assertEqual(proc.returncode, 1, proc.stderr)
+                self.assertIn("cannot write trace " + trace, proc.stderr)
 
     def test_bad_command_lines_print_usage_and_exit_2(self):
         for args in [["--size", "10"], ["--size", "axb"], ["--bogus"], ["--headless", "--seed", "-1"],
