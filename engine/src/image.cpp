@@ -2,7 +2,10 @@
 
 #include <png.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <vector>
 
 namespace frost {
 
@@ -120,12 +123,29 @@ bool savePng(const std::string& path, const Image& img, std::string* error) {
     w.width = static_cast<png_uint_32>(img.width);
     w.height = static_cast<png_uint_32>(img.height);
     w.format = PNG_FORMAT_RGBA;
-    if (!png_image_write_to_file(&w, path.c_str(), 0, img.rgba.data(), 0, nullptr)) {
+    // Encode in memory first: libpng's own file writer deletes the target when writing fails,
+    // which must never happen to whatever path a script names.
+    png_alloc_size_t size = 0;
+    if (!png_image_write_get_memory_size(w, size, 0, img.rgba.data(), 0, nullptr)) {
         setError(error, w.message);
         png_image_free(&w);
         return false;
     }
-    return true;
+    std::vector<uint8_t> bytes(size);
+    if (!png_image_write_to_memory(&w, bytes.data(), &size, 0, img.rgba.data(), 0, nullptr)) {
+        setError(error, w.message);
+        png_image_free(&w);
+        return false;
+    }
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f) {
+        setError(error, "cannot open " + path + ": " + std::strerror(errno));
+        return false;
+    }
+    bool ok = std::fwrite(bytes.data(), 1, size, f) == size;
+    ok = (std::fclose(f) == 0) && ok;
+    if (!ok) setError(error, "cannot write " + path + ": " + std::strerror(errno));
+    return ok;
 }
 
 }  // namespace frost

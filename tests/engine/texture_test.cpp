@@ -1,5 +1,9 @@
 #include "fixture.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+
 using namespace frost;
 using frost_test::EngineTest;
 
@@ -51,6 +55,26 @@ TEST_F(TextureTest, PngRoundTrip) {
     EXPECT_TRUE(readPngSize(dir_ + "/rt.png", w, h));
     EXPECT_EQ(w, 3);
     EXPECT_EQ(h, 2);
+}
+
+TEST_F(TextureTest, AFailedSaveReportsWhyAndLeavesThePathAlone) {
+    Image img;
+    img.width = img.height = 4;
+    img.rgba.assign(4 * 4 * 4, 200);
+    std::string err;
+    // A directory cannot be written as a file; it must still be there afterwards.
+    EXPECT_FALSE(savePng(dir_, img, &err));
+    EXPECT_NE(err.find("cannot"), std::string::npos) << err;
+    EXPECT_EQ(access(dir_.c_str(), F_OK), 0);
+    // A device that takes no bytes: the write fails and the device is not removed.
+    struct stat st {};
+    if (stat("/dev/full", &st) == 0 && S_ISCHR(st.st_mode)) {
+        err.clear();
+        EXPECT_FALSE(savePng("/dev/full", img, &err));
+        EXPECT_FALSE(err.empty());
+        EXPECT_EQ(stat("/dev/full", &st), 0);
+        EXPECT_TRUE(S_ISCHR(st.st_mode));
+    }
 }
 
 TEST_F(TextureTest, TheCacheLoadsOnceAndDropsUnusedTextures) {
