@@ -224,7 +224,8 @@ void Node::cleanup() {
 void Node::draw(DrawList&, const Affine&, uint8_t) const {}
 
 void Node::visit(DrawList& list, const Affine& parentWorld, uint8_t parentOpacity) const {
-    if (!visible_) return;
+    // A finished particle system (or any empty leaf) costs no transform work.
+    if (!visible_ || (children_.empty() && drawsNothing())) return;
     const Affine world = parentWorld * nodeToParentTransform();
     const uint8_t opacity = static_cast<uint8_t>((unsigned(parentOpacity) * opacity_ + 127) / 255);
     sortChildren();

@@ -149,6 +149,8 @@ public:
     // Drawing: appends this node's quads (if any) to the list. `world` is this node's
     // node-to-world transform, `opacity` the opacity to draw with (own x parents', 0..255).
     virtual void draw(DrawList& list, const Affine& world, uint8_t opacity) const;
+    // True when draw() would add nothing right now (lets the walk skip empty leaves).
+    virtual bool drawsNothing() const { return false; }
     // Draws this node and its children in drawing order (children with z < 0 first).
     void visit(DrawList& list, const Affine& parentWorld, uint8_t parentOpacity) const;
 

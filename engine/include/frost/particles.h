@@ -80,6 +80,7 @@ public:
 
     void update(float dt);
     void draw(DrawList& list, const Affine& world, uint8_t opacity) const override;
+    bool drawsNothing() const override { return particles_.empty(); }
 
     // Updates every live system; called by the director once a frame.
     static void updateAll(float dt);
