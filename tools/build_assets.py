@@ -29,6 +29,13 @@ STAMPS = ".stamps.json"
 TMP = ".tmp"
 
 
+
+# Particle sources kept under a name that says what they look like, shipped under the name the
+# game's code asks for.
+PLIST_SHIPPED_AS = {
+    "rainbow_sparkle.plist": "special_particles.plist",
+}
+
 def sha(*parts):
     h = hashlib.sha1()
     h.update(TOOL_VERSION.encode())
@@ -73,7 +80,8 @@ def collect(src, art_dir=ART_DIR):
         name = os.path.basename(p)[:-4] + ".png"
         add(Job(name, "svg_file", p, sha("svg", read(p)), os.path.relpath(p, src)))
     for p in plists:
-        add(Job(os.path.basename(p), "copy", p, sha("copy", read(p)), os.path.relpath(p, src)))
+        name = PLIST_SHIPPED_AS.get(os.path.basename(p), os.path.basename(p))
+        add(Job(name, "copy", p, sha("copy", read(p)), os.path.relpath(p, src)))
 
     # Generated pictures: the stamp is the SVG text itself, so editing a generator rebuilds
     # only the pictures whose drawing really changed.
