@@ -1,6 +1,5 @@
 #pragma once
 // Start-up steps both desktop modes share.
-#include <cstdint>
 #include <string>
 
 #include "platform/desktop/Options.h"

@@ -45,8 +45,6 @@ const Glyph* find(char c) {
 
 }  // namespace
 
-bool overlayHasGlyph(char c) { return find(c) != nullptr; }
-
 int overlayTextWidth(const std::string& text, int scale) {
     return text.empty() ? 0 : static_cast<int>(text.size()) * 4 * scale - scale;
 }

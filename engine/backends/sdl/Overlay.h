@@ -12,7 +12,5 @@ void drawOverlayText(SDL_Renderer* r, const std::string& text, int x, int y, int
                      SDL_Color color);
 // Width in pixels of `text` at `scale`.
 int overlayTextWidth(const std::string& text, int scale);
-// Whether the font has a glyph for c.
-bool overlayHasGlyph(char c);
 
 }  // namespace frost

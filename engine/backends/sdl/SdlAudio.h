@@ -23,7 +23,6 @@ public:
     // Opens the sound device. False (and one log line) when there is none: everything stays silent.
     bool open();
     void close();
-    bool isOpen() const { return open_; }
 
     void playMusic(const std::string& path, bool loop) override;
     void stopMusic(bool releaseData) override;
@@ -32,7 +31,6 @@ public:
     void stopEffect(int id) override;
     void stopAllEffects() override;
     void setMuted(bool muted) override;
-    bool isMuted() const { return muted_; }
 
     // For tests: what the mixer holds.
     std::size_t cachedChunks() const { return chunks_.size(); }

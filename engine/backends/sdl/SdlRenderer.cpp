@@ -243,10 +243,6 @@ void SdlRenderer::textureReleased(const Texture* tex) {
 void SdlRenderer::render(const DrawList& list, Size points) {
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);
-    draw(list, points);
-}
-
-void SdlRenderer::draw(const DrawList& list, Size points) {
     drawCalls_ = 0;
     if (points.width <= 0 || points.height <= 0) return;
     int outW = 0, outH = 0;

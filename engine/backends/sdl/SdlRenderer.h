@@ -23,13 +23,9 @@ public:
 
     // Clears to black and draws the list, stretched from `points` to the output's pixels.
     void render(const DrawList& list, Size points) override;
-    // Draws the list on top of what is there (no clear).
-    void draw(const DrawList& list, Size points);
     void textureReleased(const Texture* tex) override;
     int lastDrawCalls() const override { return drawCalls_; }
 
-    SDL_Renderer* sdl() const { return renderer_; }
-    std::size_t cachedTextures() const { return textures_.size(); }
     // The SDL blend mode a pair of GL blend factors becomes on this renderer.
     SDL_BlendMode blendModeFor(BlendFunc f);
 

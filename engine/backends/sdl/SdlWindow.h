@@ -44,7 +44,6 @@ public:
     bool isBackground() const { return background_; }
     bool quitRequested() const { return quit_; }
     bool overlayShown() const { return overlay_; }
-    void setOverlayShown(bool on) { overlay_ = on; }
     void toggleFullscreen();
 
     // Window coordinates (y down) to the game's points (y up).
