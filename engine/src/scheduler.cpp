@@ -22,18 +22,14 @@ void Scheduler::schedule(const void* target, const std::string& key, std::functi
 void Scheduler::unschedule(const void* target, const std::string& key) {
     for (Timer& t : timers_)
         if (t.target == target && t.key == key) t.dead = true;
-    if (!updating_)
-        timers_.erase(std::remove_if(timers_.begin(), timers_.end(), [](const Timer& t) { return t.dead; }),
-                      timers_.end());
+    if (!updating_) purgeDead();
 }
 
 void Scheduler::unscheduleAll(const void* target) {
     bool any = false;
     for (Timer& t : timers_)
         if (t.target == target) t.dead = any = true;
-    if (any && !updating_)
-        timers_.erase(std::remove_if(timers_.begin(), timers_.end(), [](const Timer& t) { return t.dead; }),
-                      timers_.end());
+    if (any && !updating_) purgeDead();
 }
 
 void Scheduler::unscheduleEverything() {
@@ -81,6 +77,10 @@ void Scheduler::update(float dt) {
         fn(arg);
     }
     updating_ = false;
+    purgeDead();
+}
+
+void Scheduler::purgeDead() {
     timers_.erase(std::remove_if(timers_.begin(), timers_.end(), [](const Timer& t) { return t.dead; }),
                   timers_.end());
 }

@@ -43,6 +43,7 @@ private:
         bool dead;
         unsigned long long bornFrame;
     };
+    void purgeDead();
     std::vector<Timer> timers_;
     bool updating_ = false;
     unsigned long long frame_ = 0;
