@@ -30,7 +30,6 @@ public:
     // The director tells the scheduler which frame is running, so that a timer made at any point
     // of frame N (input, timers, actions) starts counting in frame N + 1.
     void setFrame(unsigned long long frame) { frame_ = frame; }
-    unsigned long long frame() const { return frame_; }
 
 private:
     struct Timer {
