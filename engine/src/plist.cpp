@@ -302,18 +302,11 @@ bool knownBlendFactor(int v) {
 void clampParticleConfig(ParticleConfig& c) {
     const ParticleConfig d;
     c.maxParticles = std::clamp(c.maxParticles, 0, kMaxParticlesPerSystem);
-    float* fields[] = {&c.duration, &c.angle, &c.angleVar, &c.speed, &c.speedVar, &c.gravity.x, &c.gravity.y,
-                       &c.radialAccel, &c.radialAccelVar, &c.tangentialAccel, &c.tangentialAccelVar,
-                       &c.startColor.r, &c.startColor.g, &c.startColor.b, &c.startColor.a,
-                       &c.startColorVar.r, &c.startColorVar.g, &c.startColorVar.b, &c.startColorVar.a,
-                       &c.endColor.r, &c.endColor.g, &c.endColor.b, &c.endColor.a,
-                       &c.endColorVar.r, &c.endColorVar.g, &c.endColorVar.b, &c.endColorVar.a,
-                       &c.startSize, &c.startSizeVar, &c.endSize, &c.endSizeVar,
-                       &c.sourcePosition.x, &c.sourcePosition.y, &c.posVar.x, &c.posVar.y,
-                       &c.life, &c.lifeVar, &c.maxRadius, &c.maxRadiusVar, &c.minRadius, &c.minRadiusVar,
-                       &c.rotatePerSecond, &c.rotatePerSecondVar, &c.rotationStart, &c.rotationStartVar,
-                       &c.rotationEnd, &c.rotationEndVar};
-    for (float* p : fields) *p = finiteOr(*p, 0);
+    // Every float field has a key in the table.
+    for (const auto& k : kFloatKeys) {
+        float& f = k.field(c);
+        f = finiteOr(f, 0);
+    }
     if (c.duration < 0) c.duration = -1;
     // A particle outliving a day is nonsense; a negative life is none.
     c.life = std::clamp(c.life, 0.0f, 86400.0f);
