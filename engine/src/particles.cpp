@@ -112,16 +112,12 @@ ParticleSystem* ParticleSystem::createSmoke() { return createWithConfig(smokeCon
 bool ParticleSystem::initWithConfig(const ParticleConfig& config) {
     config_ = config;
     clampParticleConfig(config_);
-    particles_.clear();
-    particles_.reserve(static_cast<std::size_t>(config_.maxParticles));
     Texture* tex = particleTexture(config_);
     tex->retain();
     if (texture_) texture_->release();
     texture_ = tex;
-    active_ = true;
-    elapsed_ = 0;
-    emitCounter_ = 0;
-    setLive(true);
+    resetSystem();
+    particles_.reserve(static_cast<std::size_t>(config_.maxParticles));
     return true;
 }
 
