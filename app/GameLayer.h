@@ -84,23 +84,17 @@ public:
     // Engine layer initialisation and the scale factors. Scene init() calls this first.
     bool init() override;
 
-    // Touch listener callbacks. onTouchCancelled is not bound (touches are never cancelled
-    // by anything the game does).
+    // Touch listener callbacks. Cancellation is not bound (touches are never cancelled by
+    // anything the game does).
     virtual bool onTouchBegan(frost::Touch* touch, frost::Event* event);
     virtual void onTouchMoved(frost::Touch* touch, frost::Event* event) {}
     virtual void onTouchEnded(frost::Touch* touch, frost::Event* event) {}
-    virtual void onTouchCancelled(frost::Touch* touch, frost::Event* event) {}
     // Any key release opens the exit popup; the key is not looked at.
     virtual void onKeyReleased(frost::KeyCode keyCode, frost::Event* event);
 
     void ClickedNo(frost::Node* sender);
     void ClickedExit(frost::Node* sender);
     void ClickedHome(frost::Node* sender);
-
-    void touchDelegateRetain() { retain(); }
-    void touchDelegateRelease() { release(); }
-
-    const PopupRules& popupRules() const { return rules_; }
 
 protected:
     // Design point and screen centre with this scene's metrics.

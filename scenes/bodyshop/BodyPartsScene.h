@@ -46,9 +46,7 @@ public:
     void ClickedOk_btn(frost::Node* sender);
 
     bool onTouchBegan(frost::Touch* touch, frost::Event* event) override;
-    void onTouchMoved(frost::Touch* touch, frost::Event* event) override {}
     void onTouchEnded(frost::Touch* touch, frost::Event* event) override;
-    void onTouchCancelled(frost::Touch* touch, frost::Event* event) override {}
 
     // State.
     int backChoice = 0;
