@@ -96,7 +96,7 @@ bool Menu::init(const std::vector<MenuItem*>& items) {
         item->unselected();
         item->release();
     };
-    listener_ = Director::instance().eventDispatcher().addTouchListener(std::move(l), this);
+    Director::instance().eventDispatcher().addTouchListener(std::move(l), this);
     return true;
 }
 

@@ -11,8 +11,6 @@
 
 namespace frost {
 
-class EventListenerTouch;
-
 class MenuItem : public Node {
 public:
     using Callback = std::function<void(Node* sender)>;
@@ -62,7 +60,6 @@ private:
     MenuItem* itemAt(Vec2 worldPoint) const;
     bool enabled_ = true;
     MenuItem* held_ = nullptr;
-    EventListenerTouch* listener_ = nullptr;  // owned by the event dispatcher
 };
 
 }  // namespace frost
