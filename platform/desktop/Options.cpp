@@ -48,7 +48,6 @@ bool parseOptions(const std::vector<std::string>& args, Options& out, std::strin
         if (error) *error = why;
         return false;
     };
-    bool sawWindowOnly = false, sawHeadlessOnly = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
         std::string arg = args[i], value;
         bool hasInline = false;
@@ -76,7 +75,6 @@ bool parseOptions(const std::vector<std::string>& args, Options& out, std::strin
         } else if (arg == "--fullscreen") {
             if (!flag()) return fail("--fullscreen takes no value");
             out.fullscreen = true;
-            sawWindowOnly = true;
         } else if (arg == "--mute") {
             if (!flag()) return fail("--mute takes no value");
             out.mute = true;
@@ -90,11 +88,9 @@ bool parseOptions(const std::vector<std::string>& args, Options& out, std::strin
         } else if (arg == "--script") {
             if (!takeValue() || value.empty()) return fail("--script needs a file name or -");
             out.script = value;
-            sawHeadlessOnly = true;
         } else if (arg == "--trace") {
             if (!takeValue() || value.empty()) return fail("--trace needs a file name or -");
             out.trace = value;
-            sawHeadlessOnly = true;
         } else if (arg == "--assets") {
             if (!takeValue() || value.empty()) return fail("--assets needs a directory");
             out.assets = value;
@@ -102,7 +98,8 @@ bool parseOptions(const std::vector<std::string>& args, Options& out, std::strin
             return fail("unknown option: " + args[i]);
         }
     }
-    if (out.headless && sawWindowOnly) return fail("--fullscreen needs a window (drop --headless)");
-    if (!out.headless && sawHeadlessOnly) return fail("--script and --trace need --headless");
+    if (out.headless && out.fullscreen) return fail("--fullscreen needs a window (drop --headless)");
+    if (!out.headless && (!out.script.empty() || !out.trace.empty()))
+        return fail("--script and --trace need --headless");
     return true;
 }
