@@ -135,6 +135,13 @@ void EventDispatcher::sweep() {
                 keys_.end());
 }
 
+void EventDispatcher::dropTouch(int id) {
+    claims_.erase(std::remove_if(claims_.begin(), claims_.end(), [id](const auto& c) { return c.first == id; }),
+                  claims_.end());
+    touches_.erase(std::remove_if(touches_.begin(), touches_.end(), [id](const auto& t) { return t->getId() == id; }),
+                   touches_.end());
+}
+
 std::size_t EventDispatcher::listenerCount() const {
     std::size_t n = 0;
     for (const auto& l : touch_)
@@ -172,10 +179,7 @@ std::vector<EventListenerTouch*> EventDispatcher::touchOrder() const { return or
 
 void EventDispatcher::dispatchTouchBegan(int id, Vec2 p) {
     // A began for a touch we still track: the old one is over.
-    claims_.erase(std::remove_if(claims_.begin(), claims_.end(), [id](const auto& c) { return c.first == id; }),
-                  claims_.end());
-    touches_.erase(std::remove_if(touches_.begin(), touches_.end(), [id](const auto& t) { return t->getId() == id; }),
-                   touches_.end());
+    dropTouch(id);
     touches_.push_back(std::make_unique<Touch>(id, p));
     Touch* touch = touches_.back().get();
 
@@ -233,19 +237,13 @@ void EventDispatcher::dispatchTouchMoved(int id, Vec2 p) {
 
 void EventDispatcher::dispatchTouchEnded(int id, Vec2 p) {
     followClaims(claims_, touches_, id, p, Phase::Ended, dispatching_);
-    claims_.erase(std::remove_if(claims_.begin(), claims_.end(), [id](const auto& c) { return c.first == id; }),
-                  claims_.end());
-    touches_.erase(std::remove_if(touches_.begin(), touches_.end(), [id](const auto& t) { return t->getId() == id; }),
-                   touches_.end());
+    dropTouch(id);
     sweep();
 }
 
 void EventDispatcher::dispatchTouchCancelled(int id, Vec2 p) {
     followClaims(claims_, touches_, id, p, Phase::Cancelled, dispatching_);
-    claims_.erase(std::remove_if(claims_.begin(), claims_.end(), [id](const auto& c) { return c.first == id; }),
-                  claims_.end());
-    touches_.erase(std::remove_if(touches_.begin(), touches_.end(), [id](const auto& t) { return t->getId() == id; }),
-                   touches_.end());
+    dropTouch(id);
     sweep();
 }
 

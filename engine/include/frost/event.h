@@ -108,6 +108,7 @@ private:
     int dispatching_ = 0;
     bool pendingRemoval_ = false;
     void sweep();
+    void dropTouch(int id);  // the touch and its claims
     std::vector<EventListenerTouch*> touchOrder() const;  // highest priority first
 };
 
