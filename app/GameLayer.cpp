@@ -18,13 +18,15 @@ void pressAnimation(frost::Node* node, float sx, float sy, float factor) {
                                     frost::scaleTo(0.1f, sx, sy)));
 }
 
+std::string numberedFile(const char* format, int n) {
+    char name[256];
+    std::snprintf(name, sizeof name, format, n);
+    return name;
+}
+
 std::vector<std::string> numberedFiles(const char* format, int first, int last) {
     std::vector<std::string> files;
-    char name[256];
-    for (int i = first; i <= last; ++i) {
-        std::snprintf(name, sizeof name, format, i);
-        files.emplace_back(name);
-    }
+    for (int i = first; i <= last; ++i) files.push_back(numberedFile(format, i));
     return files;
 }
 

@@ -70,7 +70,9 @@ struct PopupRules {
 void runCallbackAction(frost::Node* node, std::function<void(frost::Node*)> fn);
 // Scales to factor x (sx, sy) over 0.1 s and back to (sx, sy) over 0.1 s.
 void pressAnimation(frost::Node* node, float sx, float sy, float factor = 0.95f);
-// File names from a printf format with one %d, for first..last: ("bus_%d.png", 1, 36).
+// A file name from a printf format with one %d: ("tire_%d.png", 3) is "tire_3.png".
+std::string numberedFile(const char* format, int n);
+// The same for first..last: ("bus_%d.png", 1, 36).
 std::vector<std::string> numberedFiles(const char* format, int first, int last);
 // Bounding box hit test in the node's parent space.
 inline bool hit(const frost::Node* node, frost::Vec2 p) {

@@ -1,6 +1,5 @@
 #include "scenes/bodyshop/BodyPartsScene.h"
 
-#include <cstdio>
 #include <string>
 
 #include "app/Sound.h"
@@ -9,6 +8,7 @@
 
 using namespace frost;
 using app::hit;
+using app::numberedFile;
 
 // One row per category: node names; tag, button picture and place; thumbnail and part pictures;
 // the part's place on the bus; flyer z-order and start slot; burst file, point and offset;
@@ -55,12 +55,6 @@ constexpr Kind kBusOrder[] = {BodyPartsScene::Back, BodyPartsScene::Tyres,
 constexpr Vec2 kFireworkPoints[BodyPartsScene::kVariants] = {
     {250, 200}, {512, 384}, {752, 200}, {250, 550}, {752, 550}};
 
-std::string numbered(const char* format, int k) {
-    char name[128];
-    std::snprintf(name, sizeof name, format, k);
-    return name;
-}
-
 std::string indexed(const char* member, int k) {
     return std::string(member) + "[" + std::to_string(k) + "]";
 }
@@ -96,9 +90,9 @@ bool BodyPartsScene::init() {
     for (Kind kind : kBusOrder) {
         Category& cat = categories[kind];
         const CategoryInfo& info = cat.info;
-        cat.part = addScaledSprite(numbered(info.partFormat, 0).c_str(), info.partName,
+        cat.part = addScaledSprite(numberedFile(info.partFormat, 0).c_str(), info.partName,
                                    info.partX, info.partY);
-        cat.flyer = addScaledSprite(numbered(info.partFormat, 0).c_str(), info.flyerName, 0, 0,
+        cat.flyer = addScaledSprite(numberedFile(info.partFormat, 0).c_str(), info.flyerName, 0, 0,
                                     info.flyerZ);
         cat.flyer->setPosition(thumbSlots[info.flyerSlot]);
         cat.flyer->setScale(0);
@@ -143,7 +137,7 @@ void BodyPartsScene::buildThumbnails() {
     for (int k = 0; k < kVariants; ++k) {
         for (Kind kind : kThumbOrder) {
             Category& cat = categories[kind];
-            Sprite* thumb = addScaledSprite(numbered(cat.info.thumbFormat, k).c_str(),
+            Sprite* thumb = addScaledSprite(numberedFile(cat.info.thumbFormat, k).c_str(),
                                             indexed(cat.info.thumbsName, k).c_str(), 0, 0);
             // Nothing can be tapped before the first category press: the back part's
             // thumbnails wait below the screen, the others left of it.
@@ -206,7 +200,7 @@ void BodyPartsScene::tapThumbnail(Category& cat, int k) {
     app::pressAnimation(cat.thumbs[k], xScale, yScale);
 
     // A copy of the chosen part flies from its thumbnail onto the bus, growing to full size.
-    cat.flyer->setTexture(numbered(info.partFormat, k));
+    cat.flyer->setTexture(numberedFile(info.partFormat, k));
     cat.flyer->runAction(sequence(spawn(scaleTo(0, 0), moveTo(0, thumbSlots[k])), show(),
                                   spawn(scaleTo(0.2f, xScale, yScale),
                                         moveTo(0.4f, cat.part->getPosition())),
@@ -223,7 +217,7 @@ void BodyPartsScene::tapThumbnail(Category& cat, int k) {
 
 void BodyPartsScene::fitPart(Kind kind) {
     Category& cat = categories[kind];
-    cat.part->setTexture(numbered(cat.info.partFormat, cat.choice));
+    cat.part->setTexture(numberedFile(cat.info.partFormat, cat.choice));
     app::playEffect("sparkle.mp3");
 }
 
@@ -332,7 +326,7 @@ void BodyPartsScene::thanksPopUp(Node*) {
 void BodyPartsScene::levelCompleteParticlesMethod(float) {
     app::playEffect("particles_sparkle.mp3");
     for (int k = 0; k < kVariants; ++k) {
-        fireworks[k] = ParticleSystem::create(numbered("fw_%d.plist", k));
+        fireworks[k] = ParticleSystem::create(numberedFile("fw_%d.plist", k));
         fireworks[k]->setName(indexed("fireworks", k));
         fireworks[k]->setPosition(designPoint(662, 670));
         fireworks[k]->setScale(xScale, yScale);
