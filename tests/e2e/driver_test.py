@@ -6,7 +6,7 @@ import subprocess
 import tempfile
 import unittest
 
-from e2e import read_png, run, _assets, _bin
+from e2e import mean_brightness, read_png, run, _assets, _bin
 
 # The title screen's buttons are in place 4.5 s after launch; by 5.5 s every intro move is over.
 SETTLED = "wait 5.5\n"
@@ -17,14 +17,8 @@ def centre(node):
     return (x0 + x1) / 2, (y0 + y1) / 2
 
 
-def mean_brightness(path):
-    _, _, rows = read_png(path)
-    total = count = 0
-    for row in rows[::4]:
-        for px in row[::4]:
-            total += px[0] + px[1] + px[2]
-            count += 3
-    return total / count
+def brightness_of(path):
+    return mean_brightness(read_png(path)[2])
 
 
 class Layout:
@@ -187,7 +181,7 @@ class Shots(unittest.TestCase):
             run("wait 1\nshot %s\n" % path, size=(640, 480))
             w, h, rows = read_png(path)
             self.assertEqual((w, h), (640, 480))
-            self.assertGreater(mean_brightness(path), 60)
+            self.assertGreater(brightness_of(path), 60)
 
     def test_fade_goes_through_black(self):
         with tempfile.TemporaryDirectory() as tmp:
@@ -197,8 +191,8 @@ class Shots(unittest.TestCase):
                     "wait 2.5\nshot %s\nwait 2\nshot %s\n" % (middle, after))
             self.assertEqual([s[:2] for s in t.scenes()], [("HelloWorld", 0), ("SelectionScene", 1)])
             self.assertTrue(t.of("purge"))
-            self.assertLess(mean_brightness(middle), 0.2 * mean_brightness(before))
-            self.assertGreater(mean_brightness(after), 3 * mean_brightness(middle))
+            self.assertLess(brightness_of(middle), 0.2 * brightness_of(before))
+            self.assertGreater(brightness_of(after), 3 * brightness_of(middle))
 
     def test_shot_that_cannot_be_written_fails_naming_the_line(self):
         t = run("frames 1\nshot /nonexistent-dir/x.png\nframes 1\n", expect_exit=1)

@@ -156,6 +156,16 @@ def read_png(path):
     return width, height, rows
 
 
+def mean_brightness(rows):
+    """Mean of the colour channels over every fourth pixel of every fourth row."""
+    total = count = 0
+    for row in rows[::4]:
+        for px in row[::4]:
+            total += px[0] + px[1] + px[2]
+            count += 3
+    return total / count
+
+
 def run(script, size=(1024, 768), seed=1, args=(), allow_missing=False, expect_exit=0):
     """Plays `script` headless and returns its Trace.
 

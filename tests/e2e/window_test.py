@@ -10,7 +10,7 @@ import tempfile
 import time
 import unittest
 
-from e2e import VirtualDisplay, _assets, _bin, read_png, xdotool
+from e2e import VirtualDisplay, _assets, _bin, mean_brightness, read_png, xdotool
 
 TOOLS = ("Xvfb", "xdotool", "import")
 HAVE_TOOLS = all(shutil.which(t) for t in TOOLS) and ctypes.util.find_library("X11")
@@ -54,15 +54,6 @@ def mean_difference(a, b, x0, y0, x1, y1):
         for x in range(x0, x1, 2):
             pa, pb = a[y][x], b[y][x]
             total += abs(pa[0] - pb[0]) + abs(pa[1] - pb[1]) + abs(pa[2] - pb[2])
-            n += 3
-    return total / n
-
-
-def average(rows):
-    total = n = 0
-    for row in rows[::4]:
-        for px in row[::4]:
-            total += px[0] + px[1] + px[2]
             n += 3
     return total / n
 
@@ -139,9 +130,9 @@ class Window(unittest.TestCase):
         self.xdotool("key", "--window", self.window, "a")
         time.sleep(1.0)
         popup = self.shot("popup")[2]
-        self.assertLess(average(calm), 1.1 * average(later))
-        self.assertGreater(average(calm), 0.9 * average(later))
-        self.assertLess(average(popup), 0.85 * average(calm))
+        self.assertLess(mean_brightness(calm), 1.1 * mean_brightness(later))
+        self.assertGreater(mean_brightness(calm), 0.9 * mean_brightness(later))
+        self.assertLess(mean_brightness(popup), 0.85 * mean_brightness(calm))
 
         close_window(self.display, int(self.window))
         self.assertEqual(self.game.wait(timeout=20), 0)
