@@ -100,7 +100,6 @@ public:
     std::size_t listenerCount() const;
 
 private:
-    struct Claim;
     std::vector<std::unique_ptr<EventListenerTouch>> touch_;
     std::vector<std::unique_ptr<EventListenerKeyboard>> keys_;
     std::vector<std::pair<int, EventListenerTouch*>> claims_;  // touch id -> claiming listener
