@@ -7,6 +7,7 @@
 #include <string>
 
 #include "frost/particles.h"
+#include "plist_internal.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     std::string xml(reinterpret_cast<const char*>(data), size);
@@ -14,7 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     std::string error;
     if (frost::parseParticlePlist(xml, c, &error)) {
         // Accepted values are bounded, whatever the input said.
-        if (c.maxParticles < 0 || c.maxParticles > 10000) std::abort();
+        if (c.maxParticles < 0 || c.maxParticles > frost::kMaxParticlesPerSystem) std::abort();
         if (!(c.life >= 0) || !std::isfinite(c.lifeVar) || !std::isfinite(c.speed)) std::abort();
         if (c.duration < 0 && c.duration != -1) std::abort();
         if (c.emitterType != 0 && c.emitterType != 1) std::abort();
