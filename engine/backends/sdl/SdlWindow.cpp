@@ -66,6 +66,11 @@ Vec2 SdlWindow::windowToPoints(int x, int y) const {
     return {x * points_.width / w, points_.height - y * points_.height / h};
 }
 
+// Finger positions come normalised to the window (0..1, y down).
+Vec2 SdlWindow::fingerToPoints(const SDL_TouchFingerEvent& f) const {
+    return {f.x * points_.width, (1.0f - f.y) * points_.height};
+}
+
 KeyCode SdlWindow::keyCodeFor(SDL_Keycode key) {
     switch (key) {
         case SDLK_ESCAPE:
@@ -183,18 +188,18 @@ void SdlWindow::handleEvent(const SDL_Event& e, Application& app) {
             if (pointer_ != Pointer::None || background_) break;  // the first finger leads
             pointer_ = Pointer::Finger;
             finger_ = e.tfinger.fingerId;
-            lastPoint_ = {e.tfinger.x * points_.width, (1.0f - e.tfinger.y) * points_.height};
+            lastPoint_ = fingerToPoints(e.tfinger);
             director.queueTouchBegan(0, lastPoint_);
             break;
         case SDL_FINGERMOTION:
             if (pointer_ != Pointer::Finger || e.tfinger.fingerId != finger_) break;
-            lastPoint_ = {e.tfinger.x * points_.width, (1.0f - e.tfinger.y) * points_.height};
+            lastPoint_ = fingerToPoints(e.tfinger);
             director.queueTouchMoved(0, lastPoint_);
             break;
         case SDL_FINGERUP:
             if (pointer_ != Pointer::Finger || e.tfinger.fingerId != finger_) break;
             pointer_ = Pointer::None;
-            lastPoint_ = {e.tfinger.x * points_.width, (1.0f - e.tfinger.y) * points_.height};
+            lastPoint_ = fingerToPoints(e.tfinger);
             director.queueTouchEnded(0, lastPoint_);
             break;
         case SDL_KEYDOWN:

@@ -48,6 +48,7 @@ public:
 
     // Window coordinates (y down) to the game's points (y up).
     Vec2 windowToPoints(int x, int y) const;
+    Vec2 fingerToPoints(const SDL_TouchFingerEvent& f) const;
     // The key the game is told about for a keyboard key.
     static KeyCode keyCodeFor(SDL_Keycode key);
 
