@@ -247,31 +247,22 @@ void EventDispatcher::dispatchTouchCancelled(int id, Vec2 p) {
     sweep();
 }
 
-void EventDispatcher::dispatchKeyPressed(KeyCode k) {
+void EventDispatcher::dispatchKey(KeyCode k, EventListenerKeyboard::Handler EventListenerKeyboard::*handler) {
     ++dispatching_;
     Event ev;
     for (EventListenerKeyboard* l : orderListeners(keys_)) {
-        if (!l->node_ || !l->isEnabled() || !l->onKeyPressed) continue;
+        if (!l->node_ || !l->isEnabled() || !(l->*handler)) continue;
         Hold hold(l->node_);
-        l->onKeyPressed(k, &ev);
+        (l->*handler)(k, &ev);
         if (ev.isStopped()) break;
     }
     --dispatching_;
     sweep();
 }
 
-void EventDispatcher::dispatchKeyReleased(KeyCode k) {
-    ++dispatching_;
-    Event ev;
-    for (EventListenerKeyboard* l : orderListeners(keys_)) {
-        if (!l->node_ || !l->isEnabled() || !l->onKeyReleased) continue;
-        Hold hold(l->node_);
-        l->onKeyReleased(k, &ev);
-        if (ev.isStopped()) break;
-    }
-    --dispatching_;
-    sweep();
-}
+void EventDispatcher::dispatchKeyPressed(KeyCode k) { dispatchKey(k, &EventListenerKeyboard::onKeyPressed); }
+
+void EventDispatcher::dispatchKeyReleased(KeyCode k) { dispatchKey(k, &EventListenerKeyboard::onKeyReleased); }
 
 void EventDispatcher::forgetTouches() {
     claims_.clear();

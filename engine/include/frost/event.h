@@ -71,8 +71,9 @@ public:
 
 class EventListenerKeyboard : public EventListener {
 public:
-    std::function<void(KeyCode, Event*)> onKeyPressed;
-    std::function<void(KeyCode, Event*)> onKeyReleased;
+    using Handler = std::function<void(KeyCode, Event*)>;
+    Handler onKeyPressed;
+    Handler onKeyReleased;
 };
 
 // Listeners are tied to a node (scene-graph priority): the node drawn on top is asked first.
@@ -108,6 +109,7 @@ private:
     bool pendingRemoval_ = false;
     void sweep();
     void dropTouch(int id);  // the touch and its claims
+    void dispatchKey(KeyCode k, EventListenerKeyboard::Handler EventListenerKeyboard::*handler);
     std::vector<EventListenerTouch*> touchOrder() const;  // highest priority first
 };
 
