@@ -60,6 +60,16 @@ frost::Sprite* GameLayer::addScaledSprite(const char* file, const char* name, fl
     return sprite;
 }
 
+frost::ParticleSystem* GameLayer::addScaledParticles(const char* file, const char* name, float X,
+                                                     float Y, int z) {
+    auto* particles = frost::ParticleSystem::create(file);
+    particles->setName(name);
+    particles->setPosition(designPoint(X, Y));
+    particles->setScale(xScale, yScale);
+    addChild(particles, z);
+    return particles;
+}
+
 Vec2 GameLayer::shadeParked() const {
     return {0, visibleOrigin.y + visibleSize.height / 768 * 2000};
 }

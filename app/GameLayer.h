@@ -107,6 +107,9 @@ protected:
     // A sprite with a node name, added to the layer at (X, Y) with scale (xScale, yScale).
     frost::Sprite* addScaledSprite(const char* file, const char* name, float X, float Y,
                                    int z = 0);
+    // The same for a particle system.
+    frost::ParticleSystem* addScaledParticles(const char* file, const char* name, float X,
+                                              float Y, int z = 0);
 
     // Builds exitShade, exitBox, notNowButton and exitButton parked above the screen.
     void buildExitPopup();

@@ -242,11 +242,7 @@ void BodyPartsScene::schedularForWheels(float) { rearm(Tyres); }
 bool BodyPartsScene::particleMethod(const char* file, float a, float b, Vec2 point) {
     if (!particleReady) return false;
     particleReady = false;
-    particles = ParticleSystem::create(file);
-    particles->setName("particles");
-    particles->setPosition(designPoint(point.x, point.y));
-    particles->setScale(xScale, yScale);
-    addChild(particles, 500);
+    particles = addScaledParticles(file, "particles", point.x, point.y, 500);
     particles->setDuration(-1);
     particles->setVisible(false);
     scheduleOnce(&BodyPartsScene::particleVisible, a);

@@ -31,11 +31,7 @@ bool HelloWorld::init() {
     title->addChild(title2);
     title2->runAction(repeatForever(blink(1.0f, 1)));
 
-    dustParticles = ParticleSystem::create("back_dusty_particles.plist");
-    dustParticles->setName("dustParticles");
-    dustParticles->setPosition(designPoint(512, 384));
-    dustParticles->setScale(xScale, yScale);
-    addChild(dustParticles);
+    dustParticles = addScaledParticles("back_dusty_particles.plist", "dustParticles", 512, 384);
 
     bus = addScaledSprite("bus_1.png", "bus", 445, 380);
     tree1 = addScaledSprite("tree_1.png", "tree1", 45, 358);

@@ -33,11 +33,7 @@ bool SelectionScene::init() {
 
     addScaledSprite("bg_select.png", "background", 512, 384);
 
-    dustParticles = ParticleSystem::create("back_dusty_particles.plist");
-    dustParticles->setName("dustParticles");
-    dustParticles->setPosition(designPoint(512, 384));
-    dustParticles->setScale(xScale, yScale);
-    addChild(dustParticles);
+    dustParticles = addScaledParticles("back_dusty_particles.plist", "dustParticles", 512, 384);
 
     buildBuilding("giftshop", kGiftshopPictures, kGiftshop, kGiftshopSign, giftshop, giftshop1, giftshop2);
     buildBuilding("busstop", kBusstopPictures, kBusstop, kBusstopSign, busstop, busstop1, busstop2);
