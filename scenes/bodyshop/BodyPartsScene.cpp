@@ -51,7 +51,7 @@ constexpr Kind kThumbOrder[] = {BodyPartsScene::Back, BodyPartsScene::Front,
 constexpr Kind kBusOrder[] = {BodyPartsScene::Back, BodyPartsScene::Tyres,
                               BodyPartsScene::Windows, BodyPartsScene::Front};
 
-// Firework end points before their 50-point lift.
+// Where the fireworks stand, before their 50-point lift.
 constexpr Vec2 kFireworkPoints[BodyPartsScene::kVariants] = {
     {250, 200}, {512, 384}, {752, 200}, {250, 550}, {752, 550}};
 
@@ -322,16 +322,11 @@ void BodyPartsScene::thanksPopUp(Node*) {
 void BodyPartsScene::levelCompleteParticlesMethod(float) {
     app::playEffect("particles_sparkle.mp3");
     for (int k = 0; k < kVariants; ++k) {
-        fireworks[k] = ParticleSystem::create(numberedFile("fw_%d.plist", k));
-        fireworks[k]->setName(indexed("fireworks", k));
-        fireworks[k]->setPosition(designPoint(662, 670));
-        fireworks[k]->setScale(xScale, yScale);
-        addChild(fireworks[k], 500);
-    }
-    for (int k = 0; k < kVariants; ++k) {
+        fireworks[k] = addScaledParticles(numberedFile("fw_%d.plist", k).c_str(),
+                                          indexed("fireworks", k).c_str(), kFireworkPoints[k].x,
+                                          kFireworkPoints[k].y, 500);
         // The lift is in screen points, not scaled.
-        Vec2 end = designPoint(kFireworkPoints[k].x, kFireworkPoints[k].y);
-        fireworks[k]->setPosition(end.x, end.y + 50);
+        fireworks[k]->setPositionY(fireworks[k]->getPosition().y + 50);
     }
     scheduleOnce(&BodyPartsScene::well_done_sound, 1.0f);
 }
