@@ -126,7 +126,6 @@ ScriptDriver::ScriptDriver(frost::Director& director, Hooks hooks)
 
 bool ScriptDriver::frame() {
     director_.mainLoop(static_cast<float>(kFrame));
-    ++frames_;
     return !director_.hasEnded();
 }
 

@@ -42,11 +42,9 @@ public:
     // Runs the commands until the end, a quit, or the game ending. False with
     // "script line N: ..." in *error when a command cannot be carried out.
     bool run(const std::vector<ScriptCommand>& commands, std::string* error);
-    long framesRun() const { return frames_; }
 
 private:
     bool frame();  // one frame; false once the game has ended
     frost::Director& director_;
     Hooks hooks_;
-    long frames_ = 0;
 };
