@@ -113,8 +113,7 @@ bool loadPng(const std::string& path, Image& out, std::string* error) {
 }
 
 bool savePng(const std::string& path, const Image& img, std::string* error) {
-    if (img.width <= 0 || img.height <= 0 ||
-        img.rgba.size() != static_cast<std::size_t>(img.width) * img.height * 4) {
+    if (!img.isValid()) {
         setError(error, "image size does not match its pixels");
         return false;
     }

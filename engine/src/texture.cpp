@@ -67,8 +67,7 @@ const Image& Texture::pixels() const {
 }
 
 void Texture::setPixels(Image img) {
-    if (img.width <= 0 || img.height <= 0 ||
-        img.rgba.size() != static_cast<std::size_t>(img.width) * img.height * 4) {
+    if (!img.isValid()) {
         log("texture %s: bad pixel data, using a placeholder", file_.c_str());
         img = checker(width_ > 0 ? width_ : kPlaceholderSize, height_ > 0 ? height_ : kPlaceholderSize);
     }

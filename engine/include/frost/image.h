@@ -9,6 +9,10 @@ namespace frost {
 struct Image {
     int width = 0, height = 0;
     std::vector<uint8_t> rgba;  // rows top to bottom, 4 bytes a pixel, straight (not premultiplied) alpha
+    // A positive size whose pixels are all there.
+    bool isValid() const {
+        return width > 0 && height > 0 && rgba.size() == static_cast<std::size_t>(width) * height * 4;
+    }
 };
 
 // Reads width and height from the PNG header. False (with a reason) for a missing or non-PNG file.
