@@ -46,7 +46,6 @@ def check_png(data):
     pos = 8
     w = h = None
     idat = b""
-    bpp = None
     while pos + 8 <= len(data):
         length, kind = struct.unpack(">I4s", data[pos:pos + 8])
         body = data[pos + 8:pos + 8 + length]
@@ -60,7 +59,6 @@ def check_png(data):
             channels = {0: 1, 2: 3, 3: 1, 4: 2, 6: 4}.get(ctype)
             if not w or not h or channels is None:
                 return "bad IHDR"
-            bpp = max(1, channels * depth // 8)
             row = (w * channels * depth + 7) // 8
         elif kind == b"IDAT":
             idat += body
@@ -121,7 +119,7 @@ def mp3_frame(data, pos):
     """Length of the layer III frame at pos, or None."""
     if pos + 4 > len(data):
         return None
-    b1, b2, b3 = data[pos + 1], data[pos + 2], data[pos + 3]
+    b1, b2 = data[pos + 1], data[pos + 2]
     if data[pos] != 0xFF or (b1 & 0xE0) != 0xE0:
         return None
     version = (b1 >> 3) & 3
