@@ -2,7 +2,7 @@
 import unittest
 
 from e2e import run
-from homeplay import MORE, PLAY, PLAY_MOVED, SOUND, frame_of, screen, tap
+from homeplay import MORE, PLAY, PLAY_MOVED, SOUND, frame_of, tap
 
 
 def bus_frame(node):

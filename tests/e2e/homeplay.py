@@ -33,8 +33,3 @@ def frame_of(trace, ev, **fields):
     if e is None:
         raise AssertionError("no %s event with %r" % (ev, fields))
     return e["f"]
-
-
-def after(trace, frame):
-    """A copy of the trace view holding only events from `frame` on."""
-    return [e for e in trace.events if e["f"] >= frame]

@@ -2,7 +2,7 @@
 import unittest
 
 from e2e import run
-from homeplay import BUILDINGS, NOT_NOW, PLAY, TO_MAP, screen, tap
+from homeplay import BUILDINGS, NOT_NOW, TO_MAP, screen, tap
 
 SIZE = (1280, 720)
 
