@@ -1,6 +1,5 @@
 #pragma once
 // The scene-graph node: transform, visibility, opacity, children, actions and timers.
-#include <cstring>
 #include <functional>
 #include <memory>
 #include <string>
