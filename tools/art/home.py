@@ -146,7 +146,6 @@ def snowman(frame):
 
 def play_button():
     w, h = 200, 112
-    icon = path("M82,28 L132,56 L82,84 Z", WHITE, sw=OUT, extra='stroke-linejoin="round"')
     icon = '<path d="M80,26 Q78,20 84,22 L134,52 Q140,56 134,60 L84,90 Q78,92 80,86 Z" fill="#FFFFFF" stroke="%s" stroke-width="5" stroke-linejoin="round"/>' % INK
     return doc(w, h, pill_button(w, h, GREEN, GREEN_D, icon) +
                twinkle(30, 30, 9, fill=WHITE) + twinkle(172, 82, 7, fill=WHITE))
