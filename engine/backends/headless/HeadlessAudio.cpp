@@ -51,7 +51,6 @@ void HeadlessAudio::stopAllEffects() {
 }
 
 void HeadlessAudio::setMuted(bool muted) {
-    muted_ = muted;
     Call c;
     c.op = "mute";
     c.value = muted ? 1.0f : 0.0f;

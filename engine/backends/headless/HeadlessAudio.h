@@ -27,12 +27,10 @@ public:
     void stopAllEffects() override;
     void setMuted(bool muted) override;
 
-    bool isMuted() const { return muted_; }
     std::vector<Call> calls;
 
 private:
     int nextId_ = 1;
-    bool muted_ = false;
 };
 
 }  // namespace frost
