@@ -59,7 +59,7 @@ SDL_Vertex mix(const SDL_Vertex& a, const SDL_Vertex& b, const SDL_Vertex& c, fl
 // mixes neighbouring texels colour by colour, so without this the black of empty texels would
 // show as a dark rim around every scaled picture.
 std::vector<uint8_t> bleedEdges(const Image& img) {
-    std::vector<uint8_t> out(img.rgba.begin(), img.rgba.begin() + std::size_t(img.width) * img.height * 4);
+    std::vector<uint8_t> out = img.rgba;
     const int w = img.width, h = img.height;
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
@@ -216,8 +216,7 @@ SDL_Texture* SdlRenderer::textureFor(const Texture* tex) {
     if (it != textures_.end()) return it->second;
     const Image& img = tex->pixels();
     SDL_Texture* t = nullptr;
-    if (img.width > 0 && img.height > 0 &&
-        img.rgba.size() >= static_cast<std::size_t>(img.width) * img.height * 4) {
+    if (img.isValid()) {
         t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, img.width,
                               img.height);
         if (t) {
