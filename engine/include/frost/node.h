@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "frost/ref.h"
+#include "frost/scheduler.h"
 #include "frost/types.h"
 
 namespace frost {
@@ -140,7 +141,7 @@ public:
     void unschedule(const std::string& key) { unscheduleKeyed("s:" + key); }
     void unscheduleAllCallbacks();
 
-    static constexpr unsigned kRepeatForever = 0xfffffffeu;
+    static constexpr unsigned kRepeatForever = Scheduler::kRepeatForever;
 
     // Stops actions and timers of this node and all its descendants.
     virtual void cleanup();
