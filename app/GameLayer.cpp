@@ -150,14 +150,11 @@ void GameLayer::ClickedExit(frost::Node*) {
     goHome(false);
 }
 
-bool GameLayer::isLeaving() const {
-    return getScene() != frost::Director::instance().getRunningScene();
-}
-
-void GameLayer::goHome(bool dropTextures) {
-    if (isLeaving()) return;
+void GameLayer::changeScene(frost::Scene* (*make)(), float fadeSeconds, bool dropTextures) {
+    auto& director = frost::Director::instance();
+    if (getScene() != director.getRunningScene()) return;
     if (dropTextures) frost::TextureCache::instance().removeUnusedTextures();
-    frost::Director::instance().replaceScene(createHomeScene(), 0.5f);
+    director.replaceScene(make(), fadeSeconds);
 }
 
 void GameLayer::ClickedHome(frost::Node*) {

@@ -138,12 +138,12 @@ protected:
     static void logTouchBegan(const frost::Touch* touch);
     static void logTouchMoved(const frost::Touch* touch);
 
+    // Drops unused textures (if asked) and fades to a scene made by `make`. Nothing once this
+    // scene is fading out: its timers still run during the fade, and a change they made would
+    // undo the one already under way (e.g. Exit just before the ride moves on: home wins).
+    void changeScene(frost::Scene* (*make)(), float fadeSeconds, bool dropTextures = true);
     // Drops unused textures and fades to the title screen over 0.5 s.
-    void goHome(bool dropTextures);
-
-    // True once another scene has taken over and this one is fading out. Its timers still run
-    // during the fade; a scene change they make would undo the one already under way.
-    bool isLeaving() const;
+    void goHome(bool dropTextures) { changeScene(createHomeScene, 0.5f, dropTextures); }
 
     // More Games on the title screen and the map: ask the host for the store page, press the
     // button (per-axis scale), click.

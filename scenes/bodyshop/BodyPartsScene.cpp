@@ -336,6 +336,5 @@ void BodyPartsScene::well_done_sound(float) { app::playEffect("well_done.mp3"); 
 void BodyPartsScene::ClickedOk_btn(Node*) {
     pressEven(okButton);
     app::playEffect("click.wav");
-    TextureCache::instance().removeUnusedTextures();
-    Director::instance().replaceScene(SelectionScene::createScene(), 1.0f);
+    changeScene(&SelectionScene::createScene, 1.0f);
 }

@@ -78,9 +78,7 @@ void BusScene::LayerSound(float) {
 }
 
 void BusScene::rideOn(Scene* (*firstScene)()) {
-    if (!firstScene || isLeaving()) return;  // e.g. Exit just before 5 s: home wins
-    TextureCache::instance().removeUnusedTextures();
-    Director::instance().replaceScene(firstScene(), 1.0f);
+    if (firstScene) changeScene(firstScene, 1.0f);
 }
 
 void BusScene::GiftLayer(float) { rideOn(destination(1).firstScene); }

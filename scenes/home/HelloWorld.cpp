@@ -112,10 +112,7 @@ void HelloWorld::particleVisibleFalse(float) {
     app::playEffect("start2.wav");
 }
 
-void HelloWorld::playAction(float) {
-    TextureCache::instance().removeUnusedTextures();
-    Director::instance().replaceScene(SelectionScene::createScene(), 1.0f);
-}
+void HelloWorld::playAction(float) { changeScene(&SelectionScene::createScene, 1.0f); }
 
 void HelloWorld::ClickedMoreGames(Node*) { openMoreGames(moreButton); }
 

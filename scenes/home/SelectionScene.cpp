@@ -92,11 +92,7 @@ void SelectionScene::particleMethod(const char* file, Vec2 position) {
     frost::log("particle Called");
 }
 
-void SelectionScene::nextLayer(float) {
-    if (isLeaving()) return;  // Exit right after a choice: home wins
-    TextureCache::instance().removeUnusedTextures();
-    Director::instance().replaceScene(BusScene::createScene(), 0.5f);
-}
+void SelectionScene::nextLayer(float) { changeScene(&BusScene::createScene, 0.5f); }
 
 void SelectionScene::ClickedMoreGames(Node*) { openMoreGames(moreButton); }
 
