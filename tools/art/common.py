@@ -43,16 +43,6 @@ def f(v):
     return str(v)
 
 
-def attrs(**kw):
-    out = []
-    for k, v in kw.items():
-        if v is None:
-            continue
-        k = k.rstrip("_").replace("_", "-")
-        out.append('%s="%s"' % (k, f(v)))
-    return " ".join(out)
-
-
 def paint(fill, stroke=INK, sw=OUT, extra=""):
     s = 'fill="%s"' % fill
     if stroke:
@@ -178,11 +168,6 @@ def linear(id_, stops, x1=0, y1=0, x2=0, y2=1):
 def radial(id_, stops):
     s = "".join('<stop offset="%s" stop-color="%s" stop-opacity="%s"/>' % (f(o), c, f(a)) for o, c, a in stops)
     return '<radialGradient id="%s" cx="0.5" cy="0.5" r="0.5">%s</radialGradient>' % (id_, s)
-
-
-def frame_y(y):
-    """Design y (up from the bottom of the 1024x768 frame) to SVG y (down from the top)."""
-    return H - y
 
 
 def round_button(size, fill, shade, icon, ring=WHITE):
