@@ -22,6 +22,8 @@ import subprocess
 import sys
 import time
 
+import soundlib
+
 TOOL_VERSION = "3"
 HERE = os.path.dirname(os.path.abspath(__file__))
 ART_DIR = os.path.join(HERE, "art")
@@ -125,8 +127,6 @@ def missing_tools(jobs, stamps, force):
                 need[prog] = pkg
     lacking = sorted((prog, pkg) for prog, pkg in need.items() if shutil.which(prog) is None)
     if "fluidsynth" in need:
-        sys.path.insert(0, HERE)
-        import soundlib
         if not os.path.exists(soundlib.SOUNDFONT):
             lacking.append((soundlib.SOUNDFONT, "fluid-soundfont-gm"))
     if lacking:
@@ -145,8 +145,6 @@ def run_job(job, out, tmp):
         elif job.kind == "copy":
             shutil.copyfile(job.data, part)
         elif job.kind == "sound":
-            sys.path.insert(0, HERE)
-            import soundlib
             recipe, base = job.data
             soundlib.render(job.name, recipe, base, part, tmp)
         os.replace(part, target)
