@@ -6,7 +6,6 @@
 // the system later does not drag the particles already emitted. Sizes and offsets follow the
 // system's scale. A system that has finished emitting and has no live particles is taken off the
 // per-frame update list and costs nothing until resetSystem().
-#include <random>
 #include <string>
 #include <vector>
 
