@@ -27,7 +27,7 @@ snowbus_need_packages() {
 # What building the game and its assets needs.
 SNOWBUS_BUILD_PACKAGES=(
     build-essential cmake pkg-config
-    libsdl2-dev libsdl2-mixer-dev libpng-dev zlib1g-dev
+    libsdl2-dev libsdl2-mixer-dev libstb-dev libgles-dev zlib1g-dev
     python3 librsvg2-bin fonts-dejavu-core
     fluidsynth fluid-soundfont-gm espeak-ng lame sox libsox-fmt-all
 )

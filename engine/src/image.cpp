@@ -1,114 +1,133 @@
 #include "frost/image.h"
 
-#include <png.h>
-
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <vector>
 
+// One PNG decoder and encoder on every host (the browser build has no libpng): stb's, compiled
+// here. Its warnings are its own.
+#if defined(__GNUC__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wall"
+#pragma GCC diagnostic ignored "-Wextra"
+#pragma GCC diagnostic ignored "-Wsign-compare"
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+#pragma GCC diagnostic ignored "-Wunused-function"
+#endif
+// Pictures bigger than this on a side are refused rather than decoded into a huge buffer.
+#define STBI_MAX_DIMENSIONS 16384
+#define STBI_ONLY_PNG
+#define STBI_NO_STDIO
+#define STB_IMAGE_IMPLEMENTATION
+#include "stb_image.h"
+#define STBI_WRITE_NO_STDIO
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#include "stb_image_write.h"
+#if defined(__GNUC__)
+#pragma GCC diagnostic pop
+#endif
+
 namespace frost {
 
 namespace {
-// Pictures bigger than this are refused rather than decoded into a huge buffer.
-constexpr png_uint_32 kMaxSide = 16384;
 constexpr unsigned long long kMaxPixels = 64ull * 1024 * 1024;
+const uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
 
 void setError(std::string* error, const std::string& what) {
     if (error) *error = what;
 }
 
-bool sizeOk(const png_image& img, std::string* error) {
-    if (img.width == 0 || img.height == 0 || img.width > kMaxSide || img.height > kMaxSide ||
-        static_cast<unsigned long long>(img.width) * img.height > kMaxPixels) {
+bool isPng(const uint8_t* data, std::size_t size) {
+    return data && size >= 8 && std::memcmp(data, kSignature, 8) == 0;
+}
+
+bool sizeOk(int w, int h, std::string* error) {
+    if (w <= 0 || h <= 0 || w > STBI_MAX_DIMENSIONS || h > STBI_MAX_DIMENSIONS ||
+        static_cast<unsigned long long>(w) * h > kMaxPixels) {
         setError(error, "picture size out of range");
         return false;
     }
     return true;
 }
 
-// libpng's simplified API does its own error recovery; the image struct carries the reason.
-bool finish(png_image& img, Image& out, std::string* error) {
-    if (!sizeOk(img, error)) {
-        png_image_free(&img);
-        return false;
-    }
-    img.format = PNG_FORMAT_RGBA;
-    Image result;
-    result.width = static_cast<int>(img.width);
-    result.height = static_cast<int>(img.height);
-    result.rgba.resize(PNG_IMAGE_SIZE(img));
-    if (!png_image_finish_read(&img, nullptr, result.rgba.data(), 0, nullptr)) {
-        setError(error, img.message);
-        png_image_free(&img);
-        return false;
-    }
-    out = std::move(result);
-    return true;
-}
-}  // namespace
-
-bool readPngSize(const std::string& path, int& width, int& height, std::string* error) {
+// The whole file, or false (a read error must not pass for a short file).
+bool readFile(const std::string& path, std::vector<uint8_t>& bytes, std::size_t limit,
+              std::string* error) {
     std::FILE* f = std::fopen(path.c_str(), "rb");
     if (!f) {
         setError(error, "cannot open file");
         return false;
     }
-    unsigned char sig[8] = {};
-    const bool isPng = std::fread(sig, 1, 8, f) == 8 && png_sig_cmp(sig, 0, 8) == 0;
-    if (!isPng) {
-        std::fclose(f);
-        setError(error, "not a PNG file");
-        return false;
-    }
-    std::rewind(f);
-    png_image img{};  // libpng wants it zeroed
-    img.version = PNG_IMAGE_VERSION;
-    const bool ok = png_image_begin_read_from_stdio(&img, f) != 0;
-    std::fclose(f);
-    if (!ok) {
-        setError(error, img.message);
-        png_image_free(&img);
-        return false;
-    }
-    const bool fits = sizeOk(img, error);
-    width = static_cast<int>(img.width);
-    height = static_cast<int>(img.height);
-    png_image_free(&img);
-    return fits;
-}
-
-bool decodePng(const uint8_t* data, std::size_t size, Image& out, std::string* error) {
-    if (!data || size < 8 || png_sig_cmp(const_cast<png_bytep>(data), 0, 8) != 0) {
-        setError(error, "not a PNG file");
-        return false;
-    }
-    png_image img{};
-    img.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_memory(&img, data, size)) {
-        setError(error, img.message);
-        png_image_free(&img);
-        return false;
-    }
-    return finish(img, out, error);
-}
-
-bool loadPng(const std::string& path, Image& out, std::string* error) {
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) {
-        setError(error, "cannot open file");
-        return false;
-    }
-    std::vector<uint8_t> bytes;
     uint8_t buf[65536];
     std::size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) bytes.insert(bytes.end(), buf, buf + n);
+    while (bytes.size() < limit && (n = std::fread(buf, 1, std::min(sizeof buf, limit - bytes.size()), f)) > 0)
+        bytes.insert(bytes.end(), buf, buf + n);
     const bool readError = std::ferror(f) != 0;
     std::fclose(f);
     if (readError) {
         setError(error, "read error");
         return false;
     }
+    return true;
+}
+
+void appendBytes(void* context, void* data, int size) {
+    auto* out = static_cast<std::vector<uint8_t>*>(context);
+    const auto* p = static_cast<const uint8_t*>(data);
+    out->insert(out->end(), p, p + size);
+}
+}  // namespace
+
+bool readPngSize(const std::string& path, int& width, int& height, std::string* error) {
+    // The signature and the header chunk are all that is needed.
+    std::vector<uint8_t> head;
+    if (!readFile(path, head, 64, error)) return false;
+    if (!isPng(head.data(), head.size())) {
+        setError(error, "not a PNG file");
+        return false;
+    }
+    int w = 0, h = 0, comp = 0;
+    if (!stbi_info_from_memory(head.data(), static_cast<int>(head.size()), &w, &h, &comp)) {
+        setError(error, stbi_failure_reason() ? stbi_failure_reason() : "bad PNG header");
+        return false;
+    }
+    width = w;
+    height = h;
+    return sizeOk(w, h, error);
+}
+
+bool decodePng(const uint8_t* data, std::size_t size, Image& out, std::string* error) {
+    if (!isPng(data, size) || size > 0x7fffffff) {
+        setError(error, "not a PNG file");
+        return false;
+    }
+    const int len = static_cast<int>(size);
+    int w = 0, h = 0, comp = 0;
+    // Check the size in the header before the decoder allocates for it.
+    if (!stbi_info_from_memory(data, len, &w, &h, &comp)) {
+        setError(error, stbi_failure_reason() ? stbi_failure_reason() : "bad PNG header");
+        return false;
+    }
+    if (!sizeOk(w, h, error)) return false;
+    stbi_uc* pixels = stbi_load_from_memory(data, len, &w, &h, &comp, 4);
+    if (!pixels) {
+        setError(error, stbi_failure_reason() ? stbi_failure_reason() : "corrupt PNG");
+        return false;
+    }
+    Image result;
+    result.width = w;
+    result.height = h;
+    result.rgba.assign(pixels, pixels + static_cast<std::size_t>(w) * h * 4);
+    stbi_image_free(pixels);
+    out = std::move(result);
+    return true;
+}
+
+bool loadPng(const std::string& path, Image& out, std::string* error) {
+    std::vector<uint8_t> bytes;
+    if (!readFile(path, bytes, 0x7fffffff, error)) return false;
     return decodePng(bytes.data(), bytes.size(), out, error);
 }
 
@@ -117,23 +136,12 @@ bool savePng(const std::string& path, const Image& img, std::string* error) {
         setError(error, "image size does not match its pixels");
         return false;
     }
-    png_image w{};
-    w.version = PNG_IMAGE_VERSION;
-    w.width = static_cast<png_uint_32>(img.width);
-    w.height = static_cast<png_uint_32>(img.height);
-    w.format = PNG_FORMAT_RGBA;
-    // Encode in memory first: libpng's own file writer deletes the target when writing fails,
-    // which must never happen to whatever path a script names.
-    png_alloc_size_t size = 0;
-    if (!png_image_write_get_memory_size(w, size, 0, img.rgba.data(), 0, nullptr)) {
-        setError(error, w.message);
-        png_image_free(&w);
-        return false;
-    }
-    std::vector<uint8_t> bytes(size);
-    if (!png_image_write_to_memory(&w, bytes.data(), &size, 0, img.rgba.data(), 0, nullptr)) {
-        setError(error, w.message);
-        png_image_free(&w);
+    // Encode in memory first, so a picture that cannot be encoded leaves the path alone.
+    std::vector<uint8_t> bytes;
+    if (!stbi_write_png_to_func(appendBytes, &bytes, img.width, img.height, 4, img.rgba.data(),
+                                img.width * 4) ||
+        bytes.empty()) {
+        setError(error, "cannot encode the picture");
         return false;
     }
     std::FILE* f = std::fopen(path.c_str(), "wb");
@@ -141,7 +149,7 @@ bool savePng(const std::string& path, const Image& img, std::string* error) {
         setError(error, "cannot open " + path + ": " + std::strerror(errno));
         return false;
     }
-    bool ok = std::fwrite(bytes.data(), 1, size, f) == size;
+    bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
     ok = (std::fclose(f) == 0) && ok;
     if (!ok) setError(error, "cannot write " + path + ": " + std::strerror(errno));
     return ok;

@@ -1,7 +1,5 @@
 #include "particle_texture.h"
 
-#include <zlib.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -12,6 +10,7 @@
 #include "frost/files.h"
 #include "frost/log.h"
 #include "frost/texture.h"
+#include "stb_image.h"
 
 namespace frost {
 
@@ -54,41 +53,52 @@ bool base64Decode(const std::string& in, std::vector<uint8_t>& out) {
     return !out.empty();
 }
 
+// Skips a gzip member's header (RFC 1952); the deflate data follows. 0 when it is not one.
+std::size_t gzipHeaderSize(const std::vector<uint8_t>& in) {
+    if (in.size() < 18 || in[0] != 0x1f || in[1] != 0x8b || in[2] != 8) return 0;
+    const uint8_t flags = in[3];
+    std::size_t p = 10;
+    if (flags & 4) {  // extra field
+        if (p + 2 > in.size()) return 0;
+        p += 2 + (in[p] | (in[p + 1] << 8));
+    }
+    for (uint8_t bit : {uint8_t(8), uint8_t(16)}) {  // file name, comment: zero-terminated
+        if (!(flags & bit)) continue;
+        while (p < in.size() && in[p] != 0) ++p;
+        ++p;
+    }
+    if (flags & 2) p += 2;  // header CRC
+    return p < in.size() ? p : 0;
+}
+
+// zlib or gzip data, inflated by the PNG decoder's own inflater (one decompressor for every
+// host). The output buffer grows to kMaxInflated at most, so a bomb stops there.
 bool inflateAll(const std::vector<uint8_t>& in, std::vector<uint8_t>& out, std::string& why) {
-    z_stream zs{};
-    // 15 + 32: accept both gzip and zlib headers.
-    if (inflateInit2(&zs, 15 + 32) != Z_OK) {
-        why = "zlib could not start";
+    const std::size_t skip = gzipHeaderSize(in);
+    const bool gzip = in.size() >= 2 && in[0] == 0x1f && in[1] == 0x8b;
+    if (gzip && skip == 0) {
+        why = "the compressed data is corrupt";
         return false;
     }
-    zs.next_in = const_cast<Bytef*>(in.data());
-    zs.avail_in = static_cast<uInt>(in.size());
-    out.clear();
-    uint8_t buf[16384];
-    int rc = Z_OK;
-    while (rc != Z_STREAM_END) {
-        zs.next_out = buf;
-        zs.avail_out = sizeof buf;
-        rc = inflate(&zs, Z_NO_FLUSH);
-        if (rc != Z_OK && rc != Z_STREAM_END) {
-            why = "the compressed data is corrupt";
-            inflateEnd(&zs);
-            return false;
+    const char* data = reinterpret_cast<const char*>(in.data()) + skip;
+    const int len = static_cast<int>(std::min<std::size_t>(in.size() - skip, 0x7fffffff));
+    for (std::size_t cap = 64u << 10;; cap *= 2) {
+        cap = std::min(cap, kMaxInflated);
+        out.resize(cap);
+        char* dst = reinterpret_cast<char*>(out.data());
+        const int n = gzip ? stbi_zlib_decode_noheader_buffer(dst, static_cast<int>(cap), data, len)
+                           : stbi_zlib_decode_buffer(dst, static_cast<int>(cap), data, len);
+        if (n >= 0) {
+            out.resize(static_cast<std::size_t>(n));
+            return true;
         }
-        out.insert(out.end(), buf, buf + (sizeof buf - zs.avail_out));
-        if (out.size() > kMaxInflated) {
-            why = "the compressed data is too large";
-            inflateEnd(&zs);
-            return false;
-        }
-        if (rc == Z_OK && zs.avail_in == 0 && zs.avail_out != 0) {
-            why = "the compressed data is truncated";
-            inflateEnd(&zs);
+        // A failure is either corrupt data or a full buffer; only a bigger buffer tells which.
+        if (cap == kMaxInflated) {
+            out.clear();
+            why = "the compressed data is corrupt, truncated or too large";
             return false;
         }
     }
-    inflateEnd(&zs);
-    return true;
 }
 
 uint32_t bigEndian32(const uint8_t* p) {
