@@ -297,6 +297,52 @@ def s_jingle(r, ctx):
     return out
 
 
+def s_swish(r, ctx):
+    """Air through a band of noise that swells and fades (a broom, a tool flying), with an
+    optional sliding tone under it (glide: [from_hz, to_hz])."""
+    length = r.get("length", 0.35)
+    n = int(length * RATE)
+    base = noise(length, r.get("seed", 5), lowpass=r.get("lowpass", 3000), highpass=r.get("highpass"))
+    peak = r.get("peak_at", 0.35)
+    out = [0.0] * n
+    for i in range(n):
+        t = i / n
+        env = (t / peak) if t < peak else max(0.0, (1 - t) / (1 - peak))
+        out[i] = base[i] * env ** 1.5
+    if "glide" in r:
+        f0, f1 = r["glide"]
+        mix_into(out, tone(f0, length, SOFT, decay=length, glide=(f1, length)), 0, r.get("tone_gain", 0.3))
+    return out[:n]
+
+
+def s_thuds(r, ctx):
+    """Knocks at given times: a low body with a short noisy attack, and a metal ring if asked
+    (hits: [[at, hz], ...])."""
+    out = silence(r.get("length", 0.5))
+    ring = r.get("ring")
+    for k, (at, fq) in enumerate(r["hits"]):
+        mix_into(out, tone(fq, 0.25, ((1, 1.0, 1.0), (1.6, 0.4, 0.5)), attack=0.001, decay=r.get("decay", 0.05)), at, 0.9)
+        mix_into(out, noise(0.05, 30 + k, decay=0.01, lowpass=r.get("grit", 2500)), at, 0.5)
+        if ring:
+            mix_into(out, tone(ring, 0.35, BELL, attack=0.001, decay=0.08), at, r.get("ring_gain", 0.25))
+    return out[:int(r.get("length", 0.5) * RATE)]
+
+
+def s_scrub(r, ctx):
+    """Rubbing back and forth: strokes of soft noise, evenly spaced so the sound loops."""
+    length = r.get("length", 0.8)
+    strokes = r.get("strokes", 4)
+    n = int(length * RATE)
+    out = [0.0] * n
+    step = n // strokes
+    for k in range(strokes):
+        grain = noise(step / RATE, 40 + k, lowpass=r.get("lowpass", 1800 + 500 * (k % 2)), highpass=True)
+        for i in range(len(grain)):
+            t = i / len(grain)
+            out[k * step + i] += grain[i] * math.sin(math.pi * t) ** 2
+    return out
+
+
 # ---------------------------------------------------------------- tunes
 
 def parse_tune(text):
@@ -430,7 +476,8 @@ def loop_seamless(chans, seconds):
 
 
 SYNTHS = {"click": s_click, "pop": s_pop, "notes": s_notes, "sparkle": s_sparkle, "whoosh": s_whoosh,
-          "firework": s_firework, "engine": s_engine, "jingle": s_jingle, "tune": s_tune}
+          "firework": s_firework, "engine": s_engine, "jingle": s_jingle, "tune": s_tune,
+          "swish": s_swish, "thuds": s_thuds, "scrub": s_scrub}
 
 
 def render(name, recipe, base, out_path, tmp):
