@@ -1,9 +1,12 @@
 """The town map behind the four buildings, and the night ride: sky, star layers, the bus with Santa."""
 
-import home
+import math
+
+import bus
 import scenery
-from common import (INK, OUT, OUT_S, WHITE, SNOW, GREEN_D, RED, PURPLE, GOLD, SKY_NIGHT_TOP,
-                    SKY_NIGHT_LOW, rect, circle, ellipse, path, doc, linear, star, twinkle)
+from common import (INK, OUT, OUT_S, WHITE, SNOW, GREEN_D, RED, PURPLE, GOLD, GREY_D, SKY_NIGHT_TOP,
+                    SKY_NIGHT_LOW, f, rect, circle, ellipse, path, group, doc, linear, shadow, star,
+                    twinkle)
 
 W, H = 1024, 768
 
@@ -84,13 +87,61 @@ def stars(layer):
 
 BUS2_W, BUS2_H = 560, 300
 BUS2_SCALE = 0.6
+RIDE_FRAMES = 23
+RIDE_DRIVE = 17          # frames spent driving in; the rest the bus stands, then rests
+RIDE_START = BUS2_W + 6  # the bus starts just past the picture's right edge (off the screen)
+RIDE_STOP = 14           # where it stops: beside the building, clear of the reindeer
+
+
+def ride_left(i):
+    """The bus's left edge in frame i: in from the right, slowing down (ease-out) to the stop."""
+    if i >= RIDE_DRIVE:
+        return RIDE_STOP
+    t = i / float(RIDE_DRIVE)
+    return RIDE_START + (RIDE_STOP - RIDE_START) * (1 - (1 - t) ** 2.0)
 
 
 def bus2_frame(i):
-    # Santa drives to the left, towards the building; the bus sits a little left of the image
-    # centre so the reindeer at the right edge of the road does not hide it.
-    return home.drive_frame(i, 23, BUS2_W, BUS2_H, BUS2_SCALE, mirror=False, santa=True, sack=True,
-                            left=14, top=50)
+    # Santa drives to the left, towards the building, slows down and stops beside it. The wheels
+    # turn with the distance driven; braking dips the nose, then the bus settles with one puff.
+    x0, y0, x1, y1 = bus.WHOLE_BOX
+    s = BUS2_SCALE
+    left = ride_left(i)
+    driven = (RIDE_START - left) / s                      # in the bus's own units
+    angle = -math.degrees(driven / bus.R)                 # rolling to the left
+    moving = i < RIDE_DRIVE
+    lift = -2.0 * abs(math.sin(i * math.pi / 3)) if moving else 0.0
+    # The nose dips as the brakes bite and comes back up.
+    tilt = {RIDE_DRIVE - 1: 1.2, RIDE_DRIVE: 1.6, RIDE_DRIVE + 1: 0.7}.get(i, 0.0)
+    body = bus.back_part(0) + bus.gift_sack()
+    upper = group(body, "translate(0,%s)" % f(lift / s))
+    wheels = bus.tyres_part(0, angle)
+    front = group(bus.windows_part(0) + bus.front_part(0, santa=True, driver=False),
+                  "translate(0,%s)" % f(lift / s))
+    pivot = (x0 + 60, bus.WY)
+    hull = group(upper + front, "rotate(%s %s %s)" % (f(-tilt), f(pivot[0]), f(pivot[1])))
+    # Exhaust: small puffs trailing while driving, one big puff when the bus stops, gone before
+    # the last frame so the resting bus stands clean.
+    puffs = rect(952, 530, 30, 12, GREY_D, r=5, sw=3)
+    if moving:
+        for k in range(2):
+            t = ((i + k * 3) % 6) / 6.0
+            puffs += puff(995 + t * 150, 530 - t * 40, 12 + t * 24, 0.95 * (1 - t))
+    else:
+        k = i - RIDE_DRIVE
+        if k < 5:
+            t = (k + 1) / 5.0
+            puffs += puff(1005 + t * 50, 525 - t * 70, 22 + t * 40, 1.0 - 0.8 * t)
+            puffs += puff(990 + t * 30, 540 - t * 30, 14 + t * 22, 0.9 - 0.7 * t)
+    ground = shadow((x0 + x1) / 2, y1 - 4, (x1 - x0) * 0.5, 12, 0.2)
+    scene = ground + puffs + hull + wheels
+    t = "translate(%s,%s) scale(%s) translate(%s,%s)" % (f(left), f(50), f(s), f(-x0), f(-y0))
+    return doc(BUS2_W, BUS2_H, group(scene, t))
+
+
+def puff(x, y, r, opacity):
+    return '<circle cx="%s" cy="%s" r="%s" fill="#FFFFFF" stroke="#C9D6EA" stroke-width="3" opacity="%s"/>' % (
+        f(x), f(y), f(r), f(max(0.0, opacity)))
 
 
 def santa():
@@ -101,6 +152,6 @@ def santa():
 def items():
     out = [("bg_select.png", bg_select()), ("bg_bus.png", bg_bus()),
            ("star_1.png", stars(1)), ("star_2.png", stars(2)), ("santa.png", santa())]
-    for i in range(23):
+    for i in range(RIDE_FRAMES):
         out.append(("bus2_%d.png" % (i + 1), bus2_frame(i)))
     return out
