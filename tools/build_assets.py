@@ -115,7 +115,8 @@ def collect(src, art_dir=ART_DIR):
 
 
 NEEDS = {"svg_file": [("rsvg-convert", "librsvg2-bin")], "svg_text": [("rsvg-convert", "librsvg2-bin")],
-         "sound": [("sox", "sox"), ("lame", "lame"), ("espeak-ng", "espeak-ng"), ("fluidsynth", "fluidsynth")]}
+         "sound": [("sox", "sox"), ("lame", "lame"), ("text2wave", "festival"), ("espeak-ng", "espeak-ng"),
+                   ("fluidsynth", "fluidsynth")]}
 
 
 def missing_tools(jobs, stamps, force):

@@ -1,4 +1,4 @@
-"""Sound recipes: our own small synthesiser, voice lines through espeak-ng, tunes through fluidsynth.
+"""Sound recipes: our own small synthesiser, voice lines through Festival (or espeak-ng), tunes through fluidsynth.
 
 Every recipe names a "synth" and its settings (see assets/sounds/*.sounds.json). Output is 16-bit
 PCM at 44100 Hz; names ending in .mp3 are encoded with lame. Levels are evened out by scaling every
@@ -126,21 +126,55 @@ def sleigh(seconds, rate_hz, seed, level=0.5):
     return out[:int(seconds * RATE)]
 
 
-def voice(text, tmp, key, pitch=70, speed=140, voice_name="en-gb+f3"):
-    """A line spoken by espeak-ng, at our sample rate."""
-    raw = os.path.join(tmp, key + ".espeak.wav")
+# The voice of every spoken line: Festival's HTS voice "slt" (Debian festvox-us-slt-hts), a warm
+# natural US English speaker. For young children it is lifted a little and slowed a little.
+FESTIVAL_VOICE = "voice_cmu_us_slt_arctic_hts"
+VOICE_LIFT_CENTS = 250      # brighter, still a grown-up's voice
+VOICE_TEMPO = 0.9           # a little slower than her normal pace
+VOICE_PEAK = 0.9
+
+
+def voice(text, tmp, key, engine="festival", lift=VOICE_LIFT_CENTS, tempo=VOICE_TEMPO, pitch=70,
+          speed=140, voice_name="en-gb+f3"):
+    """A spoken line at our sample rate, its leading silence trimmed.
+
+    engine "festival" (the default) speaks with the HTS voice, then lifts and paces it;
+    engine "espeak" keeps espeak-ng's formant voice (pitch, speed, voice_name are its settings).
+    """
+    raw = os.path.join(tmp, key + ".say.wav")
     conv = os.path.join(tmp, key + ".voice.wav")
-    subprocess.run(["espeak-ng", "-v", voice_name, "-p", str(pitch), "-s", str(speed), "-w", raw, text],
+    if engine == "festival":
+        # The line goes through a file, never through a shell or Scheme string.
+        txt = os.path.join(tmp, key + ".say.txt")
+        with open(txt, "w", encoding="utf-8") as fh:
+            fh.write(text + "\n")
+        subprocess.run(["text2wave", "-eval", "(%s)" % FESTIVAL_VOICE, "-o", raw, txt],
+                       check=True, capture_output=True)
+        os.remove(txt)
+        effects = ["pitch", str(lift), "tempo", "-s", str(tempo),
+                   "bass", "+2", "200", "treble", "-2", "7000"]
+    elif engine == "espeak":
+        subprocess.run(["espeak-ng", "-v", voice_name, "-p", str(pitch), "-s", str(speed), "-w", raw, text],
+                       check=True, capture_output=True)
+        effects = []
+    else:
+        raise ValueError("unknown voice engine %r" % engine)
+    subprocess.run(["sox", raw, "-r", str(RATE), "-c", "1", "-b", "16", conv] + effects + ["rate", str(RATE)],
                    check=True, capture_output=True)
-    subprocess.run(["sox", raw, "-r", str(RATE), "-c", "1", "-b", "16", conv], check=True, capture_output=True)
     data = read_wav(conv)[0]
     os.remove(raw)
     os.remove(conv)
-    # Trim espeak's leading silence so the timing in the recipe is the timing heard.
+    # Trim the leading silence so the timing in the recipe is the timing heard.
     i = 0
     while i < len(data) and abs(data[i]) < 0.01:
         i += 1
-    return data[max(0, i - 200):]
+    data = data[max(0, i - 200):]
+    # Every voice at one level (Festival speaks far softer than espeak-ng), so that the recipes'
+    # voice_gain means the same for either engine.
+    peak = max((abs(x) for x in data), default=0.0)
+    if peak > 0:
+        data = [x * (VOICE_PEAK / peak) for x in data]
+    return data
 
 
 def read_wav(path):
@@ -291,8 +325,9 @@ def s_jingle(r, ctx):
     if r.get("sleigh", True):
         mix_into(out, sleigh(r.get("sleigh_length", 0.8), 12, 3), 0.0, r.get("sleigh_gain", 0.12))
     if "say" in r:
-        v = voice(r["say"], ctx["tmp"], ctx["key"], pitch=r.get("pitch", 70), speed=r.get("speed", 140),
-                  voice_name=r.get("voice", "en-gb+f3"))
+        v = voice(r["say"], ctx["tmp"], ctx["key"], engine=r.get("voice_engine", "festival"),
+                  lift=r.get("voice_lift", VOICE_LIFT_CENTS), tempo=r.get("voice_tempo", VOICE_TEMPO),
+                  pitch=r.get("pitch", 70), speed=r.get("speed", 140), voice_name=r.get("voice", "en-gb+f3"))
         mix_into(out, v, r.get("say_at", 0.5), r.get("voice_gain", 1.0))
     return out
 
