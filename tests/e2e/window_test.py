@@ -78,6 +78,10 @@ class Window(unittest.TestCase):
     def xdotool(self, *args):
         return xdotool(self.env, *args)
 
+    def geometry(self):
+        return tuple(int(v) for v in self.xdotool("getwindowgeometry", "--shell", self.window)
+                     .replace("WIDTH=", "").replace("HEIGHT=", "").split()[3:5])
+
     def shot(self, name):
         path = os.path.join(self.tmp, name + ".png")
         subprocess.run(["import", "-window", self.window, "PNG24:" + path], env=self.env,
@@ -89,8 +93,7 @@ class Window(unittest.TestCase):
         self.game = subprocess.Popen([_bin(), "--assets", _assets(), "--size", "800x600"],
                                      env=self.env, stdout=subprocess.DEVNULL, stderr=self.stderr)
         self.window = self.xdotool("search", "--sync", "--onlyvisible", "--name", "^Snow Bus$").split()[0]
-        w, h = (int(v) for v in self.xdotool("getwindowgeometry", "--shell", self.window)
-                .replace("WIDTH=", "").replace("HEIGHT=", "").split()[3:5])
+        w, h = self.geometry()
         self.assertEqual((w, h), (800, 600))
 
         time.sleep(1.0)
@@ -127,6 +130,10 @@ class Window(unittest.TestCase):
         self.xdotool("key", "--window", self.window, "F11", "F11", "alt+Return", "alt+Return")
         time.sleep(1.0)
         calm = self.shot("calm")[2]
+        # Xvfb has no window manager, so the window never changed size: once back, the picture
+        # fills the window again and a click lands on the point drawn under it.
+        self.assertEqual(self.geometry(), (800, 600))
+        self.xdotool("mousemove", "--window", self.window, str(w // 4), str(h // 4), "click", "1")
         self.xdotool("key", "--window", self.window, "a")
         time.sleep(1.0)
         popup = self.shot("popup")[2]
@@ -140,6 +147,7 @@ class Window(unittest.TestCase):
         err = self.stderr.read()
         self.stderr.close()
         self.assertIn("onTouchBegan x = 400.000000, y = 300.000000", err)
+        self.assertIn("onTouchBegan x = 200.000000, y = 450.000000", err)
         self.assertNotIn("AddressSanitizer", err)
         self.assertNotIn("runtime error", err)
 

@@ -96,10 +96,16 @@ KeyCode SdlWindow::keyCodeFor(SDL_Keycode key) {
 void SdlWindow::toggleFullscreen() {
     if (!window_) return;
     bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
-    if (SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) == 0)
-        log(full ? "window" : "full screen");
-    else
+    if (!full) SDL_GetWindowSize(window_, &windowedW_, &windowedH_);
+    if (SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
         log("cannot change to %s: %s", full ? "a window" : "full screen", SDL_GetError());
+        return;
+    }
+    // Without a window manager (or with one that ignores the request) the window never changed
+    // size, but SDL still believes the full-screen size; asking for the windowed size again makes
+    // it read the real size back, so the picture and the touches fit the window again.
+    if (full && windowedW_ > 0 && windowedH_ > 0) SDL_SetWindowSize(window_, windowedW_, windowedH_);
+    log(full ? "window" : "full screen");
 }
 
 void SdlWindow::cancelPointer() {

@@ -71,6 +71,7 @@ private:
     Pointer pointer_ = Pointer::None;
     SDL_FingerID finger_ = 0;
     Vec2 lastPoint_;
+    int windowedW_ = 0, windowedH_ = 0;  // the window's size before full screen
     std::set<SDL_Scancode> heldHostKeys_;
     double frameMs_ = 0;   // smoothed CPU time of a frame
     double intervalMs_ = 0;  // smoothed time between frames
