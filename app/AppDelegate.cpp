@@ -1,8 +1,8 @@
 #include "app/AppDelegate.h"
 
 #include "app/Globals.h"
+#include "app/Routes.h"
 #include "frost/frost.h"
-#include "scenes/home/HelloWorld.h"
 
 AppDelegate::AppDelegate() = default;
 AppDelegate::~AppDelegate() = default;
@@ -19,7 +19,13 @@ bool AppDelegate::applicationDidFinishLaunching() {
     director.setAnimationInterval(1.0 / 60);
     app::registerGlobalsInTrace();
     // No design resolution: points are the screen's own and every scene scales itself.
-    director.runWithScene(HelloWorld::createScene());
+    // The host fills in the routes before launching; without a title screen there is no game.
+    app::SceneMaker home = app::routeTo(app::Route::Home);
+    if (!home) {
+        frost::log("launch: no title screen (the routes were not filled in)");
+        return false;
+    }
+    director.runWithScene(home());
     return true;
 }
 

@@ -46,6 +46,10 @@ bool GameLayer::init() {
 }
 
 bool GameLayer::onTouchBegan(frost::Touch* touch, frost::Event*) {
+    beforeGameTouch(touch);
+    // Read after the first step: closing a menu there gives the game its touches back at once.
+    if (touchActive) gameTouchBegan(touch);
+    anyTouchBegan(touch);
     popupHitTests(touch->getLocation());
     return true;
 }
@@ -150,9 +154,10 @@ void GameLayer::ClickedExit(frost::Node*) {
     goHome(false);
 }
 
-void GameLayer::changeScene(frost::Scene* (*make)(), float fadeSeconds, bool dropTextures) {
+void GameLayer::changeScene(Route route, float fadeSeconds, bool dropTextures) {
     auto& director = frost::Director::instance();
-    if (getScene() != director.getRunningScene()) return;
+    SceneMaker make = routeTo(route);
+    if (!make || getScene() != director.getRunningScene()) return;
     if (dropTextures) frost::TextureCache::instance().removeUnusedTextures();
     director.replaceScene(make(), fadeSeconds);
 }

@@ -20,21 +20,25 @@
 //           registerListeners();                      // last
 //           return true;
 //       }
-//       bool onTouchBegan(frost::Touch* t, frost::Event* e) override {
+//       // Only while touchActive; the base then runs anyTouchBegan and the popup's buttons.
+//       void gameTouchBegan(frost::Touch* t) override {
 //           frost::Vec2 p = t->getLocation();
-//           if (touchActive) {
-//               homeButtonHitTest(p);
-//               if (app::hit(tool, p)) runCallback(tool, &CleaningLayer::ClickedTool);
-//           }
-//           popupHitTests(p);                         // always, and last
-//           return true;
+//           homeButtonHitTest(p);
+//           if (app::hit(tool, p)) runCallback(tool, &CleaningLayer::ClickedTool);
 //       }
+//       void ClickedOk_btn(frost::Node*) { changeScene(app::Route::Map, 1.0f); }
 //   };
 //
-//   frost::Director::instance().replaceScene(CleaningLayer::createScene(), 1.0f);
+// The touch entry is the base's: beforeGameTouch (always), gameTouchBegan (while touchActive,
+// read after beforeGameTouch), anyTouchBegan (always), then the popup's buttons; every touch is
+// claimed. Scenes fill in those steps and never write onTouchBegan themselves.
+//
+// Scenes reach one another only through routes (app/Routes.h); a new scene class is made
+// reachable by one line in game/Routes.cpp.
 //
 // Members start at zero, false or null through default member initialisers; scene classes do
 // the same for their own members. Node pointers are non-owning: the scene graph owns the nodes.
+#include "app/Routes.h"
 #include "app/Screen.h"
 #include <string>
 #include <vector>
@@ -42,9 +46,6 @@
 #include "frost/frost.h"
 
 namespace app {
-
-// The title screen's scene wrapper; defined with HelloWorld.
-frost::Scene* createHomeScene();
 
 // What Exit in the popup does.
 enum class ExitTo {
@@ -87,8 +88,8 @@ public:
     bool init() override;
 
     // Touch listener callbacks. Cancellation is not bound (touches are never cancelled by
-    // anything the game does).
-    virtual bool onTouchBegan(frost::Touch* touch, frost::Event* event);
+    // anything the game does). onTouchBegan is the fixed entry described at the top.
+    bool onTouchBegan(frost::Touch* touch, frost::Event* event);
     virtual void onTouchMoved(frost::Touch* touch, frost::Event* event) {}
     virtual void onTouchEnded(frost::Touch* touch, frost::Event* event) {}
     // Any key release opens the exit popup; the key is not looked at.
@@ -99,6 +100,11 @@ public:
     void ClickedHome(frost::Node* sender);
 
 protected:
+    // The steps of onTouchBegan, in this order.
+    virtual void beforeGameTouch(frost::Touch* touch) {}  // always (e.g. a menu's close button)
+    virtual void gameTouchBegan(frost::Touch* touch) {}   // only while touchActive
+    virtual void anyTouchBegan(frost::Touch* touch) {}    // always, before the popup's buttons
+
     // Design point and screen centre with this scene's metrics.
     frost::Vec2 designPoint(float X, float Y) const { return screen().point(X, Y); }
     frost::Vec2 screenCentre() const { return screen().centre(); }
@@ -118,8 +124,8 @@ protected:
     // Binds the touch (swallowing, one by one) and key listeners to this layer.
     void registerListeners();
 
-    // The popup buttons: run them when the touch (screen point) lands on them. Call at the end
-    // of every onTouchBegan, whatever touchActive says.
+    // The popup buttons: run them when the touch (screen point) lands on them. onTouchBegan
+    // calls this last, whatever touchActive says.
     void popupHitTests(frost::Vec2 screenPoint);
     // The Home button: call while touchActive.
     void homeButtonHitTest(frost::Vec2 screenPoint);
@@ -138,12 +144,13 @@ protected:
     static void logTouchBegan(const frost::Touch* touch);
     static void logTouchMoved(const frost::Touch* touch);
 
-    // Drops unused textures (if asked) and fades to a scene made by `make`. Nothing once this
-    // scene is fading out: its timers still run during the fade, and a change they made would
-    // undo the one already under way (e.g. Exit just before the ride moves on: home wins).
-    void changeScene(frost::Scene* (*make)(), float fadeSeconds, bool dropTextures = true);
-    // Drops unused textures and fades to the title screen over 0.5 s.
-    void goHome(bool dropTextures) { changeScene(createHomeScene, 0.5f, dropTextures); }
+    // Drops unused textures (if asked) and fades to the scene behind `route`. Nothing while the
+    // route is not filled in, and nothing once this scene is fading out: its timers still run
+    // during the fade, and a change they made would undo the one already under way (e.g. Exit
+    // just before the ride moves on: home wins).
+    void changeScene(Route route, float fadeSeconds, bool dropTextures = true);
+    // Drops unused textures (if asked) and fades to the title screen over 0.5 s.
+    void goHome(bool dropTextures) { changeScene(Route::Home, 0.5f, dropTextures); }
 
     // More Games on the title screen and the map: ask the host for the store page, press the
     // button (per-axis scale), click.

@@ -10,6 +10,7 @@
 #include "frost/director.h"
 #include "frost/files.h"
 #include "frost/random.h"
+#include "game/Routes.h"
 #include "platform/desktop/DesktopHost.h"
 
 namespace desktop {
@@ -38,6 +39,7 @@ void configureEngine(const Options& options) {
 }
 
 AppDelegate* makeApp() {
+    game::installRoutes();
     AppDelegate* app = app::nativeEntryPoint("main");
     app->initGLContextAttrs();
     return app;

@@ -12,8 +12,8 @@ namespace desktop {
 std::string defaultAssetDir();
 // Screen size, asset directory and random seed from the options.
 void configureEngine(const Options& options);
-// Makes the application delegate through the native entry point and hands its GL context
-// attributes to the engine (before any window exists).
+// Fills in the scene routes, makes the application delegate through the native entry point and
+// hands its GL context attributes to the engine (before any window exists).
 AppDelegate* makeApp();
 // Gives the engine the GL view named after the window, installs the desktop host and reports
 // that launching has finished. False when the game says launching failed.

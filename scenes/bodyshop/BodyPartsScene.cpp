@@ -4,7 +4,6 @@
 
 #include "app/Sound.h"
 #include "app/host/AdmobHelper.h"
-#include "scenes/home/SelectionScene.h"
 
 using namespace frost;
 using app::hit;
@@ -263,23 +262,22 @@ void BodyPartsScene::stopParticleMethod(float) { particleReady = true; }
 
 // ---- touches ----------------------------------------------------------------------------------
 
-bool BodyPartsScene::onTouchBegan(Touch* touch, Event*) {
+void BodyPartsScene::gameTouchBegan(Touch* touch) {
     Vec2 p = convertToNodeSpace(touch->getLocation());
-    if (touchActive) {
-        if (hit(homeButton, p)) runCallback(homeButton, &GameLayer::ClickedHome);
-        if (hit(tickButton, p)) runCallback(tickButton, &BodyPartsScene::thanksPopUp);
-        for (int k = 0; k < kVariants; ++k) {
-            for (Kind kind : kThumbOrder) {
-                Category& cat = categories[kind];
-                if (cat.ready[k] && hit(cat.thumbs[k], p)) tapThumbnail(cat, k);
-            }
+    if (hit(homeButton, p)) runCallback(homeButton, &GameLayer::ClickedHome);
+    if (hit(tickButton, p)) runCallback(tickButton, &BodyPartsScene::thanksPopUp);
+    for (int k = 0; k < kVariants; ++k) {
+        for (Kind kind : kThumbOrder) {
+            Category& cat = categories[kind];
+            if (cat.ready[k] && hit(cat.thumbs[k], p)) tapThumbnail(cat, k);
         }
     }
+}
+
+void BodyPartsScene::anyTouchBegan(Touch* touch) {
     // The OK button is tested where it is drawn, inside the moving shade.
     if (hit(okButton, doneShade->convertToNodeSpace(touch->getLocation())))
         runCallback(okButton, &BodyPartsScene::ClickedOk_btn);
-    popupHitTests(touch->getLocation());
-    return true;
 }
 
 bool BodyPartsScene::allFitted() const {
@@ -336,5 +334,5 @@ void BodyPartsScene::well_done_sound(float) { app::playEffect("well_done.mp3"); 
 void BodyPartsScene::ClickedOk_btn(Node*) {
     pressEven(okButton);
     app::playEffect("click.wav");
-    changeScene(&SelectionScene::createScene, 1.0f);
+    changeScene(app::Route::Map, 1.0f);
 }

@@ -45,7 +45,8 @@ public:
     void well_done_sound(float dt);
     void ClickedOk_btn(frost::Node* sender);
 
-    bool onTouchBegan(frost::Touch* touch, frost::Event* event) override;
+    void gameTouchBegan(frost::Touch* touch) override;
+    void anyTouchBegan(frost::Touch* touch) override;
     void onTouchEnded(frost::Touch* touch, frost::Event* event) override;
 
     // State.

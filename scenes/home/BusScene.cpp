@@ -2,7 +2,6 @@
 
 #include "app/Globals.h"
 #include "app/Sound.h"
-#include "scenes/bodyshop/BodyPartsScene.h"
 
 using namespace frost;
 
@@ -14,20 +13,17 @@ struct Destination {
     const char* place2;
     const char* jingle;            // nullptr: none
     void (BusScene::*next)(float);  // the scene change 5 s into the ride, or nullptr
-    Scene* (*firstScene)();         // the place's first scene; nullptr until it is built
 };
 
-// By selectLayer; index 0 stands for every value outside 1..4. Wiring a place's scene is its
-// createScene here (e.g. &CleaningLayer::createScene, at namespace scope where the class name is
-// not hidden by the member of the same name).
+// By selectLayer; index 0 stands for every value outside 1..4. Where each place leads is its
+// route (app/Routes.h).
 const Destination kDestinations[] = {
-    {"giftshop2.png", "giftshop2_1.png", "giftshop2_2.png", nullptr, nullptr, nullptr},
-    {"giftshop2.png", "giftshop2_1.png", "giftshop2_2.png", "giftshop.mp3", &BusScene::GiftLayer, nullptr},
-    {"busstop2.png", "busstop2_1.png", "busstop2_2.png", "busstop.mp3", &BusScene::CleaningLayer, nullptr},
+    {"giftshop2.png", "giftshop2_1.png", "giftshop2_2.png", nullptr, nullptr},
+    {"giftshop2.png", "giftshop2_1.png", "giftshop2_2.png", "giftshop.mp3", &BusScene::GiftLayer},
+    {"busstop2.png", "busstop2_1.png", "busstop2_2.png", "busstop.mp3", &BusScene::CleaningLayer},
     {"servicecenter2.png", "servicecenter2_1.png", "servicecenter2_2.png", "servicecenter.mp3",
-     &BusScene::RepairingLayer, nullptr},
-    {"bodyshop2.png", "bodyshop2_1.png", "bodyshop2_2.png", "bodyshop.mp3", &BusScene::BodyPartsLayer,
-     &BodyPartsScene::createScene},
+     &BusScene::RepairingLayer},
+    {"bodyshop2.png", "bodyshop2_1.png", "bodyshop2_2.png", "bodyshop.mp3", &BusScene::BodyPartsLayer},
 };
 
 const Destination& destination(int choice) {
@@ -43,8 +39,10 @@ bool BusScene::init() {
     // Both timers count from the build, not from the bus frames. A place whose scene is not
     // there yet gets its jingle but no scene change: the ride waits, as for no choice at all.
     const Destination& dest = destination(selectLayer);
+    app::Route next;
     if (dest.jingle) scheduleOnce(&BusScene::LayerSound, 3.0f);
-    if (dest.next && dest.firstScene) scheduleOnce(dest.next, 5.0f);
+    if (dest.next && app::destinationRoute(selectLayer, &next) && app::hasRoute(next))
+        scheduleOnce(dest.next, 5.0f);
 
     addScaledSprite("bg_bus.png", "background", 512, 384);
     star1 = addScaledSprite("star_1.png", "star1", 512, 608);
@@ -77,19 +75,11 @@ void BusScene::LayerSound(float) {
     if (const char* jingle = destination(selectLayer).jingle) app::playEffect(jingle);
 }
 
-void BusScene::rideOn(Scene* (*firstScene)()) {
-    if (firstScene) changeScene(firstScene, 1.0f);
-}
+void BusScene::GiftLayer(float) { changeScene(app::Route::GiftShop, 1.0f); }
+void BusScene::CleaningLayer(float) { changeScene(app::Route::BusStop, 1.0f); }
+void BusScene::RepairingLayer(float) { changeScene(app::Route::ServiceCentre, 1.0f); }
+void BusScene::BodyPartsLayer(float) { changeScene(app::Route::BodyShop, 1.0f); }
 
-void BusScene::GiftLayer(float) { rideOn(destination(1).firstScene); }
-void BusScene::CleaningLayer(float) { rideOn(destination(2).firstScene); }
-void BusScene::RepairingLayer(float) { rideOn(destination(3).firstScene); }
-void BusScene::BodyPartsLayer(float) { rideOn(destination(4).firstScene); }
-
-bool BusScene::onTouchBegan(Touch* touch, Event*) {
-    logTouchBegan(touch);
-    popupHitTests(touch->getLocation());
-    return true;
-}
+void BusScene::beforeGameTouch(Touch* touch) { logTouchBegan(touch); }
 
 void BusScene::onTouchMoved(Touch* touch, Event*) { logTouchMoved(touch); }

@@ -17,7 +17,7 @@ public:
     void RepairingLayer(float dt);
     void BodyPartsLayer(float dt);
 
-    bool onTouchBegan(frost::Touch* touch, frost::Event* event) override;
+    void beforeGameTouch(frost::Touch* touch) override;
     void onTouchMoved(frost::Touch* touch, frost::Event* event) override;
 
     frost::Sprite* bus = nullptr;
@@ -29,8 +29,4 @@ public:
     frost::Sprite* place2 = nullptr;
     frost::Animation* busFrames = nullptr;
     frost::Action* busAnimate = nullptr;
-
-private:
-    // Drops unused textures and fades to `firstScene`'s scene over 1.0 s; nothing for nullptr.
-    void rideOn(frost::Scene* (*firstScene)());
 };

@@ -2,11 +2,8 @@
 
 #include "app/Sound.h"
 #include "app/host/AdmobHelper.h"
-#include "scenes/home/SelectionScene.h"
 
 using namespace frost;
-
-frost::Scene* app::createHomeScene() { return HelloWorld::createScene(); }
 
 bool HelloWorld::init() {
     if (!GameLayer::init()) return false;
@@ -112,22 +109,19 @@ void HelloWorld::particleVisibleFalse(float) {
     app::playEffect("start2.wav");
 }
 
-void HelloWorld::playAction(float) { changeScene(&SelectionScene::createScene, 1.0f); }
+void HelloWorld::playAction(float) { changeScene(app::Route::Map, 1.0f); }
 
 void HelloWorld::ClickedMoreGames(Node*) { openMoreGames(moreButton); }
 
 void HelloWorld::ClickedSound(Node*) { app::toggleSound(soundButton, xScale, yScale); }
 
-bool HelloWorld::onTouchBegan(Touch* touch, Event*) {
-    logTouchBegan(touch);
+void HelloWorld::beforeGameTouch(Touch* touch) { logTouchBegan(touch); }
+
+void HelloWorld::gameTouchBegan(Touch* touch) {
     Vec2 p = touch->getLocation();
-    if (touchActive) {
-        if (app::hit(playButton, p)) runCallback(playButton, &HelloWorld::ClickedPlay);
-        if (app::hit(moreButton, p)) runCallback(moreButton, &HelloWorld::ClickedMoreGames);
-        if (app::hit(soundButton, p)) runCallback(soundButton, &HelloWorld::ClickedSound);
-    }
-    popupHitTests(p);
-    return true;
+    if (app::hit(playButton, p)) runCallback(playButton, &HelloWorld::ClickedPlay);
+    if (app::hit(moreButton, p)) runCallback(moreButton, &HelloWorld::ClickedMoreGames);
+    if (app::hit(soundButton, p)) runCallback(soundButton, &HelloWorld::ClickedSound);
 }
 
 void HelloWorld::onTouchMoved(Touch* touch, Event*) { logTouchMoved(touch); }

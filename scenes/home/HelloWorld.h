@@ -20,7 +20,8 @@ public:
     void ClickedMoreGames(frost::Node* sender);
     void ClickedSound(frost::Node* sender);
 
-    bool onTouchBegan(frost::Touch* touch, frost::Event* event) override;
+    void beforeGameTouch(frost::Touch* touch) override;
+    void gameTouchBegan(frost::Touch* touch) override;
     void onTouchMoved(frost::Touch* touch, frost::Event* event) override;
 
     frost::Sprite* background = nullptr;

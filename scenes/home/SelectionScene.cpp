@@ -5,7 +5,6 @@
 #include "app/Globals.h"
 #include "app/Sound.h"
 #include "app/host/AdmobHelper.h"
-#include "scenes/home/BusScene.h"
 
 using namespace frost;
 
@@ -92,26 +91,23 @@ void SelectionScene::particleMethod(const char* file, Vec2 position) {
     frost::log("particle Called");
 }
 
-void SelectionScene::nextLayer(float) { changeScene(&BusScene::createScene, 0.5f); }
+void SelectionScene::nextLayer(float) { changeScene(app::Route::Ride, 0.5f); }
 
 void SelectionScene::ClickedMoreGames(Node*) { openMoreGames(moreButton); }
 
 void SelectionScene::ClickedSound(Node*) { app::toggleSound(soundButton, xScale, yScale); }
 
-bool SelectionScene::onTouchBegan(Touch* touch, Event*) {
-    logTouchBegan(touch);
+void SelectionScene::beforeGameTouch(Touch* touch) { logTouchBegan(touch); }
+
+void SelectionScene::gameTouchBegan(Touch* touch) {
     Vec2 p = touch->getLocation();
-    if (touchActive) {
-        // Only the buildings themselves are targets, not their signs.
-        if (app::hit(giftshop, p)) runCallback(giftshop, &SelectionScene::ClickedGiftshop);
-        if (app::hit(busstop, p)) runCallback(busstop, &SelectionScene::ClickedBusStop);
-        if (app::hit(servicecenter, p)) runCallback(servicecenter, &SelectionScene::ClickedServiceCentre);
-        if (app::hit(bodyshop, p)) runCallback(bodyshop, &SelectionScene::ClickedBodyshop);
-        if (app::hit(moreButton, p)) runCallback(moreButton, &SelectionScene::ClickedMoreGames);
-        if (app::hit(soundButton, p)) runCallback(soundButton, &SelectionScene::ClickedSound);
-    }
-    popupHitTests(p);
-    return true;
+    // Only the buildings themselves are targets, not their signs.
+    if (app::hit(giftshop, p)) runCallback(giftshop, &SelectionScene::ClickedGiftshop);
+    if (app::hit(busstop, p)) runCallback(busstop, &SelectionScene::ClickedBusStop);
+    if (app::hit(servicecenter, p)) runCallback(servicecenter, &SelectionScene::ClickedServiceCentre);
+    if (app::hit(bodyshop, p)) runCallback(bodyshop, &SelectionScene::ClickedBodyshop);
+    if (app::hit(moreButton, p)) runCallback(moreButton, &SelectionScene::ClickedMoreGames);
+    if (app::hit(soundButton, p)) runCallback(soundButton, &SelectionScene::ClickedSound);
 }
 
 void SelectionScene::onTouchMoved(Touch* touch, Event*) { logTouchMoved(touch); }

@@ -4,6 +4,7 @@
 
 #include "app/Globals.h"
 #include "frost/frost.h"
+#include "game/Routes.h"
 #include "scenes/home/BusScene.h"
 #include "scenes/home/HelloWorld.h"
 #include "scenes/home/SelectionScene.h"
@@ -18,6 +19,7 @@ constexpr frost::Size kSize{1280, 720};
 class ShiftedScreen : public ::testing::Test {
 protected:
     void SetUp() override {
+        game::installRoutes();  // the map leads on to the ride
         auto& director = frost::Director::instance();
         director.reset();
         director.setWinSize({kSize.width + 2 * kOrigin.x, kSize.height + 2 * kOrigin.y});

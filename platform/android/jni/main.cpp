@@ -4,6 +4,7 @@
 
 #include "app/EntryPoint.h"
 #include "app/host/jni/JniBridge.h"
+#include "game/Routes.h"
 
 #ifdef __ANDROID__
 #include <android/log.h>
@@ -31,5 +32,6 @@ extern "C" JNIEXPORT jint JNICALL JNI_OnLoad(JavaVM* vm, void*) {
 
 extern "C" JNIEXPORT void JNICALL
 Java_com_quillmoss_snowbus_AppActivity_nativeInit(JNIEnv* env, jobject activity) {
+    game::installRoutes();
     app::nativeEntryPoint("Java_com_quillmoss_snowbus_AppActivity_nativeInit", androidLog);
 }

@@ -1,0 +1,3 @@
+#pragma once
+// The composition is above app/ too.
+#  include <game/Routes.h>
