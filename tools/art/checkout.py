@@ -392,24 +392,11 @@ def key():
     return doc(w, h, b)
 
 
-def pointing_hand():
-    """hand_garbage.png: 110 x 130, a friendly hand pointing up-left with its index finger."""
-    w, h = 110, 130
-    g = path("M30,24 Q22,10 32,6 Q42,2 48,16 L66,56 Q72,50 80,54 Q88,50 94,58 Q102,58 104,68 "
-             "L106,96 Q106,122 80,124 L60,124 Q44,124 36,108 L18,78 Q12,66 22,62 Q30,60 36,70 L42,78 Z",
-             SKIN, sw=OUT)
-    g += path("M66,56 L72,74 M80,54 L84,74 M94,58 L96,76", "none", stroke=SKIN_D, sw=3)
-    g += path("M40,112 Q60,120 88,116", "none", stroke=SKIN_D, sw=4)
-    g += ellipse(34, 18, 6, 4, WHITE, stroke=None, extra='opacity="0.7" transform="rotate(-20 34 18)"')
-    g += rect(48, 104, 58, 22, BLUE, r=8, sw=OUT_S)       # a cuff
-    return doc(w, h, g)
-
-
 def items():
     out = [("table3.png", counter()), ("slider.png", slider()), ("scan_machine.png", scanner()),
            ("scan_rays.png", scan_rays()), ("weight_machine.png", weighing_scale()),
            ("pay_now.png", pay_now()), ("bg4.png", till_background()), ("key.png", key()),
-           ("hand_garbage.png", pointing_hand()),
+           # hand_garbage.png, the pointing hand, is the bus stop's (tools/art/busstop.py).
            ("coin_4.png", coin_placeholder()), ("note_4.png", note_placeholder())]
     for k in range(3):
         out.append(("coin_%d.png" % (k + 1), coin(k)))
