@@ -88,6 +88,23 @@ void Director::finishFade() {
     old->autorelease();
 }
 
+void Director::openOverlay(Scene* overlay) {
+    if (!overlay || overlay == overlay_) return;
+    closeOverlay();
+    overlay->retain();
+    overlay_ = overlay;
+    events_.forgetTouches();
+}
+
+void Director::closeOverlay() {
+    if (!overlay_) return;
+    Scene* old = overlay_;
+    overlay_ = nullptr;
+    // Gone at the end of this frame: the caller may be one of its handlers.
+    old->cleanup();
+    old->autorelease();
+}
+
 void Director::end() {
     if (ended_) return;
     ended_ = true;
@@ -129,21 +146,22 @@ void Director::mainLoop(float dt) {
     while (!input_.empty()) {
         const Input in = input_.front();
         input_.pop_front();
-        if (outgoing_) {
+        if (outgoing_ && !overlay_) {
             events_.forgetTouches();
             continue;
         }
         dispatch(in);
     }
 
-    scheduler_.update(dt);
-    actions_.update(dt);
-    ParticleSystem::updateAll(dt);
+    // An overlay holds the world still; one opened by a timer or an action stops the rest.
+    if (!overlay_) scheduler_.update(dt);
+    if (!overlay_) actions_.update(dt);
+    if (!overlay_) ParticleSystem::updateAll(dt);
 
     buildDrawList(drawList_);
     if (renderer_) renderer_->render(drawList_, visibleSize_);
 
-    if (outgoing_ && frames_ > fadeStartFrame_) {
+    if (outgoing_ && !overlay_ && frames_ > fadeStartFrame_) {
         fadeElapsed_ += dt;
         // Half a frame of slack, as for timers: a d-second fade ends after round(d * 60) frames.
         if (fadeElapsed_ + 0.5f * dt >= fadeDuration_) finishFade();
@@ -153,6 +171,11 @@ void Director::mainLoop(float dt) {
 
 void Director::buildDrawList(DrawList& list) const {
     list.clear();
+    buildScenes(list);
+    if (overlay_) overlay_->visit(list, Affine{}, 255);
+}
+
+void Director::buildScenes(DrawList& list) const {
     if (!outgoing_) {
         if (running_) running_->visit(list, Affine{}, 255);
         return;
@@ -188,6 +211,7 @@ void Director::reset() {
     Scene* running = running_;
     Scene* outgoing = outgoing_;
     running_ = outgoing_ = nullptr;
+    closeOverlay();
     fadeDuration_ = fadeElapsed_ = 0;
     fadeStartFrame_ = 0;
     if (outgoing) {

@@ -151,20 +151,22 @@ std::size_t EventDispatcher::listenerCount() const {
     return n;
 }
 
-// Listeners of nodes in the running scene, the node drawn last first.
+// Listeners of nodes in the open overlay, or else in the running scene (none during a fade),
+// the node drawn last first.
 template <class L>
 static std::vector<L*> orderListeners(const std::vector<std::unique_ptr<L>>& all) {
     std::vector<L*> out;
     Director& d = Director::instance();
-    const Scene* scene = d.getRunningScene();
-    if (!scene || d.isFading() || all.empty()) return out;
+    const Scene* scene = d.getOverlay();
+    if (!scene) scene = d.isFading() ? nullptr : d.getRunningScene();
+    if (!scene || all.empty()) return out;
     std::unordered_map<const Node*, std::size_t> order;
     collectDrawingOrder(scene, order);
     std::vector<std::pair<std::size_t, L*>> ranked;
     for (const auto& l : all) {
         if (!l->node() || !l->isEnabled()) continue;
         auto it = order.find(l->node());
-        if (it == order.end()) continue;  // not part of the running scene
+        if (it == order.end()) continue;  // not part of that scene
         ranked.emplace_back(it->second, l.get());
     }
     // Higher drawing position first; listeners of one node in order of registration.

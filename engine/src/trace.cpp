@@ -143,6 +143,7 @@ void dumpNode(const Node* n, const WorldState& parent) {
 void Trace::dump() {
     if (!out_) return;
     if (const Scene* scene = Director::instance().getRunningScene()) dumpNode(scene, WorldState{});
+    if (const Scene* overlay = Director::instance().getOverlay()) dumpNode(overlay, WorldState{});
     TraceEvent g("globals");
     if (globals_) globals_(g);
     g.emit();

@@ -297,3 +297,141 @@ TEST_F(DirectorTest, GLViewAndApplication) {
     }
     EXPECT_EQ(Application::instance(), nullptr);
 }
+
+namespace {
+
+// An overlay with one touch and one key listener; a touch closes it when `closeOnTouch`.
+struct Dialog {
+    Scene* scene = Scene::create();
+    Layer* layer = Layer::create();
+    int touches = 0, ends = 0, keys = 0;
+    bool closeOnTouch = false;
+    Dialog() {
+        layer->setName("dialog");
+        scene->addChild(layer);
+        auto t = std::make_unique<EventListenerTouch>();
+        t->swallowTouches = true;
+        t->onTouchBegan = [this](Touch*, Event*) {
+            ++touches;
+            if (closeOnTouch) Director::instance().closeOverlay();
+            return true;
+        };
+        t->onTouchEnded = [this](Touch*, Event*) { ++ends; };
+        Director::instance().eventDispatcher().addTouchListener(std::move(t), layer);
+        auto k = std::make_unique<EventListenerKeyboard>();
+        k->onKeyReleased = [this](KeyCode, Event*) { ++keys; };
+        Director::instance().eventDispatcher().addKeyListener(std::move(k), layer);
+    }
+};
+
+}  // namespace
+
+TEST_F(DirectorTest, AnOverlayHoldsTheSceneStillAndTakesEveryTouchAndKey) {
+    auto& d = Director::instance();
+    d.runWithScene(createScene<FirstLayer>());
+    CountedLayer* a = layerOf(d.getRunningScene());
+    int sceneKeys = 0, sceneEnds = 0;
+    auto k = std::make_unique<EventListenerKeyboard>();
+    k->onKeyReleased = [&](KeyCode, Event*) { ++sceneKeys; };
+    d.eventDispatcher().addKeyListener(std::move(k), a);
+    auto* mover = Node::create();
+    a->addChild(mover);
+    mover->runAction(moveBy(1.0f, {60, 0}));
+    bool fired = false;
+    a->scheduleOnce([&](float) { fired = true; }, 0.5f, "half");
+    frames(10);
+    ASSERT_EQ(a->ticks, 10);
+    const float x = mover->getPosition().x;
+
+    // A touch the scene holds when the dialog opens: its end no longer reaches the scene.
+    auto ends = std::make_unique<EventListenerTouch>();
+    ends->onTouchBegan = [](Touch*, Event*) { return true; };
+    ends->onTouchEnded = [&](Touch*, Event*) { ++sceneEnds; };
+    d.eventDispatcher().addTouchListener(std::move(ends), mover);
+    d.queueTouchBegan(1, {5, 5});
+    frames(1);
+    ASSERT_EQ(a->touches, 1);
+
+    Dialog dialog;
+    d.openOverlay(dialog.scene);
+    d.queueTouchEnded(1, {5, 5});
+    frames(1);
+    for (int i = 0; i < 120; ++i) {
+        d.queueTouchBegan(2, {5, 5});
+        d.queueTouchEnded(2, {5, 5});
+        d.queueKeyReleased(KeyCode::Back);
+        frames(1);
+    }
+    EXPECT_EQ(dialog.touches, 120);
+    EXPECT_EQ(dialog.ends, 120);
+    EXPECT_EQ(dialog.keys, 120);
+    EXPECT_EQ(a->touches, 1);
+    EXPECT_EQ(sceneEnds, 0);
+    EXPECT_EQ(sceneKeys, 0);
+    EXPECT_EQ(a->ticks, 11);
+    EXPECT_FLOAT_EQ(mover->getPosition().x, x + 1);
+    EXPECT_FALSE(fired);
+
+    // Drawn above the scene; dumped after it.
+    dialog.layer->addChild(ColorLayer::create({9, 9, 9, 255}));
+    a->addChild(ColorLayer::create({1, 1, 1, 255}));
+    DrawList list;
+    d.buildDrawList(list);
+    ASSERT_EQ(list.quadCount(), 2u);
+    EXPECT_EQ(list.vertices()[0].r, 1);
+    EXPECT_EQ(list.vertices()[4].r, 9);
+    Trace::instance().dump();
+    auto nodes = events("node");
+    ASSERT_GE(nodes.size(), 3u);
+    EXPECT_NE(nodes[nodes.size() - 2].find("\"name\":\"dialog\""), std::string::npos);
+
+    // Closed from its own handler: the scene goes on where it stood, with no jump.
+    dialog.closeOnTouch = true;
+    d.queueTouchBegan(3, {5, 5});
+    d.queueTouchEnded(3, {5, 5});
+    frames(1);
+    EXPECT_EQ(d.getOverlay(), nullptr);
+    EXPECT_EQ(dialog.touches, 121);
+    EXPECT_EQ(a->touches, 1);  // the rest of the closing touch goes nowhere
+    EXPECT_EQ(a->ticks, 12);
+    EXPECT_FLOAT_EQ(mover->getPosition().x, x + 2);
+    frames(17);
+    EXPECT_FALSE(fired);
+    frames(1);  // 30 frames of scene time after it was scheduled
+    EXPECT_TRUE(fired);
+    d.queueKeyReleased(KeyCode::Back);
+    frames(1);
+    EXPECT_EQ(sceneKeys, 1);
+}
+
+TEST_F(DirectorTest, AnOverlayHoldsAFadeAndGetsTouchesDuringIt) {
+    auto& d = Director::instance();
+    d.runWithScene(createScene<FirstLayer>());
+    frames(1);
+    d.replaceScene(createScene<SecondLayer>(), 0.5f);
+    frames(10);
+    Dialog dialog;
+    d.openOverlay(dialog.scene);
+    d.queueTouchBegan(1, {5, 5});
+    frames(100);
+    EXPECT_TRUE(d.isFading());
+    EXPECT_EQ(dialog.touches, 1);
+    EXPECT_EQ(g_alive, 2);
+    d.closeOverlay();
+    frames(19);
+    EXPECT_TRUE(d.isFading());
+    frames(1);  // 30 frames of fade in all
+    EXPECT_FALSE(d.isFading());
+    EXPECT_EQ(g_alive, 1);
+}
+
+TEST_F(DirectorTest, ResetClosesTheOverlay) {
+    auto& d = Director::instance();
+    d.runWithScene(createScene<FirstLayer>());
+    Dialog dialog;
+    d.openOverlay(dialog.scene);
+    frames(1);
+    d.reset();
+    EXPECT_EQ(d.getOverlay(), nullptr);
+    EXPECT_EQ(d.eventDispatcher().listenerCount(), 0u);
+}

@@ -63,6 +63,15 @@ public:
     Scene* getOutgoingScene() const { return outgoing_; }
     bool isFading() const { return outgoing_ != nullptr; }
 
+    // A modal overlay (a dialog) drawn above the running scene and its fade. While it is open it
+    // alone gets touches and keys, and everything below holds still: no timers, actions,
+    // particles or fade advance, so the scene goes on where it stood when the overlay closes.
+    // Touches the scene had claimed are forgotten. Opening while one is open replaces it.
+    void openOverlay(Scene* overlay);
+    // Closes the open overlay (its handlers may call this); it is destroyed after this frame.
+    void closeOverlay();
+    Scene* getOverlay() const { return overlay_; }
+
     void end();  // the application ends after this frame
     bool hasEnded() const { return ended_; }
 
@@ -105,6 +114,7 @@ private:
         KeyCode key;
     };
     void finishFade();
+    void buildScenes(DrawList& list) const;  // the running scene, or both with the fade
     void dispatch(const Input& in);
 
     Size visibleSize_{1024, 768}, winSize_{1024, 768};
@@ -114,6 +124,7 @@ private:
     double interval_ = 1.0 / 60.0;
     Scene* running_ = nullptr;
     Scene* outgoing_ = nullptr;
+    Scene* overlay_ = nullptr;
     float fadeDuration_ = 0, fadeElapsed_ = 0;
     unsigned long long fadeStartFrame_ = 0;  // a fade counts from the frame after it starts
     bool ended_ = false;

@@ -77,7 +77,8 @@ public:
 };
 
 // Listeners are tied to a node (scene-graph priority): the node drawn on top is asked first.
-// Only nodes of the running scene get events, and none during a scene fade. A node's listeners
+// Only nodes of the running scene get events, and none during a scene fade; while the director
+// has an overlay open, only the overlay's nodes get them. A node's listeners
 // are removed when the node is cleaned up or destroyed.
 class EventDispatcher {
 public:

@@ -34,7 +34,8 @@ public:
     void write(const std::string& eventBody);  // adds f and t
     // The game's globals for the "globals" event of a dump.
     void setGlobalsWriter(std::function<void(TraceEvent&)> w) { globals_ = std::move(w); }
-    // Writes one "node" event per node of the running scene in drawing order, then "globals".
+    // Writes one "node" event per node of the running scene in drawing order, then of the open
+    // overlay if any, then "globals".
     void dump();
 
 private:
