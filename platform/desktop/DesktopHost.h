@@ -1,7 +1,8 @@
 #pragma once
 // The desktop stand-in for the host activity: banner calls and the store page.
 
-// Installs the desktop host behind the game's host bridge. Headless: every call is only recorded
-// (trace "host" events). In a window: banner calls are recorded and draw nothing; the store page
-// opens in the browser after a grown-up check.
+// Installs the desktop host behind the game's host bridge. Every call is recorded (trace "host"
+// events); banner calls draw nothing. The store page opens the game's grown-up gate; a right
+// answer opens the page in the browser (SDL_OpenURL), or, headless, only records it (trace
+// "open_url").
 void installDesktopHost(bool headless);

@@ -125,7 +125,9 @@ class Play(unittest.TestCase):
 
 class MoreGames(unittest.TestCase):
     def test_each_press_opens_the_store_once(self):
-        tr = run("wait 5\n" + tap(MORE) + "frames 3\ndump\nwait 0.5\n" + tap(MORE) + "wait 0.5\ndump\n")
+        # Each press opens the grown-up gate; Back closes it, and the press goes on under it.
+        tr = run("wait 5\n" + tap(MORE) + "key back\nframes 3\ndump\nwait 0.5\n" + tap(MORE)
+                 + "key back\nwait 0.5\ndump\n")
         calls = [e for e in tr.of("host") if e["call"] == "showMoreApps"]
         self.assertEqual(len(calls), 2)
         url = calls[0]["arg"]
