@@ -24,15 +24,19 @@ snowbus_need_packages() {
     fi
 }
 
-# What building the game and its assets needs.
+# What building the game and its assets needs, and xdg-utils, through which the game opens the
+# store page in the browser (More Games).
 SNOWBUS_BUILD_PACKAGES=(
     build-essential cmake pkg-config
     libsdl2-dev libsdl2-mixer-dev libstb-dev libgles-dev zlib1g-dev
     python3 librsvg2-bin fonts-dejavu-core
     fluidsynth fluid-soundfont-gm festival festvox-us-slt-hts espeak-ng lame sox libsox-fmt-all
+    xdg-utils
 )
-# What the tests need on top.
+# What the tests need on top. clang comes with the machine; libFuzzer's runtime does not, and
+# without it the fuzz test is quietly left out of the build.
 SNOWBUS_TEST_PACKAGES=(
     googletest libgtest-dev libbenchmark-dev openjdk-17-jdk-headless
     xvfb xauth xdotool imagemagick x11-utils
+    clang libclang-rt-14-dev
 )
