@@ -1,7 +1,11 @@
 #include "platform/desktop/DesktopHost.h"
 
 #include <SDL.h>
+#ifdef __linux__
+#include <unistd.h>
+#endif
 
+#include <cstdlib>
 #include <string>
 
 #include "app/GrownUpGate.h"
@@ -73,8 +77,32 @@ private:
     static void openStorePage(const std::string& url, bool headless) {
         frost::TraceEvent("open_url").str("url", url).emit();
         if (headless) return;
-        if (SDL_OpenURL(url.c_str()) != 0)
-            frost::log("could not open %s in the browser: %s", url.c_str(), SDL_GetError());
+        std::string why;
+        if (!browserOpener(&why) || SDL_OpenURL(url.c_str()) != 0) {
+            if (why.empty()) why = SDL_GetError();
+            frost::log("could not open %s in the browser: %s", url.c_str(), why.c_str());
+        }
+    }
+
+    // SDL hands the address to xdg-open on Linux and reports success even when there is none,
+    // so look for it first.
+    static bool browserOpener(std::string* why) {
+#ifdef __linux__
+        const char* path = std::getenv("PATH");
+        std::string dirs = path ? path : "";
+        for (std::size_t start = 0; start <= dirs.size();) {
+            std::size_t end = dirs.find(':', start);
+            if (end == std::string::npos) end = dirs.size();
+            const std::string dir = end > start ? dirs.substr(start, end - start) : ".";
+            if (access((dir + "/xdg-open").c_str(), X_OK) == 0) return true;
+            start = end + 1;
+        }
+        *why = "xdg-open was not found (Debian: apt-get install xdg-utils)";
+        return false;
+#else
+        (void)why;
+        return true;
+#endif
     }
 
     bool headless_;

@@ -246,23 +246,29 @@ class WindowGateTest(unittest.TestCase):
     def setUp(self):
         self.tmp = tempfile.mkdtemp(prefix="snowbus-gate-")
         self.opened = os.path.join(self.tmp, "opened.txt")
-        stub = os.path.join(self.tmp, "xdg-open")
+        self.bin = os.path.join(self.tmp, "bin")
+        os.mkdir(self.bin)
+        stub = os.path.join(self.bin, "xdg-open")
         with open(stub, "w") as f:
             f.write('#!/bin/sh\nprintf "%%s\\n" "$*" >> %s\n' % self.opened)
         os.chmod(stub, 0o755)
         self.xvfb = VirtualDisplay()
         self.env = dict(os.environ, DISPLAY=self.xvfb.name, SDL_AUDIODRIVER="dummy",
-                        PATH=self.tmp + os.pathsep + os.environ.get("PATH", ""),
                         ASAN_OPTIONS="detect_leaks=0")  # X libraries keep their own
         self.log = open(os.path.join(self.tmp, "stderr.txt"), "w+")
-        self.game = subprocess.Popen([_bin(), "--assets", _assets(), "--mute"], env=self.env,
+        self.game = None
+
+    def start(self, path):
+        """Starts the game with `path` as its PATH, where the browser is looked for."""
+        self.game = subprocess.Popen([_bin(), "--assets", _assets(), "--mute"],
+                                     env=dict(self.env, PATH=path),
                                      stdout=subprocess.DEVNULL, stderr=self.log)
         self.window = xdotool(self.env, "search", "--sync", "--onlyvisible", "--name",
                               "^Snow Bus$").split()[0]
         time.sleep(4.5)  # More Games slides in on the title screen
 
     def tearDown(self):
-        if self.game.poll() is None:
+        if self.game and self.game.poll() is None:
             self.game.kill()
             self.game.wait()
         self.log.close()
@@ -311,13 +317,14 @@ class WindowGateTest(unittest.TestCase):
             return f.read().split()
 
     def test_close_opens_nothing_and_the_right_answer_opens_the_store_once(self):
+        self.start(self.bin + os.pathsep + os.environ.get("PATH", ""))
         self.open_gate(1)
         time.sleep(0.3)
         path = os.path.join(self.tmp, "gate.png")
         subprocess.run(["import", "-window", self.window, "PNG24:" + path], env=self.env,
                        check=True, timeout=30)
         _, _, rows = read_png(path)
-        strip = rows[768 - 470][512]  # the question strip above the digits: blue
+        strip = rows[768 - 400][262]  # the left end of the question strip: blue
         self.assertGreater(strip[2], strip[0] + 60, "no gate in the window: %r" % (strip,))
         self.click((820, 596))  # the close button
         self.wait_for_log(r"grown-up gate: closed", 1)
@@ -329,6 +336,17 @@ class WindowGateTest(unittest.TestCase):
         self.assertEqual(self.opened_urls(), [STORE])
         self.assertIsNone(self.game.poll(), "the game ended")
         self.assertNotIn("could not open", self.logged())
+
+    def test_without_a_browser_the_log_says_so_once(self):
+        self.start(os.path.join(self.tmp, "empty"))  # no xdg-open anywhere
+        first, second, answers = self.open_gate(1)
+        self.click((317 + 195 * answers.index(first + second), 262))
+        self.wait_for_log(r"could not open https://\S+ in the browser", 1)
+        time.sleep(0.5)
+        self.assertEqual(len(re.findall(r"could not open", self.logged())), 1)
+        # The game goes on: More Games opens the gate again.
+        self.open_gate(2)
+        self.assertIsNone(self.game.poll(), "the game ended")
 
 
 if __name__ == "__main__":
