@@ -378,6 +378,62 @@ def s_scrub(r, ctx):
     return out
 
 
+def s_steps(r, ctx):
+    """Footsteps: soft padded thumps, evenly spaced so the sound loops."""
+    length = r.get("length", 0.6)
+    count = r.get("count", 2)
+    out = silence(length)
+    for k in range(count):
+        at = length * k / count
+        mix_into(out, noise(0.09, 30 + k, decay=0.025, lowpass=r.get("lowpass", 700)), at, 0.9)
+        mix_into(out, tone(r.get("freq", 110) * (1.0 if k % 2 == 0 else 0.9), 0.08, SOFT, decay=0.02), at, 0.5)
+    return out[:int(length * RATE)]
+
+
+def s_creak(r, ctx):
+    """A door swinging: a wobbling low creak, then a little bell on the door."""
+    length = r.get("length", 0.8)
+    out = tone(r.get("freq", 240), length * 0.6, ((1, 1.0, 1.0), (2.02, 0.6, 1.0), (3.1, 0.4, 1.0)),
+               attack=0.05, decay=0.5, vibrato=1.2, glide=(r.get("freq", 240) * 1.5, length * 0.6))
+    out = [v * 0.5 for v in out]
+    for i, n in enumerate(r.get("bell", [])):
+        mix_into(out, tone(hz(n), 0.6, BELL, decay=0.2), length * 0.35 + i * 0.09, 0.45)
+    return out
+
+
+def s_snip(r, ctx):
+    """Paper folding and scissors: a rustle of paper, then quick metal snips."""
+    length = r.get("length", 0.6)
+    out = noise(length * 0.5, 40, decay=length * 0.25, lowpass=3500)
+    out = [v * 0.6 for v in out]
+    for k in range(r.get("snips", 2)):
+        at = length * 0.3 + k * 0.12
+        mix_into(out, noise(0.03, 50 + k, decay=0.008, highpass=True), at, 0.9)
+        mix_into(out, tone(3200 + 400 * k, 0.05, BELL, decay=0.012), at, 0.35)
+    return out[:int(length * RATE)]
+
+
+def s_brush(r, ctx):
+    """A brushing swish that rises and falls twice, so it loops smoothly."""
+    length = r.get("length", 0.8)
+    n = int(length * RATE)
+    base = noise(length, r.get("seed", 60), lowpass=r.get("lowpass", 6000), highpass=True)
+    out = [0.0] * n
+    for i in range(n):
+        out[i] = base[i] * (0.25 + 0.75 * math.sin(2 * math.pi * i / n) ** 2)
+    return out
+
+
+def s_bubble(r, ctx):
+    """Bubbles rising: quick pitch glides upwards."""
+    out = []
+    step = r.get("step", 0.09)
+    for i, n in enumerate(r["notes"]):
+        f0 = hz(n)
+        mix_into(out, tone(f0, 0.12, SOFT, attack=0.003, decay=0.05, glide=(f0 * 1.9, 0.07)), i * step, 0.6)
+    return out
+
+
 # ---------------------------------------------------------------- tunes
 
 def parse_tune(text):
@@ -512,7 +568,8 @@ def loop_seamless(chans, seconds):
 
 SYNTHS = {"click": s_click, "pop": s_pop, "notes": s_notes, "sparkle": s_sparkle, "whoosh": s_whoosh,
           "firework": s_firework, "engine": s_engine, "jingle": s_jingle, "tune": s_tune,
-          "swish": s_swish, "thuds": s_thuds, "scrub": s_scrub}
+          "swish": s_swish, "thuds": s_thuds, "scrub": s_scrub,
+          "steps": s_steps, "creak": s_creak, "snip": s_snip, "brush": s_brush, "bubble": s_bubble}
 
 
 def render(name, recipe, base, out_path, tmp):
