@@ -413,17 +413,6 @@ def s_snip(r, ctx):
     return out[:int(length * RATE)]
 
 
-def s_brush(r, ctx):
-    """A brushing swish that rises and falls twice, so it loops smoothly."""
-    length = r.get("length", 0.8)
-    n = int(length * RATE)
-    base = noise(length, r.get("seed", 60), lowpass=r.get("lowpass", 6000), highpass=True)
-    out = [0.0] * n
-    for i in range(n):
-        out[i] = base[i] * (0.25 + 0.75 * math.sin(2 * math.pi * i / n) ** 2)
-    return out
-
-
 def s_bubble(r, ctx):
     """Bubbles rising: quick pitch glides upwards."""
     out = []
@@ -569,7 +558,7 @@ def loop_seamless(chans, seconds):
 SYNTHS = {"click": s_click, "pop": s_pop, "notes": s_notes, "sparkle": s_sparkle, "whoosh": s_whoosh,
           "firework": s_firework, "engine": s_engine, "jingle": s_jingle, "tune": s_tune,
           "swish": s_swish, "thuds": s_thuds, "scrub": s_scrub,
-          "steps": s_steps, "creak": s_creak, "snip": s_snip, "brush": s_brush, "bubble": s_bubble}
+          "steps": s_steps, "creak": s_creak, "snip": s_snip, "bubble": s_bubble}
 
 
 def render(name, recipe, base, out_path, tmp):
