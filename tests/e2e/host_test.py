@@ -309,22 +309,32 @@ class WindowGateTest(unittest.TestCase):
                 time.sleep(0.1)
         self.fail("no grown-up gate after More Games")
 
-    def opened_urls(self):
+    def opened_urls(self, wanted=0):
+        """The addresses the stand-in browser got, once `wanted` have come (or 10 s passed)
+        and half a second more, for any that should not come."""
+        def read():
+            if not os.path.exists(self.opened):
+                return []
+            with open(self.opened) as f:
+                return f.read().split()
+        for _ in range(100):
+            if len(read()) >= wanted:
+                break
+            time.sleep(0.1)
         time.sleep(0.5)
-        if not os.path.exists(self.opened):
-            return []
-        with open(self.opened) as f:
-            return f.read().split()
+        return read()
 
     def test_close_opens_nothing_and_the_right_answer_opens_the_store_once(self):
         self.start(self.bin + os.pathsep + os.environ.get("PATH", ""))
         self.open_gate(1)
-        time.sleep(0.3)
         path = os.path.join(self.tmp, "gate.png")
-        subprocess.run(["import", "-window", self.window, "PNG24:" + path], env=self.env,
-                       check=True, timeout=30)
-        _, _, rows = read_png(path)
-        strip = rows[768 - 400][262]  # the left end of the question strip: blue
+        for _ in range(20):  # the frame that opened it may not be on screen yet
+            time.sleep(0.2)
+            subprocess.run(["import", "-window", self.window, "PNG24:" + path], env=self.env,
+                           check=True, timeout=30)
+            strip = read_png(path)[2][768 - 400][262]  # the left end of the question strip
+            if strip[2] > strip[0] + 60:
+                break
         self.assertGreater(strip[2], strip[0] + 60, "no gate in the window: %r" % (strip,))
         self.click((820, 596))  # the close button
         self.wait_for_log(r"grown-up gate: closed", 1)
@@ -333,7 +343,7 @@ class WindowGateTest(unittest.TestCase):
         first, second, answers = self.open_gate(2)
         self.click((317 + 195 * answers.index(first + second), 262))
         self.wait_for_log(r"grown-up gate: right answer", 1)
-        self.assertEqual(self.opened_urls(), [STORE])
+        self.assertEqual(self.opened_urls(1), [STORE])
         self.assertIsNone(self.game.poll(), "the game ended")
         self.assertNotIn("could not open", self.logged())
 
