@@ -2,6 +2,8 @@
 
 #include "app/Routes.h"
 #include "scenes/bodyshop/BodyPartsScene.h"
+#include "scenes/giftshop/GiftLayer3.h"
+#include "scenes/giftshop/GiftLayer4.h"
 #include "scenes/home/BusScene.h"
 #include "scenes/home/HelloWorld.h"
 #include "scenes/home/SelectionScene.h"
@@ -18,6 +20,8 @@ void installRoutes() {
     app::setRoute(Route::BodyShop, &BodyPartsScene::createScene);
     // The gift shop's own chain, GiftLayer1 -> 2 -> 3 -> 4, goes under GiftWrapping,
     // GiftCheckout and GiftPayment.
+    app::setRoute(Route::GiftCheckout, &GiftLayer3::createScene);
+    app::setRoute(Route::GiftPayment, &GiftLayer4::createScene);
 }
 
 }  // namespace game
