@@ -78,6 +78,25 @@ class Window(unittest.TestCase):
     def xdotool(self, *args):
         return xdotool(self.env, *args)
 
+    def toggles(self):
+        with open(self.stderr.name) as fh:
+            return [l for l in fh.read().splitlines() if l in ("full screen", "window")]
+
+    def toggle(self, key, count):
+        """Sends a full-screen key and waits until the game has toggled `count` times in all. A
+        synthetic key can get lost on a heavily loaded machine: it is sent once more then."""
+        for attempt in range(2):
+            self.xdotool("key", "--window", self.window, key)
+            deadline = time.time() + 5
+            while time.time() < deadline:
+                done = self.toggles()
+                if len(done) >= count:
+                    self.assertEqual(len(done), count, "one key press toggled twice")
+                    self.assertEqual(done[-1], "full screen" if count % 2 else "window")
+                    return
+                time.sleep(0.05)
+        self.fail("%s did not toggle full screen (toggles so far: %s)" % (key, self.toggles()))
+
     def geometry(self):
         return tuple(int(v) for v in self.xdotool("getwindowgeometry", "--shell", self.window)
                      .replace("WIDTH=", "").replace("HEIGHT=", "").split()[3:5])
@@ -127,8 +146,9 @@ class Window(unittest.TestCase):
 
         # Full screen and back (F11, Alt+Enter) are the host's keys too; any other key release
         # reaches the game, which opens its exit popup over a dark shade.
-        self.xdotool("key", "--window", self.window, "F11", "F11", "alt+Return", "alt+Return")
-        time.sleep(1.0)
+        for n, key in enumerate(("F11", "F11", "alt+Return", "alt+Return")):
+            self.toggle(key, n + 1)
+        time.sleep(0.5)
         calm = self.shot("calm")[2]
         # Xvfb has no window manager, so the window never changed size: once back, the picture
         # fills the window again and a click lands on the point drawn under it.
