@@ -7,6 +7,7 @@
 #include "scenes/home/BusScene.h"
 #include "scenes/home/HelloWorld.h"
 #include "scenes/home/SelectionScene.h"
+#include "scenes/service/RepairingScene.h"
 
 namespace game {
 
@@ -17,6 +18,7 @@ void installRoutes() {
     app::setRoute(Route::Ride, &BusScene::createScene);
     // Destinations by selectLayer: 1 gift shop, 2 bus stop, 3 service centre, 4 body shop.
     // A place without its scene yet stays unset, and the ride waits there.
+    app::setRoute(Route::ServiceCentre, &RepairingScene::createScene);
     app::setRoute(Route::BodyShop, &BodyPartsScene::createScene);
     // The gift shop's own chain, GiftLayer1 -> 2 -> 3 -> 4, goes under GiftWrapping,
     // GiftCheckout and GiftPayment.

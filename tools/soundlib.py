@@ -423,6 +423,21 @@ def s_bubble(r, ctx):
     return out
 
 
+def s_ratchet(r, ctx):
+    """A ratchet or a screw: quick dry clicks, with a squeak if asked (squeak: hz)."""
+    length = r.get("length", 0.5)
+    count = r.get("count", 8)
+    f0 = r.get("freq", 2400)
+    out = silence(length)
+    for k in range(count):
+        at = (length - 0.05) * k / count
+        mix_into(out, noise(0.018, 40 + k, decay=0.004, highpass=True), at, 0.7)
+        mix_into(out, tone(f0 * (1 + 0.04 * (k % 3)), 0.03, SOFT, attack=0.0005, decay=0.006), at, 0.35)
+    if r.get("squeak"):
+        mix_into(out, tone(r["squeak"], 0.25, SOFT, decay=0.12, glide=(r["squeak"] * 1.5, 0.2)), 0.02, 0.3)
+    return out[:int(length * RATE)]
+
+
 # ---------------------------------------------------------------- tunes
 
 def parse_tune(text):
@@ -558,7 +573,8 @@ def loop_seamless(chans, seconds):
 SYNTHS = {"click": s_click, "pop": s_pop, "notes": s_notes, "sparkle": s_sparkle, "whoosh": s_whoosh,
           "firework": s_firework, "engine": s_engine, "jingle": s_jingle, "tune": s_tune,
           "swish": s_swish, "thuds": s_thuds, "scrub": s_scrub,
-          "steps": s_steps, "creak": s_creak, "snip": s_snip, "bubble": s_bubble}
+          "steps": s_steps, "creak": s_creak, "snip": s_snip, "bubble": s_bubble,
+          "ratchet": s_ratchet}
 
 
 def render(name, recipe, base, out_path, tmp):

@@ -1,0 +1,1060 @@
+#include "scenes/service/RepairingScene.h"
+
+#include <string>
+
+#include "app/Globals.h"
+#include "app/Sound.h"
+#include "app/host/AdmobHelper.h"
+
+using namespace frost;
+using app::hit;
+using app::numberedFile;
+using app::playEffect;
+
+namespace {
+
+constexpr Vec2 kDirtArrowPoints[RepairingScene::kDirt] = {{475, 186}, {75, 331},  {353, 324},
+                                                          {762, 234}, {145, 195}, {567, 338}};
+constexpr Vec2 kDirtPoints[RepairingScene::kDirt] = {{541, 129}, {115, 303}, {406, 288},
+                                                     {831, 209}, {208, 150}, {599, 292}};
+constexpr float kBoltX[RepairingScene::kBolts] = {178, 269, 761, 848};
+constexpr float kSpotX[RepairingScene::kBolts] = {142, 233, 724, 810};
+constexpr Vec2 kMeterPoints[RepairingScene::kMeters] = {{532, 291}, {601, 249}, {599, 335}};
+constexpr Vec2 kThumbPoints[RepairingScene::kChoices] = {{379, 487}, {564, 493}, {466, 372},
+                                                         {658, 374}};
+constexpr Vec2 kMusicHomePoints[RepairingScene::kMusicParts] = {{536, 288}, {431, 288},
+                                                                {340, 288}, {657, 288}};
+// Where the fireworks stand, before their 50-point lift.
+constexpr Vec2 kFireworkPoints[RepairingScene::kFireworks] = {
+    {250, 200}, {512, 384}, {752, 200}, {250, 550}, {752, 550}};
+
+// The finished player: the three case copies take these parts' pictures.
+const char* const kWholePlayer[3] = {"music_part0.png", "music_part1.png", "music_part3.png"};
+
+std::string indexed(const char* member, int k) {
+    return std::string(member) + "[" + std::to_string(k) + "]";
+}
+
+bool overlaps(const Node* a, const Node* b) {
+    return a->getBoundingBox().intersectsRect(b->getBoundingBox());
+}
+
+}  // namespace
+
+// ---- building ---------------------------------------------------------------------------------
+
+bool RepairingScene::init() {
+    if (!GameLayer::init()) return false;
+    setName("RepairingScene");
+    if (AdmobHelper::isAdShowing)
+        AdmobHelper::showAd();
+    else
+        AdmobHelper::hideAd();
+
+    touchActive = true;
+    for (int k = 0; k < kBolts; ++k) screwdriverSpots[k] = designPoint(kSpotX[k], 420);
+
+    buildCabin();
+    buildDashboard();
+    busTop = addScaledSprite("bus_top.png", "busTop", 512, 738);
+
+    buildHomeButton();
+    homeButton->runAction(
+        sequence(moveTo(1.5f, designPoint(950, 710)), moveTo(0.1f, designPoint(950, 720))));
+
+    progressBar = addScaledSprite("progress.png", "progressBar", 508, 1135, 101);
+    progressFill = addSprite(progressBar, "progressBar_4.png", "progressFill", {261, 37}, 1, 1, 101);
+
+    buildToolsAndDirt();
+    buildPanelMenu();
+    steeringTool = addScaledSprite("stearing_tools_0.png", "steeringTool", 1124, 554);
+    steeringTool->setScale(0.45f * xScale, 0.45f * yScale);
+    steeringTool->runAction(moveTo(0.25f, designPoint(967, 554)));
+    buildWheelMenu();
+
+    glassSlot = addScaledSprite("button_base.png", "glassSlot", -200, 420);
+    glassSlot->setScale(avgScale);
+    glassSlot->runAction(moveTo(0.25f, designPoint(64, 420)));
+    glassIcon = addScaledSprite("glass_icon.png", "glassIcon", -200, 420);
+    glassIcon->runAction(moveTo(0.25f, designPoint(64, 420)));
+    magnifier = addScaledSprite("magnifir.png", "magnifier", -200, 650, 100);
+    magnifier->setScale(0.25f * xScale, 0.25f * yScale);
+
+    buildMusicPlayer();
+    buildFinish();
+
+    glassArrow = addScaledSprite("arrow.png", "glassArrow", 0, 0);
+    glassArrow->setPosition(screenCentre() + Vec2{0, 100 * yScale});
+    glassArrow->setVisible(false);
+    pulse(glassArrow, 1.1f, 0.25f);
+
+    buildExitPopup();
+    registerListeners();
+    return true;
+}
+
+Sprite* RepairingScene::addSprite(Node* parent, const char* file, const std::string& name, Vec2 at,
+                                  float sx, float sy, int z) {
+    auto* sprite = Sprite::create(file);
+    sprite->setName(name);
+    sprite->setPosition(at);
+    sprite->setScale(sx, sy);
+    parent->addChild(sprite, z);
+    return sprite;
+}
+
+Sprite* RepairingScene::addLocal(const char* file, const char* name, float x, float y) {
+    return addSprite(dashboard, file, name, {x, y}, 1, 1);
+}
+
+Layer* RepairingScene::addParkedLayer(const char* name, int z) {
+    auto* layer = Layer::create();
+    layer->setName(name);
+    layer->setPosition(0, 2000);
+    addChild(layer, z);
+    return layer;
+}
+
+ColorLayer* RepairingScene::addShade(const char* name, int z) {
+    const Color4B shade{0, 0, 0, 100};
+    auto* layer = ColorLayer::createGradient(shade, shade);
+    layer->setName(name);
+    layer->setPosition(0, 2000);
+    addChild(layer, z);
+    return layer;
+}
+
+void RepairingScene::pulse(Node* node, float factor, float half) {
+    node->runAction(repeatForever(sequence(scaleTo(half, factor * xScale, factor * yScale),
+                                           scaleTo(half, xScale, yScale))));
+}
+
+void RepairingScene::buildCabin() {
+    road = addScaledSprite("main_road_0.png", "road", 0, 0);
+    road->setPosition(screenCentre());
+    brokenGlass = addScaledSprite("broken_mirror_1.png", "brokenGlass", 511, 521);
+    newGlass = addScaledSprite("glass.png", "newGlass", 511, 521);
+    newGlass->setScale(0.3f * xScale, 0.3f * yScale);
+    newGlass->runAction(hide());
+    glassTarget = addScaledSprite("music_part3.png", "glassTarget", 0, 0);
+    glassTarget->setPosition(screenCentre() + Vec2{0, 100});
+    glassTarget->setVisible(false);
+    rightWiper = addScaledSprite("wiper_0.png", "rightWiper", 736, 537);
+    rightWiper->setFlippedX(true);
+    leftWiper = addScaledSprite("wiper_0.png", "leftWiper", 255, 537);
+    sideMirror = addScaledSprite("side_mirror.png", "sideMirror", 87, 659);
+    busSide1 = addScaledSprite("bus_side1.png", "busSide1", 108, 535);
+    busSide2 = addScaledSprite("bus_side2.png", "busSide2", 924, 520);
+}
+
+void RepairingScene::buildDashboard() {
+    dashboard = addScaledSprite("bus_base.png", "dashboard", 512, 170);
+    steeringBase = addLocal("bus_stearing_base.png", "steeringBase", 747, 292);
+    middlePanel = addScaledSprite("bus_midde_n.png", "middlePanel", 512, 339);
+    mapBase = addLocal("bus_map_base.png", "mapBase", 158, 301);
+    for (int k = 0; k < kMeters; ++k) {
+        Vec2 at = kMeterPoints[k];
+        metersOff[k] = addLocal(numberedFile("meter_%d_0.png", k).c_str(),
+                                indexed("metersOff", k).c_str(), at.x, at.y);
+        metersOn[k] = addLocal(numberedFile("meter_%d.png", k).c_str(),
+                               indexed("metersOn", k).c_str(), at.x, at.y);
+        metersOn[k]->setOpacity(0);
+    }
+    steeringBase1 = addLocal("stearing_base_1.png", "steeringBase1", 809, 241);
+    rightLightBase1 = addLocal("lighr_right_base.png", "rightLightBase1", 982, 279);
+    rightLightBase2 = addLocal("lighr_right_base.png", "rightLightBase2", 981, 319);
+    rightLight1 = addLocal("light_right_1.png", "rightLight1", 982, 279);
+    rightLight2 = addLocal("light_right_2.png", "rightLight2", 981, 319);
+    mapOff = addLocal("map_1.png", "mapOff", 155, 320);
+    mapOn = addLocal("map.png", "mapOn", 155, 320);
+    mapOn->setOpacity(0);
+    gearBase = addLocal("gear_base.png", "gearBase", 378, 276);
+    gear1 = addLocal("gear_1.png", "gear1", 378, 276);
+    gearUpTarget = addLocal("music_part1.png", "gearUpTarget", 378, 341);
+    gearUpTarget->setVisible(false);
+    gear2 = addLocal("gear_2.png", "gear2", 378, 276);
+    gear2->setVisible(false);
+    gearDownTarget = addLocal("music_part1.png", "gearDownTarget", 378, 211);
+    gearDownTarget->setVisible(false);
+    lightBase = addLocal("light_base.png", "lightBase", 159, 220);
+    light = addLocal("light_1.png", "light", 159, 220);
+}
+
+void RepairingScene::buildToolsAndDirt() {
+    cleanerSlot = addScaledSprite("button_base.png", "cleanerSlot", 0, 0);
+    cleanerSlot->setPosition(visibleOrigin.x - 200 * xScale, visibleOrigin.y + 650 * yScale - 100);
+    cleanerSlot->setScale(avgScale);
+    cleanerSlot->runAction(moveTo(0.25f, designPoint(65, 560)));
+    screwdriverSlot = addScaledSprite("button_base.png", "screwdriverSlot", 1124, 422);
+    screwdriverSlot->setScale(avgScale);
+    screwdriverSlot->runAction(moveTo(0.25f, designPoint(953, 422)));
+    steeringToolSlot = addScaledSprite("button_base.png", "steeringToolSlot", 1124, 550);
+    steeringToolSlot->setScale(avgScale);
+    steeringToolSlot->runAction(moveTo(0.25f, designPoint(953, 560)));
+    magnifierSlot = addScaledSprite("button_base.png", "magnifierSlot", -200, 442, 100);
+    magnifierSlot->setScale(avgScale);
+
+    cleaner = addScaledSprite("cleaner_applier.png", "cleaner", -200, 560);
+    cleaner->setScale(0.5f * xScale, 0.5f * yScale);
+    cleaner->runAction(moveTo(0.25f, designPoint(65, 560)));
+
+    for (int k = 0; k < kDirt; ++k) {
+        dirtArrows[k] = addScaledSprite("arrow.png", indexed("dirtArrows", k).c_str(),
+                                        kDirtArrowPoints[k].x, kDirtArrowPoints[k].y);
+        dirtArrows[k]->setVisible(false);
+        pulse(dirtArrows[k], 1.1f, 0.2f);
+        dirt[k] = addScaledSprite(numberedFile("dirty_%d.png", k).c_str(),
+                                  indexed("dirt", k).c_str(), kDirtPoints[k].x, kDirtPoints[k].y);
+    }
+
+    screwdriver = addScaledSprite("screwdriver_applier.png", "screwdriver", 1124, 421);
+    screwdriver->setScale(0.7f * xScale, 0.7f * yScale);
+    screwdriver->runAction(moveTo(0.25f, designPoint(951, 421)));
+
+    for (int k = 0; k < kBolts; ++k) {
+        bolts[k] = addSprite(this, "bolt.png", indexed("bolts", k), designPoint(kBoltX[k], 377), 1, 1);
+        looseBoltHomes[k] = designPoint(kBoltX[k], 388);
+        looseBolts[k] = addSprite(this, "bolt_applied.png", indexed("looseBolts", k),
+                                  looseBoltHomes[k], 1, 1);
+        looseBolts[k]->runAction(hide());
+        // Built at their own size: the first pulse takes them to the scaled size.
+        boltArrows[k] = addSprite(this, "arrow.png", indexed("boltArrows", k),
+                                  designPoint(kBoltX[k], 437), 1, 1);
+        boltArrows[k]->setRotation(45);
+        boltArrows[k]->setVisible(false);
+        pulse(boltArrows[k], 1.1f, 0.2f);
+    }
+
+    steeringWheel = addScaledSprite("stearing_n.png", "steeringWheel", 812, 189);
+    steeringWheel->setScale(avgScale);
+    screwdriverTip = addScaledSprite("bolt.png", "screwdriverTip", 64, 540);
+    screwdriverTip->setScale(0.5f * xScale, 0.5f * yScale);
+    screwdriverTip->setVisible(false);
+}
+
+void RepairingScene::buildPanelMenu() {
+    panelMenu = addParkedLayer("panelMenu", 101);
+    panelShade = addShade("panelShade", 100);
+    panelMenuBoard = addSprite(panelMenu, "stearing_menu.png", "panelMenuBoard",
+                               screenCentre() + Vec2{0, 50 * yScale}, xScale, yScale);
+    panelMenuClose = addSprite(panelMenu, "close_btn.png", "panelMenuClose", designPoint(730, 576),
+                               avgScale, yScale);
+    for (int k = 0; k < kChoices; ++k)
+        panelThumbs[k] = addSprite(panelMenu, numberedFile("bus_midde_thumb_%d.png", k).c_str(),
+                                   indexed("panelThumbs", k),
+                                   designPoint(kThumbPoints[k].x, kThumbPoints[k].y), xScale, yScale);
+}
+
+void RepairingScene::buildWheelMenu() {
+    wheelMenu = addParkedLayer("wheelMenu", 200);
+    wheelShade = addShade("wheelShade", 100);
+    Size size = wheelMenu->getContentSize();
+    wheelMenuBoard = addSprite(wheelMenu, "stearing_menu.png", "wheelMenuBoard",
+                               {size.width / 2, size.height / 2 + 50 * yScale}, xScale, yScale);
+    wheelMenuClose = addSprite(wheelMenu, "close_btn.png", "wheelMenuClose", designPoint(734, 577),
+                               xScale, yScale);
+    steeringTarget = addScaledSprite("light_right_1.png", "steeringTarget", 800, 79);
+    steeringTarget->setVisible(false);
+    for (int k = 0; k < kChoices; ++k)
+        wheelThumbs[k] = addSprite(wheelMenu, numberedFile("stearing_thumb_%d.png", k).c_str(),
+                                   indexed("wheelThumbs", k),
+                                   designPoint(kThumbPoints[k].x, kThumbPoints[k].y), xScale, yScale);
+    steeringArrow = addScaledSprite("arrow.png", "steeringArrow", 768, 122);
+    steeringArrow->setScale(1.5f * xScale, 1.5f * yScale);
+    steeringArrow->setRotation(-80);
+    steeringArrow->setVisible(false);
+    steeringArrow->runAction(
+        repeatForever(sequence(scaleTo(0.2f, 1.6f * xScale, 1.6f * yScale),
+                               scaleTo(0.2f, 1.5f * xScale, 1.5f * yScale))));
+}
+
+void RepairingScene::buildMusicPlayer() {
+    musicPlayer = Layer::create();
+    musicPlayer->setName("musicPlayer");
+    musicPlayer->setPosition(0, 0);
+    addChild(musicPlayer, 0);
+    wire = addSprite(musicPlayer, "wire.png", "wire", designPoint(519, 765), xScale, yScale);
+    playerPart2 = addSprite(musicPlayer, "music_part2.png", "playerPart2", designPoint(514, 641),
+                            xScale, yScale);
+    playerPart2->setVisible(false);
+    for (int k = 0; k < 3; ++k)
+        playerParts[k] = addSprite(musicPlayer, "pop_up_music_base.png", indexed("playerParts", k),
+                                   designPoint(514, 641), xScale, yScale);
+
+    musicPopup = addParkedLayer("musicPopup", 200);
+    musicShade = addShade("musicShade", 100);
+    playerTarget = addSprite(musicPlayer, "light_right_1.png", "playerTarget", designPoint(567, 591),
+                             xScale, yScale);
+    playerTarget->setVisible(false);
+    Size size = musicPopup->getContentSize();
+    musicBoard = addSprite(musicPopup, "watch_base.png", "musicBoard",
+                           {size.width / 2, size.height / 2}, xScale, yScale);
+    musicClose = addSprite(musicPopup, "close_btn.png", "musicClose", designPoint(725, 529), xScale,
+                           yScale);
+    musicCase = addSprite(musicPopup, "pop_up_music_base.png", "musicCase", designPoint(512, 440),
+                          xScale, yScale);
+
+    gearArrow = addScaledSprite("arrow.png", "gearArrow", 330, 365);
+    gearArrow->setVisible(false);
+    pulse(gearArrow, 1.1f, 0.2f);
+
+    musicTarget = addSprite(musicPopup, "light_right_1.png", "musicTarget", designPoint(512, 440), 1, 1);
+    musicTarget->setVisible(false);
+    magnifierArrow = addScaledSprite("arrow2.png", "magnifierArrow", 572, 607);
+    magnifierArrow->setRotation(70);
+    magnifierArrow->setVisible(false);
+    pulse(magnifierArrow, 1.1f, 0.2f);
+
+    for (int k = 0; k < kMusicParts; ++k) {
+        musicPartHomes[k] = designPoint(kMusicHomePoints[k].x, kMusicHomePoints[k].y);
+        musicParts[k] = addSprite(musicPopup, numberedFile("music_part%d.png", k).c_str(),
+                                  indexed("musicParts", k), musicPartHomes[k], 0.4f * xScale,
+                                  0.4f * yScale);
+    }
+    musicPart2Shape = addSprite(musicPopup, "hidden_music_part2.png", "musicPart2Shape",
+                                designPoint(340, 288), xScale, yScale);
+    musicPart2Shape->setVisible(false);
+}
+
+void RepairingScene::buildFinish() {
+    doneShade = addShade("doneShade", 100);
+    Size size = doneShade->getContentSize();
+    wellDoneNote = addSprite(doneShade, "welldone_note.png", "wellDoneNote",
+                             {size.width / 2, size.height / 2 + 50 * yScale}, xScale, yScale);
+    okButton = addSprite(doneShade, "ok_btn.png", "okButton", designPoint(510, 322), avgScale,
+                         avgScale);
+    okButton->runAction(repeatForever(
+        sequence(scaleTo(0.25f, 1.1f * avgScale), scaleTo(0.25f, avgScale))));
+}
+
+// ---- touches ----------------------------------------------------------------------------------
+
+bool RepairingScene::onTouchBegan(Touch* touch, Event*) {
+    Vec2 p = touch->getLocation();
+    Vec2 inMusic = musicPopup->convertToNodeSpace(p);
+    Vec2 inPanel = panelMenu->convertToNodeSpace(p);
+    Vec2 inWheel = wheelMenu->convertToNodeSpace(p);
+
+    if (hit(musicClose, inMusic)) closeMusicPopup();
+    if (hit(panelMenuClose, inPanel)) closePanelMenu();
+    if (hit(wheelMenuClose, inWheel)) closeWheelMenu();
+    if (hit(okButton, doneShade->convertToNodeSpace(p))) ClickedOk(okButton);
+
+    if (touchActive) {
+        if (hit(homeButton, p)) {
+            // Here Home presses on its per-axis scale, and keeps that scale afterwards.
+            pressScaled(homeButton);
+            runCallback(homeButton, &GameLayer::ClickedHome);
+        }
+        Vec2 inDash = dashboard->convertToNodeSpace(p);
+        if (gearUpReady && hit(gearUpTarget, inDash)) shiftUp();
+        if (gearDownReady && hit(gearDownTarget, inDash)) shiftDown();
+        if (cleanerReady && hit(cleanerSlot, p)) pickCleaner();
+        if (screwdriverReady && hit(screwdriverSlot, p)) pickScrewdriver();
+        if (steeringToolReady && hit(steeringToolSlot, p)) pickSteeringTool();
+        if (steeringToolReady && hit(magnifierSlot, p)) pickMagnifier();
+        if (hit(glassIcon, p)) pickGlass();
+    }
+
+    for (int k = 0; k < kMusicParts; ++k) {
+        if (!hit(musicParts[k], inMusic)) continue;
+        musicPartHeld[k] = true;
+        musicParts[k]->runAction(scaleTo(0.25f, xScale, yScale));
+        playEffect("tools_picked.mp3");
+    }
+    for (int k = 0; k < kChoices; ++k) {
+        if (hit(panelThumbs[k], inPanel)) choosePanel(k, p);
+        if (hit(wheelThumbs[k], inWheel)) chooseWheel(k, p);
+    }
+    popupHitTests(p);
+    return true;
+}
+
+void RepairingScene::onTouchMoved(Touch* touch, Event*) {
+    Vec2 p = touch->getLocation();
+    if (cleanerSelected) {
+        cleaner->setPosition(p);
+        cleaningTest();
+    }
+    if (screwdriverSelected) {
+        screwdriver->setPosition(p);
+        boltTest();
+    }
+    if (steeringToolSelected) {
+        steeringTool->setPosition(p);
+        steeringTest();
+    }
+    if (glassSelected) {
+        glassIcon->setPosition(p);
+        windscreenTest();
+    }
+    if (magnifierSelected) {
+        magnifier->setPosition(p);
+        playerTest();
+    }
+    dragMusicParts(musicPopup->convertToNodeSpace(p));
+    logTouchMoved(touch);
+}
+
+void RepairingScene::onTouchEnded(Touch*, Event*) {
+    releaseTools();
+    releaseMusicParts();
+}
+
+void RepairingScene::onTouchCancelled(Touch* touch, Event*) {
+    // Touches are never cancelled by the game; the point is read and nothing else happens.
+    (void)touch->getLocation();
+}
+
+// ---- tools ------------------------------------------------------------------------------------
+
+void RepairingScene::showHints(Hint which) {
+    for (int k = 0; k < kDirt; ++k) dirtArrows[k]->setVisible(which == Hint::Dirt && dirtLeft[k]);
+    for (int k = 0; k < kBolts; ++k)
+        boltArrows[k]->setVisible(which == Hint::Bolts && boltArrowOn[k]);
+    // The single arrows show on pick-up even when their task is done.
+    steeringArrow->setVisible(which == Hint::Steering);
+    magnifierArrow->setVisible(which == Hint::Magnifier);
+    glassArrow->setVisible(which == Hint::Glass);
+}
+
+void RepairingScene::pickCleaner() {
+    cleanerSelected = true;
+    cleanerReady = false;
+    cleaner->setScale(xScale, yScale);
+    cleaner->setLocalZOrder(10);
+    playEffect("tools_picked.mp3");
+    scheduleOnce(&RepairingScene::soundForCloth, 0.4f);
+    showHints(Hint::Dirt);
+}
+
+void RepairingScene::pickScrewdriver() {
+    screwdriverSelected = true;
+    screwdriverReady = false;
+    screwdriver->runAction(scaleTo(0.25f, xScale, yScale));
+    screwdriver->setLocalZOrder(10);
+    playEffect("tools_picked.mp3");
+    showHints(Hint::Bolts);
+}
+
+void RepairingScene::pickSteeringTool() {
+    steeringToolSelected = true;
+    steeringToolReady = false;
+    steeringTool->runAction(scaleTo(0.25f, xScale, yScale));
+    steeringTool->setLocalZOrder(10);
+    playEffect("tools_picked.mp3");
+    showHints(Hint::Steering);
+}
+
+void RepairingScene::pickMagnifier() {
+    // The shared ready flag stays set: the magnifier can always be taken up again.
+    magnifierSelected = true;
+    magnifier->runAction(scaleTo(0.25f, xScale, yScale));
+    magnifier->setLocalZOrder(500);
+    playEffect("tools_picked.mp3");
+    showHints(Hint::Magnifier);
+}
+
+void RepairingScene::pickGlass() {
+    glassSelected = true;
+    glassIcon->runAction(scaleTo(0.1f, 2.5f * xScale, 2.5f * yScale));
+    glassIcon->setLocalZOrder(50);
+    playEffect("tools_picked.mp3");
+    showHints(Hint::Glass);
+}
+
+void RepairingScene::releaseTools() {
+    if (cleanerSelected) {
+        cleanerSelected = false;
+        cleaner->setLocalZOrder(1);
+        cleaner->setPosition(designPoint(65, 560));
+        cleaner->setScale(0.5f * xScale, 0.5f * yScale);
+        scheduleOnce(&RepairingScene::scheduleForCleanerTool, 0.85f);
+        Audio::instance().stopAllEffects();
+        for (int k = 0; k < kDirt; ++k)
+            if (dirtLeft[k]) dirtArrows[k]->setVisible(true);
+        playEffect("tool_fly_back.mp3");
+    }
+    if (screwdriverSelected) {
+        screwdriverSelected = false;
+        screwdriver->setLocalZOrder(1);
+        screwdriver->runAction(spawn(moveTo(0.25f, designPoint(951, 421)),
+                                     scaleTo(0.5f, 0.7f * xScale, 0.7f * yScale)));
+        scheduleOnce(&RepairingScene::scheduleForScrewTool, 0.85f);
+        for (int k = 0; k < kBolts; ++k)
+            if (boltArrowOn[k]) boltArrows[k]->setVisible(true);
+        playEffect("tool_fly_back.mp3");
+    }
+    if (steeringToolSelected) {
+        steeringToolSelected = false;
+        steeringTool->setLocalZOrder(1);
+        steeringTool->runAction(spawn(moveTo(0.25f, designPoint(967, 554)),
+                                      scaleTo(0.5f, 0.45f * xScale, 0.45f * yScale)));
+        if (steeringArrowOn) steeringArrow->setVisible(true);
+        playEffect("tool_fly_back.mp3");
+        scheduleOnce(&RepairingScene::scheduleForStearingTool, 2.0f);
+    }
+    if (magnifierSelected) {
+        magnifierSelected = false;
+        magnifier->setLocalZOrder(100);
+        magnifier->runAction(spawn(moveTo(0.25f, designPoint(65, 550)),
+                                   scaleTo(0.5f, 0.25f * xScale, 0.25f * yScale)));
+        if (magnifierArrowOn) magnifierArrow->setVisible(true);
+        playEffect("tool_fly_back.mp3");
+        scheduleOnce(&RepairingScene::scheduleForStearingTool, 2.0f);
+    }
+    if (glassSelected) {
+        glassSelected = false;
+        glassIcon->runAction(sequence(wait(0.25f), show(),
+                                      spawn(moveTo(0.25f, designPoint(65, 420)),
+                                            scaleTo(0.5f, xScale, yScale))));
+        glassIcon->setLocalZOrder(1);
+        if (glassArrowOn) glassArrow->setVisible(true);
+        playEffect("tool_fly_back.mp3");
+    }
+}
+
+void RepairingScene::scheduleForCleanerTool(float) { cleanerReady = true; }
+void RepairingScene::scheduleForScrewTool(float) { screwdriverReady = true; }
+void RepairingScene::scheduleForStearingTool(float) { steeringToolReady = true; }
+
+void RepairingScene::scheduleForTouchOn(float) {
+    touchActive = true;
+    cleanerReady = true;
+    screwdriverReady = true;
+    steeringToolReady = true;
+}
+
+// ---- dashboard and windscreen -----------------------------------------------------------------
+
+void RepairingScene::cleaningTest() {
+    for (int k = 0; k < kDirt; ++k) {
+        if (!dirt[k]->isVisible() || !overlaps(cleaner, dirt[k])) continue;
+        dirtArrows[k]->setVisible(false);
+        int opacity = dirt[k]->getOpacity() - 5;
+        dirt[k]->setOpacity(static_cast<uint8_t>(opacity < 0 ? 0 : opacity));
+        if (opacity <= 5) {
+            dirt[k]->setVisible(false);
+            ++dirtCleaned;
+            dirtLeft[k] = false;
+            log("opacity of %d =%d  && t=%d", k, opacity, dirtCleaned);
+        }
+    }
+    if (dirtCleaned == kDirt && !cleaningDone) {
+        ++progressCount;
+        cleanerSelected = false;
+        Audio::instance().stopAllEffects();
+        // Plain 0.5, not the scaled rest size of a release.
+        cleaner->runAction(spawn(moveTo(0.25f, designPoint(65, 560)), scaleTo(0.5f, 0.5f)));
+        scheduleOnce(&RepairingScene::progressBar_method, 1.0f);
+        cleaningDone = true;
+        log("tooldone=%d", progressCount);
+        scheduleOnce(&RepairingScene::scheduleFormap, 0.5f);
+        particleMethod("full_clean_particles.plist", 1.0f, 0.3f, designPoint(512, 170));
+        scheduleOnce(&RepairingScene::soundForSparkle, 1.0f);
+    }
+}
+
+void RepairingScene::soundForCloth(float) { playEffect("toolwipe.mp3", true, 5.0f, 0.0f, 1.0f); }
+
+void RepairingScene::scheduleFormap(float) {
+    auto threePulses = [] { return repeat(sequence(scaleTo(0.2f, 1.05f), scaleTo(0.2f, 1.0f)), 3); };
+    mapOff->setOpacity(0);
+    mapOn->setOpacity(255);
+    mapOn->runAction(threePulses());
+    for (int k = 0; k < kMeters; ++k) {
+        metersOff[k]->setOpacity(0);
+        metersOn[k]->setOpacity(255);
+        metersOn[k]->runAction(threePulses());
+    }
+}
+
+void RepairingScene::windscreenTest() {
+    if (!glassIcon->getBoundingBox().containsPoint(glassTarget->getPosition())) return;
+    glassSelected = false;
+    glassArrowOn = false;
+    glassArrow->setVisible(false);
+    newGlass->runAction(sequence(wait(0.2f), show(), scaleTo(0.25f, 1.05f * xScale, 1.05f * yScale),
+                                 scaleTo(0.1f, xScale, yScale)));
+    brokenGlass->runAction(hide());
+    glassIcon->setPosition(screenCentre() + Vec2{0, 100 * yScale});
+    glassIcon->runAction(sequence(wait(0.2f), scaleTo(0.1f, 4 * xScale, 4 * yScale), fadeOut(0.2f),
+                                  scaleTo(0, xScale, yScale), moveTo(0, designPoint(64, 420)),
+                                  wait(0.5f), fadeIn(0.2f)));
+    scheduleOnce(&RepairingScene::soundForMirrorScale, 0.3f);
+    particleMethod1("particle_for_screw_tool.plist", 1.0f, 0.4f, designPoint(428, 570));
+    if (!glassDone) {
+        ++progressCount;
+        glassDone = true;
+        scheduleOnce(&RepairingScene::progressBar_method, 0.35f);
+    }
+}
+
+void RepairingScene::soundForMirrorScale(float) { playEffect("sound_for_mirror.mp3"); }
+
+// ---- middle panel -----------------------------------------------------------------------------
+
+void RepairingScene::boltTest() {
+    Vec2 at = screwdriver->getPosition();
+    screwdriverTip->setPosition(at.x + 40, at.y - 45 * yScale);
+    for (int k = 0; k < kBolts; ++k) {
+        log("bolt[%d] =%d", k, boltIn[k] ? 1 : 0);
+        if (!boltReady || !boltIn[k] || !bolts[k]->isVisible() || !overlaps(screwdriverTip, bolts[k]))
+            continue;
+        screwdriverSelected = false;
+        screwdriver->setPosition(screwdriverSpots[k]);
+        boltReady = false;
+        currentBolt = k;
+        boltIn[k] = false;
+        boltArrows[k]->setVisible(false);
+        boltArrowOn[k] = false;
+        log("..........bolt[%d] =%d", k, boltIn[k] ? 1 : 0);
+        scheduleOnce(&RepairingScene::screwMoveMent, 0.0f);
+        scheduleOnce(&RepairingScene::boltDoneSchedule, 0.5f);
+    }
+}
+
+void RepairingScene::boltDoneSchedule(float) { boltReady = true; }
+
+void RepairingScene::screwMoveMent(float) {
+    const int b = currentBolt;
+    screwdriver->runAction(jumpBy(0.4f, {0, 0}, 10, 4));
+    ++boltsOut;
+    boltArrowOn[b] = false;
+    // Rises about 4 design units in two steps (a relative move: no screen origin in it).
+    const Vec2 rise{0, 2 * xScale};
+    bolts[b]->runAction(sequence(wait(0.1f), moveBy(0.1f, rise), wait(0.1f), moveBy(0.1f, rise), hide()));
+    playEffect("open_screw.mp3");
+    scheduleOnce(&RepairingScene::soundForScrewDriver, 0.3f);
+    looseBolts[b]->runAction(sequence(wait(0.4f), show()));
+    if (boltsOut <= 3) scheduleOnce(&RepairingScene::screwChange, 0.45f);
+    if (boltsOut != 4) return;
+
+    boltsOut = 5;
+    for (Sprite* arrow : boltArrows) arrow->setPosition(36346, 58383);
+    log("bolt_no_done=%d", boltsOut);
+    panelMenu->runAction(sequence(wait(1.45f), moveTo(1.0f, Vec2{0, 0})));
+    panelShade->runAction(sequence(wait(1.45f), moveTo(0, Vec2{0, 0})));
+    touchActive = false;
+    screwdriver->runAction(sequence(wait(1.45f), spawn(moveTo(0.25f, designPoint(951, 421)),
+                                                       scaleTo(0.5f, 0.7f * xScale, 0.7f * yScale))));
+    const Vec2 away{0, 2000 * yScale};
+    middlePanel->runAction(sequence(wait(1.45f), moveBy(1.0f, away)));
+    for (int j = 0; j < kBolts; ++j) {
+        looseBolts[j]->runAction(sequence(wait(1.45f), moveBy(1.0f, away), hide(),
+                                          moveTo(0, looseBoltHomes[j])));
+        boltIn[j] = true;
+    }
+    scheduleOnce(&RepairingScene::screwChange, 2.45f);
+}
+
+void RepairingScene::screwChange(float) {
+    // The screwdriver is in hand again: the next move of a finger brings it there.
+    screwdriverSelected = true;
+    Audio::instance().stopAllEffects();
+    if (boltsOut > 3) {
+        boltsOut = 0;
+        for (int k = 0; k < kBolts; ++k) {
+            boltArrowOn[k] = true;
+            boltIn[k] = true;
+        }
+    }
+}
+
+void RepairingScene::soundForScrewDriver(float) { playEffect("screwdriver.mp3"); }
+
+void RepairingScene::panelBack(const std::string& image) {
+    for (Sprite* b : bolts) b->setPosition(b->getPosition() - Vec2{0, 4 * yScale});
+    middlePanel->setTexture(image);
+    middlePanel->runAction(sequence(wait(0.5f), moveTo(0.5f, designPoint(512, 339))));
+    for (Sprite* b : bolts) b->runAction(sequence(wait(1.5f), show()));
+}
+
+void RepairingScene::closePanelMenu() {
+    playEffect("click.wav");
+    pressScaled(panelMenuClose);
+    panelMenu->runAction(sequence(wait(0.2f), moveTo(1.0f, designPoint(0, 2000))));
+    panelShade->runAction(sequence(wait(1.1f), moveTo(0, designPoint(0, 2000))));
+    touchActive = true;
+    panelBack("bus_midde_n.png");
+    panelFinish();
+}
+
+void RepairingScene::choosePanel(int k, Vec2 touchPoint) {
+    particleMethod("train_selection_new_train_available.plist", 0.2f, 0.2f, touchPoint);
+    playEffect("popupItems_click_sound.wav");
+    pressScaled(panelThumbs[k]);
+    panelBack(numberedFile("bus_midde_%d.png", k));
+    panelMenu->runAction(sequence(wait(0.4f), moveTo(1.0f, designPoint(0, 2000))));
+    panelShade->runAction(sequence(wait(1.3f), moveTo(0, designPoint(0, 2000))));
+    scheduleOnce(&RepairingScene::scheduleForTouchOn, 2.0f);
+    panelFinish();
+}
+
+void RepairingScene::panelFinish() {
+    if (panelDone) return;
+    ++progressCount;
+    panelDone = true;
+    scheduleOnce(&RepairingScene::progressBar_method, 1.2f);
+    particleMethod1("particle_for_screw_tool.plist", 1.0f, 0.4f, designPoint(528, 370));
+    scheduleOnce(&RepairingScene::soundForSparkle, 1.0f);
+}
+
+// ---- steering wheel ---------------------------------------------------------------------------
+
+void RepairingScene::steeringTest() {
+    if (!overlaps(steeringTool, steeringTarget)) return;
+    steeringToolSelected = false;
+    steeringArrowOn = false;
+    steeringArrow->setVisible(false);
+    schedule(&RepairingScene::soundForSteeringTool, 0.3f, 3, 0.05f);
+    steeringToolFrames = Animation::create(
+        {"stearing_tools_1.png", "stearing_tools_2.png", "stearing_tools_0.png"}, 0.3f);
+    steeringTool->runAction(sequence(moveTo(0, designPoint(800, 100)),
+                                     repeat(animate(steeringToolFrames), 2), wait(0.3f),
+                                     spawn(moveTo(0.25f, designPoint(967, 554)),
+                                           scaleTo(0.5f, 0.45f * xScale, 0.45f * yScale))));
+    steeringWheel->runAction(sequence(wait(1.8f), moveTo(0.1f, designPoint(812, 234))));
+    wheelMenu->runAction(sequence(wait(2.0f), moveTo(0.2f, Vec2{0, 0})));
+    wheelShade->runAction(sequence(wait(2.1f), moveTo(0, Vec2{0, 0})));
+    touchActive = false;
+}
+
+void RepairingScene::soundForSteeringTool(float) { playEffect("open_screw.mp3"); }
+
+void RepairingScene::wheelSettle() {
+    steeringWheel->runAction(sequence(wait(0.25f), moveTo(0.5f, designPoint(812, 189)),
+                                      rotateBy(0.1f, 10), rotateBy(0.1f, -10), rotateBy(0.1f, -10),
+                                      rotateBy(0.1f, 10)));
+}
+
+void RepairingScene::closeWheelMenu() {
+    pressScaled(wheelMenuClose);
+    wheelMenu->runAction(sequence(wait(0.2f), moveTo(1.0f, designPoint(0, 2000))));
+    wheelShade->runAction(sequence(wait(1.1f), moveTo(0, designPoint(0, 2000))));
+    touchActive = true;
+    steeringWheel->setTexture("stearing_n.png");
+    wheelSettle();
+    scheduleOnce(&RepairingScene::scheduleForStearingTool, 1.2f);
+    scheduleOnce(&RepairingScene::scheduleForTouchOn, 2.0f);
+    if (steeringDone) return;
+    ++progressCount;
+    steeringDone = true;
+    scheduleOnce(&RepairingScene::progressBar_method, 1.5f);
+    particleMethod1("particlefor_tool_done.plist", 1.0f, 0.4f, designPoint(512, 300));
+    scheduleOnce(&RepairingScene::soundForSparkle, 1.0f);
+}
+
+void RepairingScene::chooseWheel(int k, Vec2 touchPoint) {
+    app::pressAnimation(wheelThumbs[k], xScale, yScale, 0.9f);
+    particleMethod("train_selection_new_train_available.plist", 0.2f, 0.2f, touchPoint);
+    playEffect("popupItems_click_sound.wav");
+    steeringWheel->setTexture(numberedFile("stearing_0%d.png", k));
+    wheelSettle();
+    wheelMenu->runAction(sequence(wait(0.4f), moveTo(1.0f, designPoint(0, 2000))));
+    wheelShade->runAction(sequence(wait(1.3f), moveTo(0, designPoint(0, 2000))));
+    scheduleOnce(&RepairingScene::scheduleForStearingTool, 1.2f);
+    scheduleOnce(&RepairingScene::scheduleForTouchOn, 2.0f);
+    if (steeringDone) return;
+    ++progressCount;
+    steeringDone = true;
+    scheduleOnce(&RepairingScene::progressBar_method, 1.5f);
+    particleMethod1("particle_steering_clean_stars.plist", 1.0f, 0.3f, designPoint(710, 120));
+    scheduleOnce(&RepairingScene::soundForSparkle, 1.0f);
+}
+
+// ---- music player -----------------------------------------------------------------------------
+
+void RepairingScene::playerTest() {
+    Vec2 target = musicPlayer->convertToWorldSpace(playerTarget->getPosition());
+    if (!magnifier->getBoundingBox().containsPoint(target)) return;
+    magnifierSelected = false;
+    magnifierArrowOn = false;
+    magnifierArrow->setVisible(false);
+    magnifier->setPosition(designPoint(557, 594));
+    auto grow = [this] { return sequence(scaleTo(0.15f, 1.1f * xScale, 1.1f * yScale), scaleTo(0.15f, 1.0f)); };
+    magnifier->runAction(sequence(wait(0.1f), grow(), grow(), grow(), wait(0.1f),
+                                  spawn(moveTo(0.25f, designPoint(65, 550)),
+                                        scaleTo(0.5f, 0.25f * xScale, 0.25f * yScale))));
+    musicPopup->runAction(sequence(wait(0.9f), moveTo(0.5f, Vec2{0, 0})));
+    musicShade->runAction(sequence(wait(1.3f), moveTo(0, Vec2{0, 0})));
+    playEffect("door_click.wav");
+    touchActive = false;
+}
+
+void RepairingScene::closeMusicPopup() {
+    pressScaled(musicClose);
+    musicPopup->runAction(sequence(wait(0.2f), moveTo(1.0f, designPoint(0, 2000))));
+    musicShade->runAction(sequence(wait(1.1f), moveTo(0, designPoint(0, 2000))));
+    touchActive = true;
+}
+
+void RepairingScene::dragMusicParts(Vec2 inPopup) {
+    const Vec2 target = musicTarget->getPosition();
+    for (int k = 0; k < 3; ++k) {
+        if (!musicPartHeld[k]) continue;
+        musicParts[k]->setPosition(inPopup);
+        const Sprite* shape = musicParts[k];
+        if (k == 2) {
+            // The tape is small: its drop is judged on its own shape, not the whole picture.
+            musicPart2Shape->setPosition(inPopup);
+            shape = musicPart2Shape;
+        }
+        if (!musicSlotOpen[k] || !shape->getBoundingBox().containsPoint(target)) continue;
+        musicPartHeld[k] = false;
+        ++musicPartCount;
+        musicSlotOpen[k] = false;
+        musicPartPlaced[k] = true;
+        log(k == 2 ? "music_part_count22=%d" : "music_part_count=%d", musicPartCount);
+        musicParts[k]->setPosition(designPoint(513, 438));
+        particleMethod("brush_clean.plist", 0.2f, 0.2f, designPoint(513, 438));
+        scheduleOnce(&RepairingScene::soundForSparkle1, 0.2f);
+        auto squeeze = sequence(scaleTo(0.1f, 0.95f * xScale, yScale), scaleTo(0.1f, xScale, yScale));
+        musicParts[k]->runAction(repeat(std::move(squeeze), 2));
+    }
+    if (!musicPartHeld[3]) return;
+    musicParts[3]->setPosition(inPopup);
+    if (musicPartCount != 3 || !musicSlotOpen[3] ||
+        !musicParts[3]->getBoundingBox().containsPoint(target))
+        return;
+    musicPartHeld[3] = false;
+    ++musicPartCount;
+    log("music_part_count=%d", musicPartCount);
+    musicParts[3]->setPosition(designPoint(512, 440));
+    if (musicPartCount == kMusicParts && !musicDone) finishPlayer();
+}
+
+void RepairingScene::finishPlayer() {
+    ++progressCount;
+    musicSlotOpen[3] = false;
+    musicDone = true;
+    musicPopup->runAction(moveTo(0.5f, designPoint(0, 2000)));
+    musicShade->runAction(sequence(wait(0.4f), moveTo(0, designPoint(0, 2000))));
+    for (int k = 0; k < 3; ++k) playerParts[k]->setTexture(kWholePlayer[k]);
+    musicPlayer->runAction(sequence(wait(0.9f), moveBy(0.25f, {0, 100 * yScale})));
+    playerPart2->setVisible(true);
+    scheduleOnce(&RepairingScene::progressBar_method, 1.45f);
+    // A negative time: the hide fires before the show, so the notes stay on from 1 s.
+    particleMethod1("colorfull_notes.plist", 1.0f, -1.0f, designPoint(512, 729));
+    scheduleOnce(&RepairingScene::soundForBusStart, 1.0f);
+}
+
+void RepairingScene::releaseMusicParts() {
+    for (int k = 0; k < kMusicParts; ++k) {
+        if (!musicPartHeld[k]) continue;
+        musicPartHeld[k] = false;
+        if (!musicPartPlaced[k])
+            musicParts[k]->runAction(spawn(moveTo(0.25f, musicPartHomes[k]),
+                                           scaleTo(0.5f, 0.4f * xScale, 0.4f * yScale)));
+        playEffect("tool_fly_back.mp3");
+    }
+}
+
+void RepairingScene::soundForSparkle1(float) { playEffect("hair_clip.mp3"); }
+
+void RepairingScene::soundForBusStart(float) {
+    // The tune follows the sound switch like everything else.
+    if (MUSIC != 1) return;
+    Audio::instance().playBackgroundMusic("busstart.wav", true);
+    Audio::instance().setBackgroundMusicVolume(0.3f);
+}
+
+// ---- progress and bursts ----------------------------------------------------------------------
+
+void RepairingScene::progressBar_method(float) {
+    log("called");
+    touchActive = false;
+    progressBar->runAction(sequence(moveTo(0.8f, designPoint(508, 725)),
+                                    moveTo(0.2f, designPoint(508, 735)), wait(1.0f),
+                                    moveTo(0.2f, designPoint(508, 725)),
+                                    moveTo(0.8f, designPoint(508, 1145))));
+    if (progressCount >= 1 && progressCount <= 5) {
+        progressFill->setTexture(numberedFile("progressBar_%d.png", progressCount));
+    }
+    if (progressCount >= 1 && progressCount <= 4)
+        scheduleOnce(&RepairingScene::soundForProgressBar, 0.8f);
+
+    if (progressCount == 4) {
+        // The four first tools leave; the magnifier comes in on the left a second later.
+        auto leave = [this](Node* n, Vec2 nudge, Vec2 away) {
+            n->runAction(sequence(wait(1.0f), moveBy(0.25f, nudge), moveBy(0.25f, away)));
+        };
+        leave(cleanerSlot, X(10), X(-200));
+        leave(screwdriverSlot, X(10), X(1124));
+        leave(steeringToolSlot, X(-10), X(1124));
+        leave(cleaner, {10, 0}, X(-200));
+        leave(screwdriver, X(10), X(1124));
+        leave(steeringTool, X(-10), X(1124));
+        const Vec2 corner{visibleOrigin.x - 200 * xScale, 0};
+        glassSlot->runAction(sequence(wait(1.0f), moveTo(0.25f, corner)));
+        glassIcon->runAction(sequence(wait(1.0f), moveTo(0.25f, corner)));
+        magnifierSlot->runAction(sequence(wait(2.0f), moveTo(0.25f, designPoint(65, 550))));
+        magnifier->runAction(sequence(wait(2.0f), moveTo(0.25f, designPoint(65, 550))));
+    } else if (progressCount == 5) {
+        for (Node* n : {static_cast<Node*>(magnifier), static_cast<Node*>(magnifierSlot)})
+            n->runAction(sequence(wait(1.0f), moveBy(0.25f, X(10)), moveBy(0.25f, X(-200))));
+        scheduleOnce(&RepairingScene::soundForProgressBar2, 1.0f);
+        if (progressBarParticles("end_particles.plist", 0.9f, 1.0f, designPoint(512, 670)))
+            barParticles->setPosVar({200, 50});
+        gearUpReady = true;
+        gearDownReady = false;
+        gearArrow->setVisible(true);
+    }
+    scheduleOnce(&RepairingScene::scheduleForTouchOn, 2.0f);
+}
+
+void RepairingScene::soundForProgressBar(float) { playEffect("progress_bar.mp3"); }
+void RepairingScene::soundForProgressBar2(float) { playEffect("particles_sparkle.mp3"); }
+void RepairingScene::soundForSparkle(float) { playEffect("sparkle.mp3"); }
+
+ParticleSystem* RepairingScene::burst(const BurstGate& gate, const char* file, float showAfter,
+                                      float visibleFor, Vec2 point) {
+    if (!(this->*gate.ready)) return nullptr;
+    this->*gate.ready = false;
+    auto* system = ParticleSystem::create(file);
+    system->setName(gate.name);
+    system->setPosition(point);
+    system->setScale(xScale, yScale);
+    addChild(system, 500);
+    system->setDuration(-1);
+    system->setVisible(false);
+    this->*gate.system = system;
+    log("particle Called");
+    scheduleOnce(gate.show, showAfter);
+    scheduleOnce(gate.hide, showAfter + visibleFor);
+    scheduleOnce(gate.reopen, showAfter + visibleFor);
+    return system;
+}
+
+void RepairingScene::showBurst(ParticleSystem* system, const char* logText) {
+    log("%s", logText);
+    if (system) system->setVisible(true);
+}
+
+void RepairingScene::hideBurst(ParticleSystem* system, const char* logText) {
+    log("%s", logText);
+    if (system) system->setVisible(false);
+}
+
+ParticleSystem* RepairingScene::particleMethod(const char* file, float showAfter, float visibleFor,
+                                               Vec2 point) {
+    static const BurstGate gate{"particles", &RepairingScene::particleReady, &RepairingScene::particles,
+                                &RepairingScene::particleVisible,
+                                &RepairingScene::particleVisibleFlase,
+                                &RepairingScene::stopParticleMethod};
+    return burst(gate, file, showAfter, visibleFor, point);
+}
+
+ParticleSystem* RepairingScene::particleMethod1(const char* file, float showAfter, float visibleFor,
+                                                Vec2 point) {
+    static const BurstGate gate{"particles1", &RepairingScene::particleReady1, &RepairingScene::particles1,
+                                &RepairingScene::particleVisible2,
+                                &RepairingScene::particleVisibleFlase2,
+                                &RepairingScene::stopParticleMethod2};
+    return burst(gate, file, showAfter, visibleFor, point);
+}
+
+ParticleSystem* RepairingScene::progressBarParticles(const char* file, float showAfter,
+                                                     float visibleFor, Vec2 point) {
+    static const BurstGate gate{"barParticles", &RepairingScene::barParticleReady, &RepairingScene::barParticles,
+                                &RepairingScene::particleVisible1,
+                                &RepairingScene::particleVisibleFlase1,
+                                &RepairingScene::stopParticleMethod1};
+    return burst(gate, file, showAfter, visibleFor, point);
+}
+
+void RepairingScene::particleVisible(float) { showBurst(particles, "visisble"); }
+void RepairingScene::particleVisibleFlase(float) { hideBurst(particles, "not visisble"); }
+void RepairingScene::stopParticleMethod(float) { particleReady = true; }
+void RepairingScene::particleVisible1(float) { showBurst(barParticles, "visisble1"); }
+void RepairingScene::particleVisibleFlase1(float) { hideBurst(barParticles, "not visisble1"); }
+void RepairingScene::stopParticleMethod1(float) { barParticleReady = true; }
+void RepairingScene::particleVisible2(float) { showBurst(particles1, "visisble"); }
+void RepairingScene::particleVisibleFlase2(float) { hideBurst(particles1, "not visisble"); }
+void RepairingScene::stopParticleMethod2(float) { particleReady1 = true; }
+
+// ---- gear, drive and finish -------------------------------------------------------------------
+
+void RepairingScene::leverSwing(Sprite* a, Sprite* b) {
+    a->runAction(sequence(rotateBy(0, -20), wait(0.7f), rotateBy(0, 70), wait(0.7f), hide(),
+                          rotateTo(0, 0)));
+    b->runAction(sequence(wait(1.4f), show()));
+}
+
+void RepairingScene::shiftUp() {
+    gearArrow->setVisible(false);
+    playEffect("gear_click.wav");
+    leverSwing(gear1, gear2);
+    gearUpReady = false;
+    scheduleOnce(&RepairingScene::scheduleForGear2, 1.4f);
+    scheduleOnce(&RepairingScene::bgAnimation_method, 0.5f);
+    log("gear_1");
+}
+
+void RepairingScene::shiftDown() {
+    playEffect("gear_click.mp3");
+    leverSwing(gear2, gear1);
+    gearDownReady = false;
+    scheduleOnce(&RepairingScene::scheduleForGear1, 1.4f);
+    log("gear_....................2");
+}
+
+void RepairingScene::scheduleForGear1(float) { gearUpReady = true; }
+void RepairingScene::scheduleForGear2(float) { gearDownReady = true; }
+
+void RepairingScene::bgAnimation_method(float) {
+    scheduleOnce(&RepairingScene::levelCompleteParticlesMethod, 9.8f);
+    scheduleOnce(&RepairingScene::wellDoneSound, 10.5f);
+    doneShade->runAction(sequence(wait(10.5f), moveTo(0.25f, Vec2{0, 0})));
+    scheduleOnce(&RepairingScene::animationOfLightRight, 0.5f);
+    scheduleOnce(&RepairingScene::animationOfWiperAndLight, 0.5f);
+    roadFrames = Animation::create(
+        {"main_road_1.png", "main_road_2.png", "main_road_3.png", "main_road_0.png"}, 0.25f);
+    roadAnimate = road->runAction(repeatForever(animate(roadFrames)));
+}
+
+void RepairingScene::animationOfLightRight(float) {
+    // Runs until the fireworks stop all effects.
+    playEffect("wipers.wav", true);
+    rightLight1Frames = Animation::create({"light_right_2.png", "light_right_1.png"}, 0.3f);
+    rightLight1Animate = rightLight1->runAction(repeatForever(animate(rightLight1Frames)));
+    rightLight2Frames = Animation::create({"light_right_1.png", "light_right_2.png"}, 0.3f);
+    rightLight2Animate = rightLight2->runAction(repeatForever(animate(rightLight2Frames)));
+}
+
+void RepairingScene::animationOfWiperAndLight(float) {
+    lightFrames =
+        Animation::create({"light_2.png", "light_3.png", "light_2.png", "light_1.png"}, 0.3f);
+    const std::vector<std::string> sweep = {"wiper_1.png", "wiper_2.png", "wiper_3.png",
+                                            "wiper_2.png", "wiper_1.png", "wiper_0.png"};
+    rightWiperFrames = Animation::create(sweep, 0.2f);
+    leftWiperFrames = Animation::create(sweep, 0.2f);
+    lightAnimate = light->runAction(repeat(animate(lightFrames), 10));
+    leftWiperAnimate = leftWiper->runAction(repeat(animate(leftWiperFrames), 9));
+    rightWiperAnimate = rightWiper->runAction(repeat(animate(rightWiperFrames), 9));
+    touchActive = false;
+    steeringWheel->runAction(repeatForever(sequence(rotateBy(0.25f, 15), rotateBy(0.25f, -15),
+                                                    rotateBy(0.25f, -15), rotateBy(0.25f, 15))));
+}
+
+void RepairingScene::levelCompleteParticlesMethod(float) {
+    for (int k = 0; k < kFireworks; ++k) {
+        fireworks[k] = addScaledParticles(numberedFile("fw_%d.plist", k).c_str(),
+                                          indexed("fireworks", k).c_str(), 662, 670, 500);
+        Vec2 at = designPoint(kFireworkPoints[k].x, kFireworkPoints[k].y);
+        fireworks[k]->setPosition(at.x, at.y + 50);
+    }
+    if (MUSIC == 1) {
+        Audio::instance().stopAllEffects();
+        playEffect("particles_sparkle.mp3");
+    }
+}
+
+void RepairingScene::wellDoneSound(float) { playEffect("well_done.mp3"); }
+
+void RepairingScene::ClickedOk(Node*) {
+    log("ok.....");
+    playEffect("click.wav");
+    pressEven(okButton);
+    changeScene(app::Route::Map, 0.5f);
+}

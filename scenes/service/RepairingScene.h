@@ -1,0 +1,285 @@
+#pragma once
+// The service centre: the child sits in the driver's seat of the bus. Four repairs in any order
+// (clean the dashboard, fit new windscreen glass, unbolt the middle panel and choose a new one,
+// service the steering wheel and choose a new one), each shown on the progress panel; after the
+// fourth a magnifier comes in to find the broken music player, the fifth repair. Then the gear
+// lever starts the drive, and a well-done note with fireworks leads back to the town map.
+#include "app/GameLayer.h"
+
+class RepairingScene : public app::GameScene<RepairingScene> {
+public:
+    static constexpr int kDirt = 6;
+    static constexpr int kBolts = 4;
+    static constexpr int kMeters = 3;
+    static constexpr int kChoices = 4;
+    static constexpr int kMusicParts = 4;
+    static constexpr int kFireworks = 5;
+
+    RepairingScene() : GameScene({app::ExitTo::Home, app::HomeStyle::ClickDropFade}) {}
+    bool init() override;
+
+    bool onTouchBegan(frost::Touch* touch, frost::Event* event) override;
+    void onTouchMoved(frost::Touch* touch, frost::Event* event) override;
+    void onTouchEnded(frost::Touch* touch, frost::Event* event) override;
+    void onTouchCancelled(frost::Touch* touch, frost::Event* event);
+
+    // Re-arm timers: the tool may be picked up again.
+    void scheduleForCleanerTool(float dt);
+    void scheduleForScrewTool(float dt);
+    void scheduleForStearingTool(float dt);
+    // After a progress display or a menu: game touches and the three gated tools come back.
+    void scheduleForTouchOn(float dt);
+
+    // Dashboard and windscreen.
+    void soundForCloth(float dt);
+    void soundForMirrorScale(float dt);
+    void scheduleFormap(float dt);
+    // Middle panel.
+    void screwMoveMent(float dt);
+    void screwChange(float dt);
+    void boltDoneSchedule(float dt);
+    void soundForScrewDriver(float dt);
+    // Steering wheel.
+    void soundForSteeringTool(float dt);
+    // Music player.
+    void soundForSparkle1(float dt);
+    void soundForBusStart(float dt);
+    // Progress and bursts.
+    void progressBar_method(float dt);
+    void soundForProgressBar(float dt);
+    void soundForProgressBar2(float dt);
+    void soundForSparkle(float dt);
+    // Bursts at a design point, shown from `showAfter` for `visibleFor` seconds; a call made
+    // while the same function's previous burst runs is dropped. Each returns the new system or
+    // nullptr when dropped.
+    frost::ParticleSystem* particleMethod(const char* file, float showAfter, float visibleFor,
+                                          frost::Vec2 point);
+    frost::ParticleSystem* particleMethod1(const char* file, float showAfter, float visibleFor,
+                                           frost::Vec2 point);
+    frost::ParticleSystem* progressBarParticles(const char* file, float showAfter,
+                                                float visibleFor, frost::Vec2 point);
+    void particleVisible(float dt);
+    void particleVisibleFlase(float dt);
+    void stopParticleMethod(float dt);
+    void particleVisible1(float dt);
+    void particleVisibleFlase1(float dt);
+    void stopParticleMethod1(float dt);
+    void particleVisible2(float dt);
+    void particleVisibleFlase2(float dt);
+    void stopParticleMethod2(float dt);
+    // Gear and drive.
+    void scheduleForGear1(float dt);
+    void scheduleForGear2(float dt);
+    void bgAnimation_method(float dt);
+    void animationOfLightRight(float dt);
+    void animationOfWiperAndLight(float dt);
+    void levelCompleteParticlesMethod(float dt);
+    void wellDoneSound(float dt);
+
+    // ---- state -------------------------------------------------------------------------------
+    int progressCount = 0;
+    bool cleaningDone = false;
+    bool panelDone = false;
+    bool steeringDone = false;
+    bool glassDone = false;
+    bool musicDone = false;
+    bool cleanerSelected = false;
+    bool screwdriverSelected = false;
+    bool steeringToolSelected = false;
+    bool magnifierSelected = false;
+    bool glassSelected = false;
+    bool cleanerReady = true;
+    bool screwdriverReady = true;
+    bool steeringToolReady = true;  // the steering tool's and the magnifier's
+    int dirtCleaned = 0;
+    bool dirtLeft[kDirt] = {true, true, true, true, true, true};
+    int boltsOut = 0;  // 5: all four are out, until the next pass starts
+    int currentBolt = 0;
+    bool boltIn[kBolts] = {true, true, true, true};
+    bool boltArrowOn[kBolts] = {true, true, true, true};
+    bool boltReady = true;
+    bool steeringArrowOn = true;
+    bool glassArrowOn = true;
+    bool magnifierArrowOn = true;
+    int musicPartCount = 0;
+    bool musicPartHeld[kMusicParts] = {};
+    bool musicPartPlaced[kMusicParts] = {};
+    bool musicSlotOpen[kMusicParts] = {true, true, true, true};
+    bool gearUpReady = false;
+    bool gearDownReady = false;
+    bool particleReady = true;
+    bool particleReady1 = true;
+    bool barParticleReady = true;
+    frost::Vec2 screwdriverSpots[kBolts];
+    frost::Vec2 looseBoltHomes[kBolts];
+    frost::Vec2 musicPartHomes[kMusicParts];
+
+    frost::ParticleSystem* particles = nullptr;
+    frost::ParticleSystem* particles1 = nullptr;
+    frost::ParticleSystem* barParticles = nullptr;
+    frost::ParticleSystem* fireworks[kFireworks] = {};
+    frost::Animation* roadFrames = nullptr;
+    frost::Action* roadAnimate = nullptr;
+    frost::Animation* lightFrames = nullptr;
+    frost::Action* lightAnimate = nullptr;
+    frost::Animation* rightWiperFrames = nullptr;
+    frost::Action* rightWiperAnimate = nullptr;
+    frost::Animation* leftWiperFrames = nullptr;
+    frost::Action* leftWiperAnimate = nullptr;
+    frost::Animation* rightLight1Frames = nullptr;
+    frost::Action* rightLight1Animate = nullptr;
+    frost::Animation* rightLight2Frames = nullptr;
+    frost::Action* rightLight2Animate = nullptr;
+    frost::Animation* steeringToolFrames = nullptr;
+    frost::Action* steeringToolAnimate = nullptr;
+
+    // ---- the screen --------------------------------------------------------------------------
+    frost::Sprite* road = nullptr;
+    frost::Sprite* brokenGlass = nullptr;
+    frost::Sprite* newGlass = nullptr;
+    frost::Sprite* glassTarget = nullptr;
+    frost::Sprite* rightWiper = nullptr;
+    frost::Sprite* leftWiper = nullptr;
+    frost::Sprite* sideMirror = nullptr;
+    frost::Sprite* busSide1 = nullptr;
+    frost::Sprite* busSide2 = nullptr;
+    frost::Sprite* dashboard = nullptr;
+    frost::Sprite* steeringBase = nullptr;
+    frost::Sprite* middlePanel = nullptr;
+    frost::Sprite* mapBase = nullptr;
+    frost::Sprite* metersOff[kMeters] = {};
+    frost::Sprite* metersOn[kMeters] = {};
+    frost::Sprite* steeringBase1 = nullptr;
+    frost::Sprite* rightLightBase1 = nullptr;
+    frost::Sprite* rightLightBase2 = nullptr;
+    frost::Sprite* rightLight1 = nullptr;
+    frost::Sprite* rightLight2 = nullptr;
+    frost::Sprite* mapOff = nullptr;
+    frost::Sprite* mapOn = nullptr;
+    frost::Sprite* gearBase = nullptr;
+    frost::Sprite* gear1 = nullptr;
+    frost::Sprite* gearUpTarget = nullptr;
+    frost::Sprite* gear2 = nullptr;
+    frost::Sprite* gearDownTarget = nullptr;
+    frost::Sprite* lightBase = nullptr;
+    frost::Sprite* light = nullptr;
+    frost::Sprite* busTop = nullptr;
+    frost::Sprite* progressBar = nullptr;
+    frost::Sprite* progressFill = nullptr;
+    frost::Sprite* cleanerSlot = nullptr;
+    frost::Sprite* screwdriverSlot = nullptr;
+    frost::Sprite* steeringToolSlot = nullptr;
+    frost::Sprite* magnifierSlot = nullptr;
+    frost::Sprite* cleaner = nullptr;
+    frost::Sprite* dirtArrows[kDirt] = {};
+    frost::Sprite* dirt[kDirt] = {};
+    frost::Sprite* screwdriver = nullptr;
+    frost::Sprite* bolts[kBolts] = {};
+    frost::Sprite* looseBolts[kBolts] = {};
+    frost::Sprite* boltArrows[kBolts] = {};
+    frost::Sprite* steeringWheel = nullptr;
+    frost::Sprite* screwdriverTip = nullptr;
+    frost::Layer* panelMenu = nullptr;
+    frost::ColorLayer* panelShade = nullptr;
+    frost::Sprite* panelMenuBoard = nullptr;
+    frost::Sprite* panelMenuClose = nullptr;
+    frost::Sprite* panelThumbs[kChoices] = {};
+    frost::Sprite* steeringTool = nullptr;
+    frost::Layer* wheelMenu = nullptr;
+    frost::ColorLayer* wheelShade = nullptr;
+    frost::Sprite* wheelMenuBoard = nullptr;
+    frost::Sprite* wheelMenuClose = nullptr;
+    frost::Sprite* steeringTarget = nullptr;
+    frost::Sprite* wheelThumbs[kChoices] = {};
+    frost::Sprite* steeringArrow = nullptr;
+    frost::Sprite* glassSlot = nullptr;
+    frost::Sprite* glassIcon = nullptr;
+    frost::Sprite* magnifier = nullptr;
+    frost::Layer* musicPlayer = nullptr;
+    frost::Sprite* wire = nullptr;
+    frost::Sprite* playerPart2 = nullptr;
+    frost::Sprite* playerParts[3] = {};
+    frost::Layer* musicPopup = nullptr;
+    frost::ColorLayer* musicShade = nullptr;
+    frost::Sprite* playerTarget = nullptr;
+    frost::Sprite* musicBoard = nullptr;
+    frost::Sprite* musicClose = nullptr;
+    frost::Sprite* musicCase = nullptr;
+    frost::Sprite* gearArrow = nullptr;
+    frost::Sprite* musicTarget = nullptr;
+    frost::Sprite* magnifierArrow = nullptr;
+    frost::Sprite* musicParts[kMusicParts] = {};
+    frost::Sprite* musicPart2Shape = nullptr;
+    frost::ColorLayer* doneShade = nullptr;
+    frost::Sprite* wellDoneNote = nullptr;
+    frost::Sprite* okButton = nullptr;
+    frost::Sprite* glassArrow = nullptr;
+
+private:
+    // Which hint arrows a picked-up tool shows (the others are hidden).
+    enum class Hint { Dirt, Bolts, Steering, Magnifier, Glass };
+
+    // Layout pieces.
+    void buildCabin();
+    void buildDashboard();
+    void buildToolsAndDirt();
+    void buildPanelMenu();
+    void buildWheelMenu();
+    void buildMusicPlayer();
+    void buildFinish();
+    frost::Sprite* addSprite(frost::Node* parent, const char* file, const std::string& name,
+                             frost::Vec2 at, float sx, float sy, int z = 0);
+    frost::Sprite* addLocal(const char* file, const char* name, float x, float y);
+    frost::Layer* addParkedLayer(const char* name, int z);
+    frost::ColorLayer* addShade(const char* name, int z);
+    // Forever: scale to factor x (sx, sy) over `half`, back over `half`.
+    void pulse(frost::Node* node, float factor, float half);
+
+    // A relative move of d design units along x, the same on every screen.
+    frost::Vec2 X(float d) const { return {d * xScale, 0}; }
+
+    // Tools.
+    void showHints(Hint which);
+    void pickCleaner();
+    void pickScrewdriver();
+    void pickSteeringTool();
+    void pickMagnifier();
+    void pickGlass();
+    void releaseTools();
+
+    // The repairs.
+    void cleaningTest();
+    void windscreenTest();
+    void boltTest();
+    void steeringTest();
+    void playerTest();
+    void dragMusicParts(frost::Vec2 inPopup);
+    void finishPlayer();
+    void releaseMusicParts();
+    void closePanelMenu();
+    void choosePanel(int k, frost::Vec2 touchPoint);
+    void panelBack(const std::string& image);
+    void panelFinish();
+    void closeWheelMenu();
+    void chooseWheel(int k, frost::Vec2 touchPoint);
+    void wheelSettle();
+    void closeMusicPopup();
+    void leverSwing(frost::Sprite* a, frost::Sprite* b);
+    void shiftUp();
+    void shiftDown();
+    void ClickedOk(frost::Node* sender);
+
+    // The three gated burst functions share one body.
+    struct BurstGate {
+        const char* name;
+        bool RepairingScene::*ready;
+        frost::ParticleSystem* RepairingScene::*system;
+        void (RepairingScene::*show)(float);
+        void (RepairingScene::*hide)(float);
+        void (RepairingScene::*reopen)(float);
+    };
+    frost::ParticleSystem* burst(const BurstGate& gate, const char* file, float showAfter,
+                                 float visibleFor, frost::Vec2 point);
+    void showBurst(frost::ParticleSystem* system, const char* logText);
+    void hideBurst(frost::ParticleSystem* system, const char* logText);
+};
