@@ -329,45 +329,47 @@ void RepairingScene::buildFinish() {
 
 // ---- touches ----------------------------------------------------------------------------------
 
-bool RepairingScene::onTouchBegan(Touch* touch, Event*) {
+void RepairingScene::beforeGameTouch(Touch* touch) {
     Vec2 p = touch->getLocation();
-    Vec2 inMusic = musicPopup->convertToNodeSpace(p);
-    Vec2 inPanel = panelMenu->convertToNodeSpace(p);
-    Vec2 inWheel = wheelMenu->convertToNodeSpace(p);
-
-    if (hit(musicClose, inMusic)) closeMusicPopup();
-    if (hit(panelMenuClose, inPanel)) closePanelMenu();
-    if (hit(wheelMenuClose, inWheel)) closeWheelMenu();
+    if (hit(musicClose, musicPopup->convertToNodeSpace(p))) closeMusicPopup();
+    if (hit(panelMenuClose, panelMenu->convertToNodeSpace(p))) closePanelMenu();
+    if (hit(wheelMenuClose, wheelMenu->convertToNodeSpace(p))) closeWheelMenu();
     if (hit(okButton, doneShade->convertToNodeSpace(p))) ClickedOk(okButton);
+}
 
-    if (touchActive) {
-        if (hit(homeButton, p)) {
-            // Here Home presses on its per-axis scale, and keeps that scale afterwards.
-            pressScaled(homeButton);
-            runCallback(homeButton, &GameLayer::ClickedHome);
-        }
-        Vec2 inDash = dashboard->convertToNodeSpace(p);
-        if (gearUpReady && hit(gearUpTarget, inDash)) shiftUp();
-        if (gearDownReady && hit(gearDownTarget, inDash)) shiftDown();
-        if (cleanerReady && hit(cleanerSlot, p)) pickCleaner();
-        if (screwdriverReady && hit(screwdriverSlot, p)) pickScrewdriver();
-        if (steeringToolReady && hit(steeringToolSlot, p)) pickSteeringTool();
-        if (steeringToolReady && hit(magnifierSlot, p)) pickMagnifier();
-        if (hit(glassIcon, p)) pickGlass();
+void RepairingScene::gameTouchBegan(Touch* touch) {
+    Vec2 p = touch->getLocation();
+    if (hit(homeButton, p)) {
+        // Here Home presses on its per-axis scale, and keeps that scale afterwards.
+        pressScaled(homeButton);
+        runCallback(homeButton, &GameLayer::ClickedHome);
     }
+    Vec2 inDash = dashboard->convertToNodeSpace(p);
+    if (gearUpReady && hit(gearUpTarget, inDash)) shiftUp();
+    if (gearDownReady && hit(gearDownTarget, inDash)) shiftDown();
+    if (cleanerReady && hit(cleanerSlot, p)) pickCleaner();
+    if (screwdriverReady && hit(screwdriverSlot, p)) pickScrewdriver();
+    if (steeringToolReady && hit(steeringToolSlot, p)) pickSteeringTool();
+    if (steeringToolReady && hit(magnifierSlot, p)) pickMagnifier();
+    if (hit(glassIcon, p)) pickGlass();
+}
 
+void RepairingScene::anyTouchBegan(Touch* touch) {
+    Vec2 p = touch->getLocation();
+    // The music parts and the menu choices work while the scene's own touches are off.
+    Vec2 inMusic = musicPopup->convertToNodeSpace(p);
     for (int k = 0; k < kMusicParts; ++k) {
         if (!hit(musicParts[k], inMusic)) continue;
         musicPartHeld[k] = true;
         musicParts[k]->runAction(scaleTo(0.25f, xScale, yScale));
         playEffect("tools_picked.mp3");
     }
+    Vec2 inPanel = panelMenu->convertToNodeSpace(p);
+    Vec2 inWheel = wheelMenu->convertToNodeSpace(p);
     for (int k = 0; k < kChoices; ++k) {
         if (hit(panelThumbs[k], inPanel)) choosePanel(k, p);
         if (hit(wheelThumbs[k], inWheel)) chooseWheel(k, p);
     }
-    popupHitTests(p);
-    return true;
 }
 
 void RepairingScene::onTouchMoved(Touch* touch, Event*) {

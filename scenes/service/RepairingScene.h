@@ -18,7 +18,11 @@ public:
     RepairingScene() : GameScene({app::ExitTo::Home, app::HomeStyle::ClickDropFade}) {}
     bool init() override;
 
-    bool onTouchBegan(frost::Touch* touch, frost::Event* event) override;
+    // The menus' close buttons and OK; then, while touchActive, Home, the gear and the tools;
+    // then the music parts and the menu choices.
+    void beforeGameTouch(frost::Touch* touch) override;
+    void gameTouchBegan(frost::Touch* touch) override;
+    void anyTouchBegan(frost::Touch* touch) override;
     void onTouchMoved(frost::Touch* touch, frost::Event* event) override;
     void onTouchEnded(frost::Touch* touch, frost::Event* event) override;
     void onTouchCancelled(frost::Touch* touch, frost::Event* event);
