@@ -99,16 +99,17 @@ public:
     void ClickedExit(frost::Node* sender);
     void ClickedHome(frost::Node* sender);
 
+    // Design point and screen centre with this scene's metrics.
+    frost::Vec2 designPoint(float X, float Y) const { return screen().point(X, Y); }
+    frost::Vec2 designPoint(frost::Vec2 P) const { return screen().point(P.x, P.y); }
+    frost::Vec2 screenCentre() const { return screen().centre(); }
+    Screen screen() const { return {visibleSize, visibleOrigin}; }
+
 protected:
     // The steps of onTouchBegan, in this order.
     virtual void beforeGameTouch(frost::Touch* touch) {}  // always (e.g. a menu's close button)
     virtual void gameTouchBegan(frost::Touch* touch) {}   // only while touchActive
     virtual void anyTouchBegan(frost::Touch* touch) {}    // always, before the popup's buttons
-
-    // Design point and screen centre with this scene's metrics.
-    frost::Vec2 designPoint(float X, float Y) const { return screen().point(X, Y); }
-    frost::Vec2 screenCentre() const { return screen().centre(); }
-    Screen screen() const { return {visibleSize, visibleOrigin}; }
 
     // A sprite with a node name, added to the layer at (X, Y) with scale (xScale, yScale).
     frost::Sprite* addScaledSprite(const char* file, const char* name, float X, float Y,

@@ -7,10 +7,15 @@
 #include <array>
 
 #include "app/GameLayer.h"
+#include "app/activity/Burst.h"
+#include "app/activity/ChoiceColumn.h"
+#include "app/activity/Finish.h"
+#include "app/activity/TapLock.h"
 
 class BodyPartsScene : public app::GameScene<BodyPartsScene> {
 public:
     static constexpr int kVariants = 5;
+    static const app::BurstSettings kBurstSettings;
 
     BodyPartsScene()
         : GameScene({app::ExitTo::Home, app::HomeStyle::PressClickDropFade}) {}
@@ -19,13 +24,6 @@ public:
     // Category buttons (the menu calls this on release, with the button).
     void body_partsMenuAction(frost::Node* sender);
 
-    // Re-arm timers: the category's thumbnails may be tapped again.
-    void schedularForBackPart(float dt);
-    void schedularForFrontPart(float dt);
-    void schedularForWindow(float dt);
-    void schedularForWheels(float dt);
-    // End of the 0.4 s lock after a thumbnail tap.
-    void schedularForTouchOn(float dt);
     // The bus part takes the look last chosen in its category.
     void schedularForBackPartTexture(float dt);
     void schedularForFrontPartTexture(float dt);
@@ -33,11 +31,8 @@ public:
     void schedularForWheelsTexture(float dt);
 
     // A burst at design point `point`, shown from a to a + b seconds after the call; does nothing
-    // while the previous burst is still running. Returns whether a system was made.
-    bool particleMethod(const char* file, float a, float b, frost::Vec2 point);
-    void particleVisible(float dt);
-    void particleVisibleFlase(float dt);
-    void stopParticleMethod(float dt);
+    // while the previous burst is still running. Returns the system made, or nullptr.
+    frost::ParticleSystem* particleMethod(const char* file, float a, float b, frost::Vec2 point);
 
     // The finish.
     void thanksPopUp(frost::Node* sender);
@@ -54,24 +49,21 @@ public:
     int frontChoice = 0;
     int windowChoice = 0;
     int tyreChoice = 0;
-    bool backReady[kVariants] = {true, true, true, true, true};
-    bool frontReady[kVariants] = {true, true, true, true, true};
-    bool windowReady[kVariants] = {true, true, true, true, true};
-    bool tyreReady[kVariants] = {true, true, true, true, true};
-    bool backTapped[kVariants] = {};
-    bool frontTapped[kVariants] = {};
-    bool windowTapped[kVariants] = {};
-    bool tyreTapped[kVariants] = {};
+    // Thumbnail k of a category may be tapped; the group re-arms a while after the lift.
+    app::Rearm backReady{*this, {kVariants, 0.35f, "schedularForBackPart"}};
+    app::Rearm frontReady{*this, {kVariants, 0.35f, "schedularForFrontPart"}};
+    app::Rearm windowReady{*this, {kVariants, 0.35f, "schedularForWindow"}};
+    app::Rearm tyreReady{*this, {kVariants, 0.8f, "schedularForWheels"}};
     bool backPending = true;
     bool frontPending = true;
     bool windowPending = true;
     bool tyrePending = true;
     bool tickArmed = true;
-    bool particleReady = true;
-    frost::ParticleSystem* particles = nullptr;
-    frost::ParticleSystem* fireworks[kVariants] = {};
+    // One burst at a time (its system is named "particles").
+    app::Burst burst{*this, kBurstSettings};
     frost::Vec2 thumbSlots[kVariants];
     frost::Vec2 thumbParks[kVariants];
+    app::ChoiceColumn column;
 
     // The screen.
     frost::Sprite* background = nullptr;
@@ -97,9 +89,8 @@ public:
     frost::Sprite* frontThumbs[kVariants] = {};
     frost::Sprite* windowThumbs[kVariants] = {};
     frost::Sprite* tyreThumbs[kVariants] = {};
-    frost::ColorLayer* doneShade = nullptr;
-    frost::Sprite* wellDoneNote = nullptr;
-    frost::Sprite* okButton = nullptr;
+    // doneShade, wellDoneNote, okButton and fireworks[k].
+    app::Finish finish{*this};
 
     // The four categories, in the order of their buttons (tags 101..104).
     enum Kind { Back, Front, Tyres, Windows, kKinds };
@@ -122,8 +113,6 @@ public:
         const char* burstFile;
         float burstX, burstY;
         bool burstOffset;  // the burst is emitted away from its point, by (200, 200)
-        float rearmDelay;
-        void (BodyPartsScene::*rearm)(float);
         void (BodyPartsScene::*texture)(float);
     };
     static const CategoryInfo kCategoryInfo[kKinds];
@@ -136,28 +125,25 @@ public:
         frost::Sprite*& part;
         frost::Sprite*& flyer;
         int& choice;
-        bool (&ready)[kVariants];
-        bool (&tapped)[kVariants];
+        app::Rearm& ready;
         bool& pending;
     };
     std::array<Category, kKinds> categories{{
         {kCategoryInfo[Back], backButton, backThumbs, backPart, backFlyer, backChoice, backReady,
-         backTapped, backPending},
+         backPending},
         {kCategoryInfo[Front], frontButton, frontThumbs, frontPart, frontFlyer, frontChoice,
-         frontReady, frontTapped, frontPending},
+         frontReady, frontPending},
         {kCategoryInfo[Tyres], tyreButton, tyreThumbs, tyres, tyreFlyer, tyreChoice, tyreReady,
-         tyreTapped, tyrePending},
+         tyrePending},
         {kCategoryInfo[Windows], windowButton, windowThumbs, windows, windowFlyer, windowChoice,
-         windowReady, windowTapped, windowPending},
+         windowReady, windowPending},
     }};
 
 private:
     void buildCategoryMenu();
     void buildThumbnails();
     void buildFinish();
-    void showCategory(Kind shown);
     void tapThumbnail(Category& cat, int k);
-    void rearm(Kind kind);
     void fitPart(Kind kind);
     bool allFitted() const;
 };

@@ -2,6 +2,7 @@
 
 #include "app/Globals.h"
 #include "app/Sound.h"
+#include "app/activity/Motions.h"
 
 using namespace frost;
 
@@ -46,9 +47,8 @@ bool BusScene::init() {
 
     addScaledSprite("bg_bus.png", "background", 512, 384);
     star1 = addScaledSprite("star_1.png", "star1", 512, 608);
-    star1->runAction(repeatForever(sequence(fadeIn(1), wait(1), fadeOut(1))));
     star2 = addScaledSprite("star_2.png", "star2", 512, 608);
-    star2->runAction(repeatForever(sequence(fadeOut(1), wait(1), fadeIn(1))));
+    app::twinkle(star1, star2);
     place = addScaledSprite(dest.place, "place", 180, 390);
     place1 = addScaledSprite(dest.place1, "place1", 170, 535);
     place2 = addScaledSprite(dest.place2, "place2", 170, 535);

@@ -1,0 +1,92 @@
+#include "app/activity/Finish.h"
+
+#include <string>
+#include <vector>
+
+#include "app/GameLayer.h"
+#include "frost/action.h"
+
+namespace app {
+
+using frost::Vec2;
+
+namespace {
+
+// Where the five fireworks stand, before their 50-point lift.
+constexpr Vec2 kFireworkPoints[Finish::kFireworks] = {
+    {250, 200}, {512, 384}, {752, 200}, {250, 550}, {752, 550}};
+
+// A sequence of the steps, after a wait when there is one (a zero wait would still be a step).
+frost::ActionPtr after(float seconds, std::vector<frost::ActionPtr> steps) {
+    std::vector<frost::ActionPtr> all;
+    if (seconds > 0) all.push_back(frost::wait(seconds));
+    for (auto& step : steps) all.push_back(std::move(step));
+    return frost::sequence(std::move(all));
+}
+
+// Down to 10 points short of `rest` over 0.8 s, then onto it over 0.2 s.
+std::vector<frost::ActionPtr> dropTo(const GameLayer& scene, Vec2 rest) {
+    std::vector<frost::ActionPtr> steps;
+    steps.push_back(frost::moveTo(0.8f, scene.designPoint(rest.x, rest.y - 10)));
+    steps.push_back(frost::moveTo(0.2f, scene.designPoint(rest)));
+    return steps;
+}
+
+}  // namespace
+
+void Finish::build() {
+    const frost::Color4B black{0, 0, 0, 100};
+    shade = frost::ColorLayer::createGradient(black, black);
+    shade->setName(settings_.shadeName);
+    shade->setPosition(settings_.shadeParked);
+    scene_.addChild(shade, settings_.shadeZ);
+
+    note = frost::Sprite::create(settings_.noteImage);
+    note->setName(settings_.noteName);
+    note->setPosition(scene_.designPoint(settings_.noteAt));
+    note->setScale(scene_.xScale, scene_.yScale);
+    shade->addChild(note, 0);
+
+    okButton = frost::Sprite::create("ok_btn.png");
+    okButton->setName(settings_.okName);
+    okButton->setPosition(scene_.designPoint(settings_.okAt));
+    okButton->setScale(scene_.avgScale);
+    shade->addChild(okButton, 0);
+}
+
+void Finish::comeDown(const Arrival& arrival) {
+    std::vector<frost::ActionPtr> down;
+    down.push_back(frost::moveTo(arrival.shadeMove, Vec2{0, 0}));
+    shade->runAction(after(arrival.shadeWait, std::move(down)));
+    if (!arrival.dropNote) return;
+    note->runAction(after(arrival.noteWait, dropTo(scene_, settings_.noteRest)));
+    okButton->runAction(after(arrival.noteWait, dropTo(scene_, settings_.okRest)));
+}
+
+void Finish::pulseOk(const Pulse& pulse) {
+    const float even = scene_.avgScale;
+    std::vector<frost::ActionPtr> beat;
+    beat.push_back(frost::scaleTo(pulse.grow, 1.1f * even));
+    beat.push_back(frost::scaleTo(pulse.shrink, even));
+    beat.push_back(frost::wait(pulse.rest));
+    okButton->runAction(frost::repeatForever(after(pulse.wait, std::move(beat))));
+}
+
+void Finish::fireworks() {
+    for (int k = 0; k < kFireworks; ++k) {
+        auto* system = frost::ParticleSystem::create(numberedFile(settings_.fireworkFormat, k));
+        system->setName(std::string(settings_.fireworkName) + "[" + std::to_string(k) + "]");
+        // The lift is in screen points, not scaled.
+        Vec2 at = scene_.designPoint(kFireworkPoints[k]);
+        system->setPosition(at.x, at.y + 50);
+        system->setScale(scene_.xScale, scene_.yScale);
+        scene_.addChild(system, settings_.fireworkZ);
+        fireworkSystems[k] = system;
+    }
+}
+
+bool Finish::okTouched(Vec2 screenPoint) const {
+    return shade && hit(okButton, shade->convertToNodeSpace(screenPoint));
+}
+
+}  // namespace app

@@ -1,0 +1,36 @@
+#include "app/activity/TapLock.h"
+
+#include "app/GameLayer.h"
+
+namespace app {
+
+void lockTouches(GameLayer& scene, float seconds, const char* timer) {
+    scene.touchActive = false;
+    GameLayer* self = &scene;
+    scene.scheduleOnce([self](float) { self->touchActive = true; }, seconds, timer);
+}
+
+Rearm::Rearm(GameLayer& scene, RearmSettings settings)
+    : scene_(scene),
+      settings_(settings),
+      ready_(static_cast<std::size_t>(settings.count), true),
+      tapped_(static_cast<std::size_t>(settings.count), false) {}
+
+void Rearm::tap(int k) {
+    ready_[k] = false;
+    tapped_[k] = true;
+}
+
+void Rearm::lifted() {
+    for (std::size_t k = 0; k < tapped_.size(); ++k) {
+        if (!tapped_[k]) continue;
+        tapped_[k] = false;
+        scene_.scheduleOnce([this](float) { armAll(); }, settings_.delay, settings_.timer);
+    }
+}
+
+void Rearm::armAll() {
+    for (std::size_t k = 0; k < ready_.size(); ++k) ready_[k] = true;
+}
+
+}  // namespace app
