@@ -2,6 +2,7 @@
 
 #include "app/Routes.h"
 #include "scenes/bodyshop/BodyPartsScene.h"
+#include "scenes/busstop/CleaningLayer.h"
 #include "scenes/giftshop/GiftLayer3.h"
 #include "scenes/giftshop/GiftLayer4.h"
 #include "scenes/home/BusScene.h"
@@ -18,6 +19,7 @@ void installRoutes() {
     app::setRoute(Route::Ride, &BusScene::createScene);
     // Destinations by selectLayer: 1 gift shop, 2 bus stop, 3 service centre, 4 body shop.
     // A place without its scene yet stays unset, and the ride waits there.
+    app::setRoute(Route::BusStop, &CleaningLayer::createScene);
     app::setRoute(Route::ServiceCentre, &RepairingScene::createScene);
     app::setRoute(Route::BodyShop, &BodyPartsScene::createScene);
     // The gift shop's own chain, GiftLayer1 -> 2 -> 3 -> 4, goes under GiftWrapping,
