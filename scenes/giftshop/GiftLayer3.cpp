@@ -1,6 +1,7 @@
 #include "scenes/giftshop/GiftLayer3.h"
 
 #include "app/Sound.h"
+#include "app/activity/Motions.h"
 #include "scenes/giftshop/WrappedGift.h"
 
 using namespace frost;
@@ -31,8 +32,7 @@ bool GiftLayer3::init() {
     background = addScaledSprite("bg2.png", "background", 512, 384);
 
     buildHomeButton();
-    homeButton->runAction(
-        sequence(moveTo(1.5f, designPoint(950, 710)), moveTo(0.1f, designPoint(950, 720))));
+    app::slideInHome(*this);
 
     customer = addScaledSprite("girl2.png", "customer", -300, 400);
     customer->runAction(sequence(moveTo(1.5f, designPoint(400, 400)), rotateTo(0.5f, -5),
@@ -72,7 +72,8 @@ bool GiftLayer3::init() {
     giftCard = wrapped.card;
     giftRibbon = wrapped.ribbon;
     giftDecor = wrapped.decor;
-    wrappedGift->runAction(moveTo(1.2f, designPoint(kGiftOnSlider.x, kGiftOnSlider.y)));
+    wrappedGift->runAction(moveTo(1.2f, designPoint(kGiftOnSlider)));
+    gift.attach(wrappedGift, designPoint(kGiftOnSlider));
 
     scanRays = addScaledSprite("scan_rays.png", "scanRays", 370, 305);
     scanRays->setVisible(false);
@@ -81,7 +82,7 @@ bool GiftLayer3::init() {
     payNowSign = addScaledSprite("pay_now.png", "payNowSign", 727, 470);
     payNowSign->setVisible(false);
 
-    if (!giftGrabbed) scheduleOnce(&GiftLayer3::showHand, 2.5f);
+    if (!gift.held()) scheduleOnce(&GiftLayer3::showHand, 2.5f);
     buildExitPopup();
     registerListeners();
     return true;
@@ -104,10 +105,8 @@ void GiftLayer3::eyeInVisible(float) {
 
 void GiftLayer3::showHand(float) {
     handHint->setVisible(true);
-    handHint->runAction(repeatForever(sequence(moveTo(1.2f, designPoint(kHandTo.x, kHandTo.y)),
-                                               hide(),
-                                               moveTo(1.2f, designPoint(kHandFrom.x, kHandFrom.y)),
-                                               show())));
+    handHint->runAction(repeatForever(sequence(moveTo(1.2f, designPoint(kHandTo)), hide(),
+                                               moveTo(1.2f, designPoint(kHandFrom)), show())));
 }
 
 // ---- touches ----------------------------------------------------------------------------------
@@ -119,7 +118,7 @@ void GiftLayer3::gameTouchBegan(Touch* touch) {
 }
 
 void GiftLayer3::ClickedGift(Node*) {
-    giftGrabbed = true;
+    gift.grab();
     scanRays->setVisible(true);
     handHint->setVisible(false);
     handHint->stopAllActions();
@@ -131,10 +130,10 @@ void GiftLayer3::ClickedGift(Node*) {
 void GiftLayer3::onTouchMoved(Touch* touch, Event*) {
     Vec2 inCustomer = customer->convertToNodeSpace(touch->getLocation());
     frost::log("OnTouchMove x = %f, y = %f", inCustomer.x, inCustomer.y);
-    if (!giftGrabbed) return;
+    if (!gift.held()) return;
     unschedule(&GiftLayer3::showHand);
     handHint->setPosition(10000, 10000);
-    wrappedGift->setPosition(convertToNodeSpace(touch->getLocation()));
+    gift.follow(convertToNodeSpace(touch->getLocation()));
     if (!scanFinished &&
         wrappedGift->getBoundingBox().intersectsRect(scanRays->getBoundingBox())) {
         Audio::instance().stopAllEffects();
@@ -145,10 +144,12 @@ void GiftLayer3::onTouchMoved(Touch* touch, Event*) {
 
 void GiftLayer3::onTouchEnded(Touch* touch, Event*) {
     Vec2 p = convertToNodeSpace(touch->getLocation());
-    if (hit(wrappedGift, p) && !scanFinished) {
+    if (gift.covers(p) && !scanFinished) {
         // Short of the beam: back to the slider. It stays grabbed, so the next drag from
         // anywhere brings it back to the finger.
-        wrappedGift->runAction(moveTo(0.5f, designPoint(kGiftOnSlider.x, kGiftOnSlider.y)));
+        app::FlyBack back;
+        back.move = 0.5f;
+        gift.goHome(back);
         scanCount = 0;
         scanRays->setVisible(false);
     }
@@ -166,10 +167,10 @@ void GiftLayer3::scanAction(float) {
         app::playEffect("scan_gift.wav");
     }
     if (scanCount == 1) {
-        wrappedGift->runAction(moveTo(0.5f, designPoint(kGiftOnScale.x, kGiftOnScale.y)));
+        wrappedGift->runAction(moveTo(0.5f, designPoint(kGiftOnScale)));
         scanCount = 0;
         scanFinished = true;
-        giftGrabbed = false;
+        gift.release();
         scanRays->setVisible(false);
         // Later steps ask again while it is pending; that keeps the first request.
         scheduleOnce(&GiftLayer3::scanDone, 1.0f);

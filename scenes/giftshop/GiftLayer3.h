@@ -4,6 +4,7 @@
 // the scanner's red beam; three beeps, the gift hops onto the scale, a pay-now sign lights up and
 // the scene moves on to the till.
 #include "app/GameLayer.h"
+#include "app/activity/DragItem.h"
 
 class GiftLayer3 : public app::GameScene<GiftLayer3> {
 public:
@@ -26,8 +27,8 @@ public:
     void onTouchMoved(frost::Touch* touch, frost::Event* event) override;
     void onTouchEnded(frost::Touch* touch, frost::Event* event) override;
 
-    // State.
-    bool giftGrabbed = false;   // the gift follows drags; cleared by the first scan step
+    // State. The gift is grabbed (follows drags) while gift.held(); the first scan step lets go.
+    app::DragItem gift{*this};
     bool scanFinished = false;  // scanned: the gift neither goes back to the slider nor scans again
     int scanCount = 0;          // scan steps since the last reset (0 or 1)
 

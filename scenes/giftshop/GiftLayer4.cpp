@@ -3,6 +3,7 @@
 #include <string>
 
 #include "app/Sound.h"
+#include "app/activity/Motions.h"
 #include "scenes/giftshop/WrappedGift.h"
 
 using namespace frost;
@@ -46,11 +47,6 @@ constexpr Vec2 kCoinSlotPoints[GiftLayer4::kKinds] = {{300, 500}, {500, 500}, {7
 constexpr Vec2 kHandFrom{372, 670};
 constexpr Vec2 kHandTo{164, 435};
 
-// The fireworks start together above the till, then stand at these points, lifted by 50.
-constexpr Vec2 kFireworkStart{662, 670};
-constexpr Vec2 kFireworkPoints[GiftLayer4::kFireworks] = {
-    {250, 200}, {512, 384}, {752, 200}, {250, 550}, {752, 550}};
-
 // Far away in raw layer units: where money goes when the drawer shuts.
 constexpr Vec2 kGone{100000, 100000};
 
@@ -59,6 +55,14 @@ std::string indexed(const char* member, int k) {
 }
 
 }  // namespace
+
+app::FinishSettings GiftLayer4::thanks() {
+    app::FinishSettings s;
+    s.shadeName = "thanksShade";
+    s.noteName = "thanksBoard";
+    s.noteImage = "thankboard.png";
+    return s;
+}
 
 bool GiftLayer4::init() {
     if (!GameLayer::init()) return false;
@@ -69,8 +73,7 @@ bool GiftLayer4::init() {
 
     buildHomeButton();
     homeButton->setScale(xScale, yScale);
-    homeButton->runAction(
-        sequence(moveTo(1.5f, designPoint(950, 710)), moveTo(0.1f, designPoint(950, 720))));
+    app::slideInHome(*this);
 
     cashDrawer = addScaledSprite("drawer_1.png", "cashDrawer", 512, 384);
     drawerKey = addScaledSprite("key.png", "drawerKey", 500, 215);
@@ -101,6 +104,7 @@ bool GiftLayer4::init() {
         Sprite* money = addScaledSprite(info.placeholder, info.name, info.parked.x, info.parked.y);
         if (isCoin(item)) money->setScale(avgScale);
         payments[item].sprite = money;
+        payments[item].drag.attach(money, designPoint(info.request));
     }
     for (int k = 0; k < kKinds; ++k) {
         coinSlots[k] = addScaledSprite(numberedFile("coin_hidden_%d.png", k + 1).c_str(),
@@ -111,24 +115,10 @@ bool GiftLayer4::init() {
     handHint = addScaledSprite("hand_garbage.png", "handHint", kHandFrom.x, kHandFrom.y, 2);
     handHint->setVisible(false);
 
-    if (!payments[0].held) scheduleOnce(&GiftLayer4::showHand, 2.5f);
+    if (!payments[0].drag.held()) scheduleOnce(&GiftLayer4::showHand, 2.5f);
 
     // The thank-you board waits, with its shade, far off screen.
-    const Color4B shade{0, 0, 0, 100};
-    thanksShade = ColorLayer::create(shade);
-    thanksShade->setName("thanksShade");
-    thanksShade->setPosition(10000, 10000);
-    addChild(thanksShade, 0);
-    thanksBoard = Sprite::create("thankboard.png");
-    thanksBoard->setName("thanksBoard");
-    thanksBoard->setPosition(designPoint(512, 1200));
-    thanksBoard->setScale(xScale, yScale);
-    thanksShade->addChild(thanksBoard, 0);
-    okButton = Sprite::create("ok_btn.png");
-    okButton->setName("okButton");
-    okButton->setPosition(designPoint(512, 1200));
-    okButton->setScale(avgScale);
-    thanksShade->addChild(okButton, 0);
+    finish.build();
 
     buildExitPopup();
     registerListeners();
@@ -143,16 +133,14 @@ void GiftLayer4::randCoin(float) {
         pay.kind = static_cast<int>(random32() % kKinds) + 1;
         // The sprite keeps its placeholder's frame: every coin (and note) picture shares one.
         pay.sprite->setTexture(numberedFile(info.kindFormat, pay.kind));
-        pay.sprite->runAction(moveTo(0.5f, designPoint(info.request.x, info.request.y)));
+        pay.sprite->runAction(moveTo(0.5f, pay.drag.home()));
     }
 }
 
 void GiftLayer4::showHand(float) {
     handHint->setVisible(true);
-    handHint->runAction(repeatForever(sequence(moveTo(1.2f, designPoint(kHandTo.x, kHandTo.y)),
-                                               hide(),
-                                               moveTo(1.2f, designPoint(kHandFrom.x, kHandFrom.y)),
-                                               show())));
+    handHint->runAction(repeatForever(sequence(moveTo(1.2f, designPoint(kHandTo)), hide(),
+                                               moveTo(1.2f, designPoint(kHandFrom)), show())));
 }
 
 // ---- sorting the money ------------------------------------------------------------------------
@@ -190,16 +178,20 @@ void GiftLayer4::gameTouchBegan(Touch* touch) {
 }
 
 void GiftLayer4::anyTouchBegan(Touch* touch) {
-    // OK is tested where it is drawn, inside the moving shade.
-    if (hit(okButton, thanksShade->convertToNodeSpace(touch->getLocation())))
-        runCallback(okButton, &GiftLayer4::ClickedOk_btn);
+    // OK answers whatever touchActive says.
+    if (finish.okTouched(touch->getLocation()))
+        runCallback(finish.okButton, &GiftLayer4::ClickedOk_btn);
 }
 
 void GiftLayer4::ClickedMoney(Node* sender) {
     for (int item = 0; item < kPayments; ++item) {
         Payment& pay = payments[item];
-        pay.held = pay.sprite == sender;
-        if (pay.held && !isCoin(item)) app::playEffect("dust_clean.mp3", true, 0.3f);
+        if (pay.sprite != sender) {
+            pay.drag.release();
+            continue;
+        }
+        pay.drag.grab();
+        if (!isCoin(item)) app::playEffect("dust_clean.mp3", true, 0.3f);
     }
     handHint->setVisible(false);
     handHint->stopAllActions();
@@ -208,22 +200,17 @@ void GiftLayer4::ClickedMoney(Node* sender) {
 
 void GiftLayer4::onTouchMoved(Touch* touch, Event*) {
     Vec2 p = convertToNodeSpace(touch->getLocation());
-    for (Payment& pay : payments) {
-        if (!pay.held) continue;
-        pay.sprite->setPosition(p);
-        reorderChild(pay.sprite, 100);
-    }
+    for (Payment& pay : payments) pay.drag.follow(p);
 }
 
 void GiftLayer4::onTouchEnded(Touch* touch, Event*) {
     Vec2 p = convertToNodeSpace(touch->getLocation());
     for (int item = 0; item < kPayments; ++item) {
         Payment& pay = payments[item];
-        if (!pay.held) continue;
-        Sprite* target = compartmentFor(item);
-        const bool right =
-            target && pay.sprite->getBoundingBox().intersectsRect(target->getBoundingBox());
-        pay.held = false;
+        if (!pay.drag.held()) continue;
+        // Only the compartment of its kind counts, whatever else it overlaps.
+        const bool right = pay.drag.over(compartmentFor(item));
+        pay.drag.release();
         if (!isCoin(item)) Audio::instance().stopAllEffects();
         if (right) {
             // A coin settles a little down and to the right of the finger.
@@ -231,8 +218,7 @@ void GiftLayer4::onTouchEnded(Touch* touch, Event*) {
             pay.paid = true;
             if (isCoin(item)) app::playEffect("coin_collect.wav");
         } else {
-            const Vec2 back = kPaymentInfo[item].request;
-            pay.sprite->setPosition(designPoint(back.x, back.y));
+            pay.drag.goHome();  // straight back to the customer
             pay.paid = false;
         }
     }
@@ -286,26 +272,14 @@ void GiftLayer4::showGift(float) {
 
 void GiftLayer4::levelCompleteParticlesMethod(float) {
     app::playEffect("particles_sparkle.mp3");
-    for (int k = 0; k < kFireworks; ++k) {
-        fireworks[k] = addScaledParticles(numberedFile("fw_%d.plist", k).c_str(),
-                                          indexed("fireworks", k).c_str(), kFireworkStart.x,
-                                          kFireworkStart.y, 500);
-        // The lift is in screen points, not scaled.
-        Vec2 at = designPoint(kFireworkPoints[k].x, kFireworkPoints[k].y);
-        fireworks[k]->setPosition(at.x, at.y + 50);
-    }
+    finish.fireworks();
 }
 
 void GiftLayer4::thanksPopUp(float) {
     app::playEffect("well_done.mp3");
     touchActive = false;
-    thanksShade->runAction(moveTo(0.5f, Vec2{0, 0}));
-    thanksBoard->runAction(
-        sequence(moveTo(0.8f, designPoint(512, 374)), moveTo(0.2f, designPoint(512, 384))));
-    okButton->runAction(
-        sequence(moveTo(0.8f, designPoint(512, 275)), moveTo(0.2f, designPoint(512, 285))));
-    okButton->runAction(repeatForever(
-        sequence(scaleTo(0.2f, 1.1f * avgScale), scaleTo(0.2f, avgScale), wait(0.5f))));
+    finish.comeDown({});
+    finish.pulseOk({});
 }
 
 void GiftLayer4::ClickedOk_btn(Node*) {

@@ -5,13 +5,14 @@
 // key shuts the drawer with a bell, the gift leaves with the customer, fireworks burst and a
 // thank-you board comes down; its OK goes back to the town map.
 #include "app/GameLayer.h"
+#include "app/activity/DragItem.h"
+#include "app/activity/Finish.h"
 
 class GiftLayer4 : public app::GameScene<GiftLayer4> {
 public:
     static constexpr int kKinds = 3;        // coin and note kinds 1..3
     static constexpr int kPayments = 6;     // payment items: coins 0..2, then notes 3..5
     static constexpr int kDrawerCoins = 5;  // coins already lying in each cup
-    static constexpr int kFireworks = 5;
 
     GiftLayer4() : GameScene({app::ExitTo::Home, app::HomeStyle::DropFadePressStopClick}) {}
     bool init() override;
@@ -37,13 +38,21 @@ public:
     void onTouchEnded(frost::Touch* touch, frost::Event* event) override;
 
     // One payment item: the customer's coin or note, its kind, and where it is in the game.
+    // It is dragged while drag.held() (at most one is); at home it waits at its request point.
     struct Payment {
+        explicit Payment(app::GameLayer& scene) : drag(scene, heldHigh()) {}
+        static app::DragSettings heldHigh() {
+            app::DragSettings s;
+            s.heldZ = 100;  // above everything else while it follows the finger
+            return s;
+        }
         frost::Sprite* sprite = nullptr;
+        app::DragItem drag;
         int kind = 0;       // 1..3, drawn by randCoin
-        bool held = false;  // being dragged; at most one is
         bool paid = false;  // lies in the compartment of its kind
     };
-    Payment payments[kPayments];
+    Payment payments[kPayments] = {Payment(*this), Payment(*this), Payment(*this),
+                                   Payment(*this), Payment(*this), Payment(*this)};
     bool allPaid() const;
     static bool isCoin(int item) { return item < kKinds; }
 
@@ -59,10 +68,8 @@ public:
     frost::Sprite* noteSlots[kKinds] = {};  // the note trays' stacks, drop targets for notes
     frost::Sprite* coinSlots[kKinds] = {};  // drop targets over the coin cups
     frost::Sprite* handHint = nullptr;
-    frost::ColorLayer* thanksShade = nullptr;
-    frost::Sprite* thanksBoard = nullptr;
-    frost::Sprite* okButton = nullptr;
-    frost::ParticleSystem* fireworks[kFireworks] = {};
+    // The thank-you board (thanksShade, thanksBoard, okButton) and the fireworks.
+    app::Finish finish{*this, thanks()};
 
 protected:
     void gameTouchBegan(frost::Touch* touch) override;
@@ -74,4 +81,5 @@ private:
     // The payment item drawn on top at point p (layer space), or -1.
     int topmostPaymentAt(frost::Vec2 p) const;
     void pulseKey();
+    static app::FinishSettings thanks();
 };
