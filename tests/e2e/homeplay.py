@@ -13,7 +13,7 @@ EXIT = (414.5, 316)
 BUILDINGS = {1: (520, 225), 2: (885, 377), 3: (615, 580), 4: (165, 372)}
 JINGLES = {1: "giftshop.mp3", 2: "busstop.mp3", 3: "servicecenter.mp3", 4: "bodyshop.mp3"}
 PLACES = {1: "giftshop2", 2: "busstop2", 3: "servicecenter2", 4: "bodyshop2"}
-FIRST_SCENES = {2: "CleaningLayer", 3: "RepairingScene", 4: "BodyPartsScene"}  # the places whose scene exists so far
+FIRST_SCENES = {1: "GiftLayer1", 2: "CleaningLayer", 3: "RepairingScene", 4: "BodyPartsScene"}  # every place has its scene
 
 # Title intro done, Play touched, on the map with its fade over and its buttons in (t ~ 10.1).
 TO_MAP = "wait 5.5\ntap %g %g\nwait 4.5\n" % PLAY
