@@ -115,9 +115,15 @@ class Window(unittest.TestCase):
         w, h = self.geometry()
         self.assertEqual((w, h), (800, 600))
 
-        time.sleep(1.0)
-        before = self.shot("before")[2]
-        self.assertGreater(mean_difference(before, [[(0, 0, 0)] * w] * h, 0, 0, w, h), 30,
+        # The first frame can take a while on a loaded machine (sanitizer build): wait for it.
+        black = [[(0, 0, 0)] * w] * h
+        deadline = time.time() + 20
+        while True:
+            time.sleep(0.5)
+            before = self.shot("before")[2]
+            if mean_difference(before, black, 0, 0, w, h) > 30 or time.time() > deadline:
+                break
+        self.assertGreater(mean_difference(before, black, 0, 0, w, h), 30,
                            "the window shows nothing")
 
         # A click in the middle is a touch at the middle of the game's points.
