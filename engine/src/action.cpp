@@ -552,25 +552,27 @@ std::unique_ptr<Action> repeatForever(ActionPtr action) {
 
 // ---------------------------------------------------------------- ActionManager
 
-Action* ActionManager::add(std::unique_ptr<Action> action, Node* target) {
-    if (!action || !target) return nullptr;
+ActionHandle ActionManager::add(std::unique_ptr<Action> action, Node* target) {
+    if (!action || !target) return {};
     Action* raw = action.get();
     raw->startWithTarget(target);
+    auto alive = std::make_shared<Action* const>(raw);
+    ActionHandle handle(alive);
     // Steps from the next frame on, whether added between frames or by an action's call-back.
-    entries_.push_back(Entry{std::move(action), target, frame_, false});
-    return raw;
+    entries_.push_back(Entry{std::move(action), target, frame_, false, std::move(alive)});
+    return handle;
 }
 
 void ActionManager::removeAllFor(const Node* target) {
     for (auto& e : entries_)
-        if (e.target == target) e.dead = true;
+        if (e.target == target) kill(e);
     if (!updating_) compact();
 }
 
 void ActionManager::remove(Action* action) {
     if (!action) return;
     for (auto& e : entries_)
-        if (e.action.get() == action) e.dead = true;
+        if (e.action.get() == action) kill(e);
     if (!updating_) compact();
 }
 
@@ -586,7 +588,7 @@ std::size_t ActionManager::count() const {
 }
 
 void ActionManager::removeEverything() {
-    for (auto& e : entries_) e.dead = true;
+    for (auto& e : entries_) kill(e);
     if (!updating_) compact();
 }
 
@@ -623,7 +625,7 @@ void ActionManager::update(float dt) {
         target->retain();
         action->step(dt);
         if (!entries_[i].dead && action->isDone()) {
-            entries_[i].dead = true;
+            kill(entries_[i]);
             action->stop();
         }
         target->release();

@@ -176,15 +176,15 @@ Vec2 Node::convertToNodeSpace(Vec2 world) const { return worldToNodeTransform().
 
 Vec2 Node::convertToWorldSpace(Vec2 local) const { return nodeToWorldTransform().apply(local); }
 
-Action* Node::runAction(std::unique_ptr<Action> action) {
-    if (!action) return nullptr;
+ActionHandle Node::runAction(std::unique_ptr<Action> action) {
+    if (!action) return {};
     return Director::instance().actionManager().add(std::move(action), this);
 }
 
 void Node::stopAllActions() { Director::instance().actionManager().removeAllFor(this); }
 
-void Node::stopAction(Action* a) {
-    if (a) Director::instance().actionManager().remove(a);
+void Node::stopAction(const ActionHandle& a) {
+    if (Action* action = a.get()) Director::instance().actionManager().remove(action);
 }
 
 std::size_t Node::getNumberOfRunningActions() const {

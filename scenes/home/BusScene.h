@@ -28,5 +28,5 @@ public:
     frost::Sprite* place1 = nullptr;
     frost::Sprite* place2 = nullptr;
     frost::Animation* busFrames = nullptr;
-    frost::Action* busAnimate = nullptr;
+    frost::ActionHandle busAnimate;
 };

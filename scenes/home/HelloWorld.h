@@ -38,7 +38,7 @@ public:
     frost::ParticleSystem* playSmoke = nullptr;
     frost::ParticleSystem* dustParticles = nullptr;
     frost::Animation* snowmanFrames = nullptr;
-    frost::Action* snowmanAnimate = nullptr;
+    frost::ActionHandle snowmanAnimate;
     frost::Animation* busFrames = nullptr;
-    frost::Action* busAnimate = nullptr;
+    frost::ActionHandle busAnimate;
 };

@@ -123,19 +123,19 @@ public:
     frost::ParticleSystem* barParticles = nullptr;
     frost::ParticleSystem* fireworks[kFireworks] = {};
     frost::Animation* roadFrames = nullptr;
-    frost::Action* roadAnimate = nullptr;
+    frost::ActionHandle roadAnimate;
     frost::Animation* lightFrames = nullptr;
-    frost::Action* lightAnimate = nullptr;
+    frost::ActionHandle lightAnimate;
     frost::Animation* rightWiperFrames = nullptr;
-    frost::Action* rightWiperAnimate = nullptr;
+    frost::ActionHandle rightWiperAnimate;
     frost::Animation* leftWiperFrames = nullptr;
-    frost::Action* leftWiperAnimate = nullptr;
+    frost::ActionHandle leftWiperAnimate;
     frost::Animation* rightLight1Frames = nullptr;
-    frost::Action* rightLight1Animate = nullptr;
+    frost::ActionHandle rightLight1Animate;
     frost::Animation* rightLight2Frames = nullptr;
-    frost::Action* rightLight2Animate = nullptr;
+    frost::ActionHandle rightLight2Animate;
     frost::Animation* steeringToolFrames = nullptr;
-    frost::Action* steeringToolAnimate = nullptr;
+    frost::ActionHandle steeringToolAnimate;
 
     // ---- the screen --------------------------------------------------------------------------
     frost::Sprite* road = nullptr;

@@ -364,13 +364,49 @@ TEST_F(ActionTest, ADestroyedNodeTakesItsActionsWithIt) {
 
 TEST_F(ActionTest, StopActionRemovesOnlyThatOne) {
     Node* n = node();
-    Action* move = n->runAction(moveTo(1.0f, {60, 0}));
+    ActionHandle move = n->runAction(moveTo(1.0f, {60, 0}));
     n->runAction(rotateBy(1.0f, 60));
     frames(10);
     n->stopAction(move);
     frames(10);
     EXPECT_NEAR(n->getPosition().x, 10.0f, 1e-3f);
     EXPECT_NEAR(n->getRotation(), 20.0f, 1e-3f);
+}
+
+TEST_F(ActionTest, HandleKnowsWhenItsActionHasEndedHoweverItEnds) {
+    Node* n = node();
+    ActionHandle none;
+    EXPECT_FALSE(none.running());
+    EXPECT_EQ(none.get(), nullptr);
+    n->stopAction(none);  // harmless
+
+    ActionHandle done = n->runAction(moveTo(0.5f, {10, 0}));
+    ActionHandle stopped = n->runAction(rotateBy(1.0f, 60));
+    ASSERT_TRUE(done.running());
+    EXPECT_NE(done.get(), nullptr);
+    frames(29);
+    EXPECT_TRUE(done.running());
+    frames(1);  // its last step
+    EXPECT_FALSE(done.running());
+    EXPECT_EQ(done.get(), nullptr);
+    EXPECT_TRUE(stopped);
+    n->stopAction(stopped);
+    EXPECT_FALSE(stopped.running());
+    n->stopAction(stopped);  // stopping an ended action again is harmless
+
+    // An action that stops itself from its own call-back, and one whose node goes away.
+    ActionHandle self;
+    self = n->runAction(sequence(callBack([&](Node* t) { t->stopAction(self); }), wait(1.0f)));
+    frames(1);
+    EXPECT_FALSE(self.running());
+    Node* lone = Node::create();
+    lone->retain();
+    ActionHandle all = lone->runAction(repeatForever(scaleBy(1.0f, 1.1f)));
+    frames(2);
+    EXPECT_TRUE(all.running());
+    lone->release();  // the node dies: its actions go with it
+    EXPECT_FALSE(all.running());
+    EXPECT_EQ(all.get(), nullptr);
 }
 
 TEST_F(ActionTest, AnimateShowsEachPictureOnItsFrameAndKeepsTheSize) {

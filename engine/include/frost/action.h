@@ -121,10 +121,34 @@ ActionPtr spawn(ActionPtr first, A&&... rest) {
     return spawn(std::move(v));
 }
 
+// What runAction hands back: it knows whether its action is still running. Once the action has
+// ended (done, stopped, or gone with its node or scene) it reports so and gives nullptr, instead
+// of a pointer to a freed action. Default-constructed, it runs nothing.
+//
+//   frost::ActionHandle busAnimate = bus->runAction(animate(busFrames));
+//   ...
+//   if (busAnimate.running()) bus->stopAction(busAnimate);
+class ActionHandle {
+public:
+    ActionHandle() = default;
+    bool running() const { return !alive_.expired(); }
+    explicit operator bool() const { return running(); }
+    // The action while it runs, otherwise nullptr. Do not keep the pointer.
+    Action* get() const {
+        auto alive = alive_.lock();
+        return alive ? *alive : nullptr;
+    }
+
+private:
+    friend class ActionManager;
+    explicit ActionHandle(std::weak_ptr<Action* const> alive) : alive_(std::move(alive)) {}
+    std::weak_ptr<Action* const> alive_;
+};
+
 // Runs the actions of all nodes. Owned by the director.
 class ActionManager {
 public:
-    Action* add(std::unique_ptr<Action> action, Node* target);
+    ActionHandle add(std::unique_ptr<Action> action, Node* target);
     void removeAllFor(const Node* target);
     void remove(Action* action);
     std::size_t countFor(const Node* target) const;
@@ -142,7 +166,12 @@ private:
         Node* target;
         unsigned long long bornFrame;
         bool dead;
+        std::shared_ptr<Action* const> alive;  // what the handles watch; dropped on death
     };
+    static void kill(Entry& e) {
+        e.dead = true;
+        e.alive.reset();
+    }
     void compact();
     std::vector<Entry> entries_;
     std::vector<std::unique_ptr<Action>> graveyard_;  // finished actions, destroyed after the loop

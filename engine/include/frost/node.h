@@ -5,13 +5,13 @@
 #include <string>
 #include <vector>
 
+#include "frost/action.h"
 #include "frost/ref.h"
 #include "frost/scheduler.h"
 #include "frost/types.h"
 
 namespace frost {
 
-class Action;
 class DrawList;
 class Scene;
 
@@ -110,10 +110,11 @@ public:
     Vec2 convertToNodeSpace(Vec2 world) const;
     Vec2 convertToWorldSpace(Vec2 local) const;
 
-    // Actions. The node's action list owns the action; returns it (non-owning) for reference.
-    Action* runAction(std::unique_ptr<Action> action);
+    // Actions. The director's action list owns the action; the handle tells whether it still
+    // runs (see ActionHandle).
+    ActionHandle runAction(std::unique_ptr<Action> action);
     void stopAllActions();
-    void stopAction(Action* a);
+    void stopAction(const ActionHandle& a);
     std::size_t getNumberOfRunningActions() const;
 
     // Timers, keyed by (this node, handler). See Scheduler for the rules.
