@@ -13,6 +13,9 @@ frost::ParticleSystem* Burst::fire(const std::string& file, float showAfter, flo
         return nullptr;
     }
     ready_ = false;
+    // With the gate open before the hide (GateAfter::Length) the shared timers pass to the new
+    // system: the one on show would never be hidden.
+    if (system_ && system_->isVisible()) hide(system_);
     auto* made = frost::ParticleSystem::create(file);
     made->setName(settings_.name);
     made->setPosition(at);
@@ -30,23 +33,34 @@ void Burst::scheduleTimers(float showAfter, float visibleFor) {
     // Each timer acts on the system held when it fires: a later burst's own timers are the same
     // ones, so the last system made is the one shown and hidden.
     scene_.scheduleOnce(
-        [this](float) {
+        [this, visibleFor](float) {
             if (settings_.showLog) frost::log("%s", settings_.showLog);
-            if (system_) system_->setVisible(true);
+            if (!system_) return;
+            system_->setVisible(true);
+            // The hide already fired for an earlier system: this one still goes in time.
+            if (visibleFor > 0 && !scene_.isScheduled(settings_.hideTimer))
+                scheduleHide(visibleFor);
         },
         showAfter, settings_.showTimer);
-    scene_.scheduleOnce(
-        [this](float) {
-            if (settings_.hideLog) frost::log("%s", settings_.hideLog);
-            if (!system_) return;
-            system_->setVisible(false);
-            if (settings_.stopWhenHidden) system_->stopSystem();
-        },
-        showAfter + visibleFor, settings_.hideTimer);
+    scheduleHide(showAfter + visibleFor);
     const float gate = settings_.gateAfter == BurstSettings::GateAfter::Window
                            ? showAfter + visibleFor
                            : visibleFor;
     scene_.scheduleOnce([this](float) { ready_ = true; }, gate, settings_.gateTimer);
+}
+
+void Burst::scheduleHide(float after) {
+    scene_.scheduleOnce(
+        [this](float) {
+            if (settings_.hideLog) frost::log("%s", settings_.hideLog);
+            if (system_) hide(system_);
+        },
+        after, settings_.hideTimer);
+}
+
+void Burst::hide(frost::ParticleSystem* system) {
+    system->setVisible(false);
+    if (settings_.stopWhenHidden) system->stopSystem();
 }
 
 }  // namespace app

@@ -20,8 +20,10 @@
 // settings' z-order, and schedules three one-shot timers on the scene, keyed by their names: show
 // after showAfter, hide after showAfter + visibleFor, open the gate after showAfter + visibleFor
 // (or after visibleFor alone, see gateAfter). A timer already pending keeps its first time (the
-// engine's rule), so bursts asked for in a row do not push each other back. Systems are never
-// removed; they stay hidden children of the scene until it ends.
+// engine's rule), so bursts asked for in a row do not push each other back. With the gate open
+// before the hide, a burst made in between hides the one on show, and a burst shown after the
+// hide has fired gets a hide of its own visibleFor later: none stays on the screen. Systems are
+// never removed; they stay hidden children of the scene until it ends.
 #include <string>
 
 #include "frost/particles.h"
@@ -72,6 +74,8 @@ public:
 
 private:
     void scheduleTimers(float showAfter, float visibleFor);
+    void scheduleHide(float after);
+    void hide(frost::ParticleSystem* system);
 
     GameLayer& scene_;
     BurstSettings settings_;

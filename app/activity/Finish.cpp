@@ -78,7 +78,7 @@ void Finish::fireworks() {
         system->setName(std::string(settings_.fireworkName) + "[" + std::to_string(k) + "]");
         // The lift is in screen points, not scaled.
         Vec2 at = scene_.designPoint(kFireworkPoints[k]);
-        system->setPosition(at.x, at.y + 50);
+        system->setPosition(at.x, at.y + settings_.fireworkLift);
         system->setScale(scene_.xScale, scene_.yScale);
         scene_.addChild(system, settings_.fireworkZ);
         fireworkSystems[k] = system;

@@ -51,6 +51,7 @@ struct FinishSettings {
     const char* fireworkFormat = "fw_%d.plist";
     const char* fireworkName = "fireworks";  // fireworks[0] .. fireworks[4]
     int fireworkZ = 500;                     // above everything, the exit popup included
+    float fireworkLift = 50;                 // screen points above their design points
 };
 
 class Finish {
@@ -82,7 +83,7 @@ public:
     };
     void pulseOk(const Pulse& pulse);
 
-    // Five new systems fw_0..fw_4 at their places (design points raised by 50 screen points),
+    // Five new systems fw_0..fw_4 at their places (design points raised by fireworkLift),
     // scaled, at fireworkZ. Each call makes five more.
     void fireworks();
 

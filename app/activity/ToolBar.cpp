@@ -36,9 +36,13 @@ void ToolBar::deselectAll() {
 }
 
 void ToolBar::sendBack(int i) {
-    Tool& tool = *tools_[i];
-    tool.drag.release();
+    tools_[i]->drag.release();
     if (settings_.gate == ToolBarSettings::Gate::Return) gates_[gateOf(i)] = false;
+    scheduleRearm(i);
+}
+
+void ToolBar::scheduleRearm(int i) {
+    const Tool& tool = *tools_[i];
     if (tool.settings.rearmDelay <= 0) return;
     const int gate = gateOf(i);
     scene_.scheduleOnce(

@@ -79,6 +79,8 @@ public:
 
     // Not selected any more; with a Return gate, closes its gate; schedules its re-arm timer.
     void sendBack(int i);
+    // Only the re-arm timer (pending: keeps its time); selection and gates stay as they are.
+    void scheduleRearm(int i);
     // Home at once / in a flight (see FlyBack).
     void putBack(int i) { tools_[i]->drag.goHome(); }
     void flyBack(int i, const FlyBack& back) { tools_[i]->drag.goHome(back); }

@@ -1,6 +1,7 @@
 #include "scenes/busstop/CleaningLayer.h"
 
 #include "app/Sound.h"
+#include "app/activity/Motions.h"
 #include "app/host/AdmobHelper.h"
 
 using namespace frost;
@@ -61,14 +62,40 @@ struct Bolt {
 constexpr Bolt kBolts[2] = {{{395, 185}, {712, 565}, 0.3f, 0.5f},
                             {{395, 95}, {712, 485}, 0.3f, 0.4f}};
 
-constexpr Place kFireworkPlaces[CleaningLayer::kFireworks] = {
-    {250, 200}, {512, 384}, {752, 200}, {250, 550}, {752, 550}};
-
 constexpr const char* kDecorations[] = {"decore_hidden.png", "decore_1.png", "decore_2.png",
                                         "decore_3.png"};
 
 // One opacity step of a mark being rubbed: 255 to 0 in five.
 constexpr int kRubStep = 51;
+
+// Picking is free; a tool goes back only through its open gate, and one timer 1 s after a
+// return opens every gate.
+const app::ToolBarSettings kBar = [] {
+    app::ToolBarSettings s;
+    s.gate = app::ToolBarSettings::Gate::Return;
+    s.rearmOpensAll = true;
+    return s;
+}();
+
+// Above the scene (z 100), flowing until hidden; a call within b seconds of the last shows that
+// one again; the gate opens b after the call.
+const app::BurstSettings kBurst = [] {
+    app::BurstSettings s;
+    s.z = 100;
+    s.stopWhenHidden = true;
+    s.whileShut = app::BurstSettings::WhileShut::Reuse;
+    s.gateAfter = app::BurstSettings::GateAfter::Length;
+    s.hideTimer = "particleVisibleFalse";
+    return s;
+}();
+
+// The note's shade waits at (0, 10000); the fireworks stand on their design points.
+const app::FinishSettings kFinish = [] {
+    app::FinishSettings s;
+    s.shadeParked = {0, 10000};
+    s.fireworkLift = 0;
+    return s;
+}();
 
 std::string indexed(const char* member, int k) {
     return std::string(member) + "[" + std::to_string(k) + "]";
@@ -78,6 +105,9 @@ std::string indexed(const char* member, int k) {
 
 CleaningLayer::CleaningLayer()
     : GameScene({app::ExitTo::Home, app::HomeStyle::DropFadePressClick}),
+      tools(*this, kBar),
+      burst(*this, kBurst),
+      finish(*this, kFinish),
       scratchTask{Brush,
                   kScratches,
                   {&scratches[0], &scratches[1], &scratches[2], &scratches[3]},
@@ -147,8 +177,7 @@ void CleaningLayer::buildScene() {
     dustParticles = addScaledParticles("back_dusty_particles.plist", "dustParticles", 512, 384);
 
     buildHomeButton();
-    homeButton->runAction(
-        sequence(moveTo(1.5f, designPoint(950, 710)), moveTo(0.1f, designPoint(950, 720))));
+    app::slideInHome(*this);
 
     busStop = addScaledSprite("bus_stop.png", "busStop", 415, 435);
     busStop1 = addScaledSprite("bus_stop_1.png", "busStop1", 457, 437);
@@ -198,11 +227,24 @@ void CleaningLayer::buildScene() {
     garbageHand = addScaledSprite("hand_garbage.png", "garbageHand", 625, 300);
     garbageHand->setVisible(false);
 
-    // The tools wait above the screen; the sweeping area rides with the cleaner.
-    for (Tool& tool : tools) {
-        tool.sprite = addScaledSprite(tool.info.image, tool.info.name, kBarX, 2000);
-        setScaled(tool.sprite, tool.info.buildScale, tool.info.buildScale);
-        if (&tool == &tools[Cleaner]) {
+    // The tools wait above the screen; the sweeping area rides with the cleaner. Held, a tool
+    // is drawn above everything at full size (the cleaner 70 points below the finger); back on
+    // the bar it has its return scale.
+    for (Tool& tool : toolTable) {
+        const ToolInfo& info = tool.info;
+        tool.sprite = addScaledSprite(info.image, info.name, kBarX, 2000);
+        setScaled(tool.sprite, info.buildScale, info.buildScale);
+        app::ToolSettings held;
+        if (&tool == &toolTable[Cleaner]) held.drag.offset = {0, -70};
+        held.drag.heldZ = 100;
+        held.drag.fullSizeOnMove = true;
+        held.drag.homeScale = {info.returnX, info.returnY};
+        held.drag.keepScale = false;
+        held.drag.homeZ = 0;
+        held.rearmTimer = "stopScheduler";
+        held.rearmDelay = 1.0f;
+        tools.add(tool.sprite, designPoint(kBarX, info.toolY), held);
+        if (&tool == &toolTable[Cleaner]) {
             cleanerTip = addScaledSprite("cleaner_hidden.png", "cleanerTip", kBarX, 2000);
             cleanerTip->setVisible(false);
         }
@@ -217,8 +259,9 @@ void CleaningLayer::buildScene() {
 
     progressBar = addScaledSprite("progress.png", "progressBar", 508, 1135);
     progressFill = addChildSprite(progressBar, "progress_1.png", "progressFill", {261, 37});
+    progress.attach(progressBar, progressFill);
 
-    buildFinish();
+    finish.build();
 }
 
 void CleaningLayer::buildCloseUp() {
@@ -249,20 +292,6 @@ void CleaningLayer::buildCloseUp() {
     closeButton = addChildSprite(benchZoom, "close_btn.png", "closeButton", {580, 270});
 }
 
-void CleaningLayer::buildFinish() {
-    const Color4B shade{0, 0, 0, 100};
-    doneShade = ColorLayer::createGradient(shade, shade);
-    doneShade->setName("doneShade");
-    doneShade->setPosition(0, 10000);
-    addChild(doneShade, 0);
-
-    wellDoneNote = addChildSprite(doneShade, "welldone_note.png", "wellDoneNote",
-                                  designPoint(512, 1200));
-    wellDoneNote->setScale(xScale, yScale);
-    okButton = addChildSprite(doneShade, "ok_btn.png", "okButton", designPoint(512, 1200));
-    okButton->setScale(avgScale);
-}
-
 // ---- the tool bar ---------------------------------------------------------------------------
 
 void CleaningLayer::btnsAction(float) {
@@ -274,7 +303,7 @@ void CleaningLayer::btnsAction(float) {
 }
 
 void CleaningLayer::btns2Action(float) {
-    for (Tool& tool : tools) {
+    for (Tool& tool : toolTable) {
         float y = tool.info.toolY;
         tool.sprite->runAction(sequence(moveTo(0.5f, designPoint(kBarX, y - 20)),
                                         moveTo(0.3f, designPoint(kBarX, y))));
@@ -287,48 +316,33 @@ void CleaningLayer::ClickedButton3(Node*) { pickTool(Cloth); }
 void CleaningLayer::ClickedButton4(Node*) { pickTool(Hammer); }
 
 void CleaningLayer::pickTool(ToolKind kind) {
-    Tool& tool = tools[kind];
+    const Tool& tool = toolTable[kind];
     const ToolInfo& info = tool.info;
     app::playEffect("tools_picked.mp3");
     tool.sprite->runAction(sequence(scaleTo(0.3f, xScale * info.pickUp, yScale * info.pickUp),
                                     scaleTo(0.3f, xScale * info.pickDown, yScale * info.pickDown)));
-    reorderChild(tool.sprite, 100);
-    // Nothing stops a tool being picked again, or another being picked while one is out.
-    for (Tool& other : tools) other.selected = &other == &tool;
+    // Drawn above everything; the others are dropped. Nothing stops a tool being picked again.
+    tools.pick(kind);
 }
 
-// A held tool sits under the finger at full size; its own animations stop.
-void CleaningLayer::followFinger(Tool& tool, Vec2 at) {
-    tool.sprite->setPosition(at);
-    tool.sprite->setScale(xScale, yScale);
-    tool.sprite->stopAllActions();
-}
-
-void CleaningLayer::sendBack(Tool& tool, Vec2 at) {
+void CleaningLayer::sendBack(ToolKind kind, Vec2 at) {
+    const Tool& tool = toolTable[kind];
     if (!hit(tool.sprite, at)) return;
     // The wiping loops stop even when the gate keeps the tool out.
     if (tool.info.wipes) Audio::instance().stopAllEffects();
-    if (!tool.returnReady) return;
-    tool.returnReady = false;
-    tool.selected = false;
-    scheduleOnce(&CleaningLayer::stopScheduler, 1.0f);
-    tool.sprite->setPosition(designPoint(kBarX, tool.info.toolY));
-    setScaled(tool.sprite, tool.info.returnX, tool.info.returnY);
-    reorderChild(tool.sprite, 0);
+    if (!tools.mayReturn(kind)) return;
+    tools.sendBack(kind);
+    tools.putBack(kind);
     for (int k = 0; k < tool.arrowCount; ++k) tool.arrows[k]->setVisible(false);
-    if (&tool == &tools[Cleaner]) tool.sprite->stopAllActions();
+    if (kind == Cleaner) tool.sprite->stopAllActions();
     app::playEffect("tool_fly_back.mp3");
-}
-
-void CleaningLayer::stopScheduler(float) {
-    for (Tool& tool : tools) tool.returnReady = true;
 }
 
 // ---- tasks and progress -----------------------------------------------------------------------
 
 void CleaningLayer::taskDone(bool& done) {
     done = true;
-    ++progressCount;
+    progress.advance();
     progressBar_method();
 }
 
@@ -338,62 +352,29 @@ void CleaningLayer::tool3done(float) { taskDone(stainsDone); }
 void CleaningLayer::tool4done(float) { taskDone(benchDone); }
 
 void CleaningLayer::progressBar_method() {
-    progressBar->runAction(sequence(moveTo(0.8f, designPoint(508, 725)),
-                                    moveTo(0.2f, designPoint(508, 735)), wait(1),
-                                    moveTo(0.2f, designPoint(508, 725)),
-                                    moveTo(0.8f, designPoint(508, 1145))));
-    particleReady = true;
-    if (progressCount >= 1 && progressCount <= 4) {
-        progressFill->setTexture(numberedFile("progress_%d.png", progressCount));
-        if (progressCount == 4) {
-            particleMethod("end_particles.plist", 0.9f, 1, {512, 670});
-            particles->setPosVar({200, 50});
-        }
+    // The trip, with the fill of this count; a count above four only makes the trip.
+    const int count = progress.show();
+    burst.open();
+    if (count >= 1 && count <= 4) {
+        if (count == 4)
+            particleMethod("end_particles.plist", 0.9f, 1, {512, 670})->setPosVar({200, 50});
         scheduleOnce(&CleaningLayer::progressSound, 0.3f);
     }
-    if (progressCount == 4) scheduleOnce(&CleaningLayer::decBtnOut, 2.0f);
+    if (count == 4) scheduleOnce(&CleaningLayer::decBtnOut, 2.0f);
 }
 
 void CleaningLayer::progressSound(float) {
-    if (progressCount >= 1 && progressCount <= 3) app::playEffect("progress_bar.mp3");
-    if (progressCount == 4) app::playEffect("particles_sparkle.mp3");
+    const int count = progress.count();
+    if (count >= 1 && count <= 3) app::playEffect("progress_bar.mp3");
+    if (count == 4) app::playEffect("particles_sparkle.mp3");
 }
 
 // ---- particle bursts --------------------------------------------------------------------------
 
-void CleaningLayer::particleMethod(const char* file, float a, float b, Vec2 at) {
-    burstLength = b;
-    if (particleReady) {
-        particleReady = false;
-        // The gate opens b seconds after a call, the hide comes at a + b: a burst made in
-        // between takes over the shared timers, so the one before it is put away here.
-        if (particles) particleVisibleFalse(0);
-        particles = addScaledParticles(file, "particles", at.x, at.y, 100);
-        // It flows from now until it is hidden, so it is in full flow when shown.
-        particles->setDuration(-1);
-        particles->setVisible(false);
-    }
-    scheduleOnce(&CleaningLayer::particleVisible, a);
-    scheduleOnce(&CleaningLayer::particleVisibleFalse, a + b);
-    scheduleOnce(&CleaningLayer::stopParticleMethod, b);
+ParticleSystem* CleaningLayer::particleMethod(const char* file, float a, float b, Vec2 at) {
+    burst.fire(file, a, b, designPoint(at.x, at.y));
+    return burst.system();
 }
-
-void CleaningLayer::particleVisible(float) {
-    // A burst shown again after it was hidden starts flowing again.
-    if (!particles->isActive()) particles->resetSystem();
-    particles->setVisible(true);
-    // A burst shown after the hide meant for it has already fired still goes away in time.
-    if (!isScheduled(&CleaningLayer::particleVisibleFalse))
-        scheduleOnce(&CleaningLayer::particleVisibleFalse, burstLength);
-}
-
-void CleaningLayer::particleVisibleFalse(float) {
-    particles->setVisible(false);
-    // Hidden bursts stop emitting so that they cost nothing.
-    particles->stopSystem();
-}
-
-void CleaningLayer::stopParticleMethod(float) { particleReady = true; }
 
 // ---- touches ----------------------------------------------------------------------------------
 
@@ -401,9 +382,9 @@ void CleaningLayer::gameTouchBegan(Touch* touch) {
     Vec2 p = convertToNodeSpace(touch->getLocation());
     if (hit(homeButton, p)) runCallback(homeButton, &GameLayer::ClickedHome);
     // The bar in its order, the garbage pile between the cleaner and the brush.
-    for (Tool& tool : tools) {
+    for (Tool& tool : toolTable) {
         if (hit(tool.sprite, p)) runCallback(tool.sprite, tool.info.picked);
-        if (&tool == &tools[Cleaner] && hit(garbagePile, p))
+        if (&tool == &toolTable[Cleaner] && hit(garbagePile, p))
             runCallback(garbagePile, &CleaningLayer::ClickedGarbage);
     }
     if (hit(decorButton, p)) runCallback(decorButton, &CleaningLayer::ClickedDecBtn);
@@ -418,22 +399,22 @@ void CleaningLayer::anyTouchBegan(Touch* touch) {
         zoomHammerActive = false;
         scheduleOnce(&CleaningLayer::benchLayerPopout, 0.2f);
     }
-    if (hit(okButton, doneShade->convertToNodeSpace(touch->getLocation())))
-        runCallback(okButton, &CleaningLayer::ClickedOk_btn);
+    if (finish.okTouched(touch->getLocation()))
+        runCallback(finish.okButton, &CleaningLayer::ClickedOk_btn);
 }
 
 void CleaningLayer::onTouchMoved(Touch* touch, Event*) {
     Vec2 p = convertToNodeSpace(touch->getLocation());
-    if (cleanerSelected) sweepDrag(p);
+    if (tools.selected(Cleaner)) sweepDrag(p);
     if (pileGrabbed) {
         garbageHand->setVisible(false);
-        cleanerSelected = false;
+        tools.deselect(Cleaner);
         garbagePile->setPosition(p);
     }
-    if (brushSelected) rubDrag(scratchTask, p);
-    if (clothSelected) rubDrag(stainTask, p);
-    if (hammerSelected) {
-        followFinger(tools[Hammer], p);
+    if (tools.selected(Brush)) rubDrag(scratchTask, p);
+    if (tools.selected(Cloth)) rubDrag(stainTask, p);
+    if (tools.selected(Hammer)) {
+        tools.follow(Hammer, p);
         if (!benchDone && (!bolt1Fixed || !bolt2Fixed)) benchArrow->setVisible(true);
     }
     if (zoomHammerActive) zoomHammerDrag(benchZoom->convertToNodeSpace(touch->getLocation()));
@@ -441,12 +422,12 @@ void CleaningLayer::onTouchMoved(Touch* touch, Event*) {
 
 void CleaningLayer::onTouchEnded(Touch* touch, Event*) {
     Vec2 p = convertToNodeSpace(touch->getLocation());
-    sendBack(tools[Cleaner], p);
+    sendBack(Cleaner, p);
     pileDrop();
-    sendBack(tools[Brush], p);
-    sendBack(tools[Cloth], p);
+    sendBack(Brush, p);
+    sendBack(Cloth, p);
     hammerOnBench();
-    sendBack(tools[Hammer], p);
+    sendBack(Hammer, p);
 }
 
 // ---- sweeping ---------------------------------------------------------------------------------
@@ -464,11 +445,9 @@ void CleaningLayer::sweepDrag(Vec2 p) {
         &CleaningLayer::garbage5Action, &CleaningLayer::garbage6Action,
         &CleaningLayer::garbage7Action};
     pileGrabbed = false;
-    // Offsets in points: the broom hangs below the finger, its bristles lower still.
-    cleaner->setPosition(p.x, p.y - 70);
+    // Offsets in points: the broom hangs 70 below the finger, its bristles 110 lower still.
+    tools.follow(Cleaner, p);
     cleanerTip->setPosition(p.x, p.y - 180);
-    cleaner->setScale(xScale, yScale);
-    cleaner->stopAllActions();
     if (garbageDone) return;
     for (int k = 0; k < kGarbage; ++k)
         if (!garbageSwept[k]) garbageArrows[k]->setVisible(true);
@@ -520,8 +499,7 @@ void CleaningLayer::ClickedGarbage(Node*) { pileGrabbed = true; }
 
 void CleaningLayer::pileDrop() {
     if (garbagePile->getBoundingBox().intersectsRect(binTarget->getBoundingBox()) && allSwept()) {
-        particleMethod("brush_clean.plist", 0.2f, 0.4f, {312, 70});
-        particles->setPosVar({600, 100});
+        particleMethod("brush_clean.plist", 0.2f, 0.4f, {312, 70})->setPosVar({600, 100});
         garbagePile->runAction(
             sequence(rotateBy(0.3f, 360), moveTo(0.5f, designPoint(815, 265))));
         app::playEffect("dustbin_dump.mp3");
@@ -544,8 +522,8 @@ void CleaningLayer::garbageHide(float) {
 // ---- rubbing ----------------------------------------------------------------------------------
 
 void CleaningLayer::rubDrag(RubTask& task, Vec2 p) {
-    Tool& tool = tools[task.tool];
-    followFinger(tool, p);
+    const Tool& tool = toolTable[task.tool];
+    tools.follow(task.tool, p);
     if (task.done) return;
     for (int k = 0; k < task.count; ++k)
         if (!*task.touched[k]) (*task.arrows[k])->setVisible(true);
@@ -562,8 +540,7 @@ void CleaningLayer::rubDrag(RubTask& task, Vec2 p) {
     }
     if (allGone && task.finishArmed) {
         task.finishArmed = false;
-        particleMethod(task.burstFile, 0.3f, 0.4f, task.burstAt);
-        particles->setPosVar(task.burstSpread);
+        particleMethod(task.burstFile, 0.3f, 0.4f, task.burstAt)->setPosVar(task.burstSpread);
         app::playEffect("sparkle.mp3");
         scheduleOnce(task.finished, 1.0f);
         for (int k = 0; k < task.count; ++k) (*task.marks[k])->setOpacity(0);
@@ -603,11 +580,9 @@ void CleaningLayer::clothAction(float) { rubHint(stainTask); }
 
 void CleaningLayer::hammerOnBench() {
     if (!hammer->getBoundingBox().intersectsRect(bench->getBoundingBox())) return;
-    scheduleOnce(&CleaningLayer::stopScheduler, 1.0f);
     benchArrow->setVisible(false);
-    if (hammerReturnReady && !benchDone) {
-        hammerReturnReady = false;
-        hammerSelected = false;
+    if (tools.mayReturn(Hammer) && !benchDone) {
+        tools.sendBack(Hammer);
         app::playEffect("hammer.mp3");
         // Three taps on the bench, then back to the bar, still turned a little.
         hammer->setPosition(designPoint(625, 320));
@@ -618,9 +593,8 @@ void CleaningLayer::hammerOnBench() {
         scheduleOnce(&CleaningLayer::benchLayer, 0.7f);
     } else {
         // Gate closed or bench mended: only back to the bar, and still held.
-        hammer->setPosition(designPoint(kBarX, 154));
-        setScaled(hammer, 0.5f, 0.5f);
-        reorderChild(hammer, 0);
+        tools.scheduleRearm(Hammer);
+        tools.putBack(Hammer);
         app::playEffect("tool_fly_back.mp3");
     }
 }
@@ -703,8 +677,7 @@ void CleaningLayer::benchLayerPopout(float) {
 }
 
 void CleaningLayer::benchsound(float) {
-    particleMethod("brush_clean.plist", 0.1f, 0.4f, {585, 300});
-    particles->setPosVar({120, 50});
+    particleMethod("brush_clean.plist", 0.1f, 0.4f, {585, 300})->setPosVar({120, 50});
     app::playEffect("sparkle.mp3");
 }
 
@@ -712,7 +685,7 @@ void CleaningLayer::benchsound(float) {
 
 void CleaningLayer::decBtnOut(float) {
     for (Sprite* slot : toolSlots) slot->runAction(moveTo(0.5f, designPoint(kBarX, 2000)));
-    for (Tool& tool : tools) tool.sprite->runAction(moveTo(0.5f, designPoint(kBarX, 2000)));
+    for (Tool& tool : toolTable) tool.sprite->runAction(moveTo(0.5f, designPoint(kBarX, 2000)));
     decorButton->runAction(repeatForever(sequence(moveTo(0.5f, designPoint(kBarX, 570)),
                                                   scaleTo(0.3f, 1.1f * avgScale),
                                                   scaleTo(0.3f, avgScale))));
@@ -720,7 +693,7 @@ void CleaningLayer::decBtnOut(float) {
 }
 
 void CleaningLayer::ClickedDecBtn(Node*) {
-    for (Tool& tool : tools) tool.selected = false;
+    tools.deselectAll();
     ++decorCount;
     app::playEffect("click.wav");
     decoration->setTexture(kDecorations[decorCount % 4]);
@@ -728,8 +701,7 @@ void CleaningLayer::ClickedDecBtn(Node*) {
         decorCount = 0;
         return;
     }
-    particleMethod("full_clean.plist", 0.3f, 0.2f, {322, 440});
-    particles->setPosVar({400, 200});
+    particleMethod("full_clean.plist", 0.3f, 0.2f, {322, 440})->setPosVar({400, 200});
     app::playEffect("sparkle.mp3");
 }
 
@@ -739,22 +711,17 @@ void CleaningLayer::thanksPopUp(Node*) {
     scheduleOnce(&CleaningLayer::levelCompleteParticlesMethod, 0.5f);
     touchActive = false;
     decorButton->stopAllActions();
-    doneShade->runAction(moveTo(2.0f, Vec2{0, 0}));
-    wellDoneNote->runAction(sequence(wait(1.2f), moveTo(0.8f, designPoint(512, 374)),
-                                     moveTo(0.2f, designPoint(512, 384))));
-    okButton->runAction(sequence(wait(1.2f), moveTo(0.8f, designPoint(512, 275)),
-                                 moveTo(0.2f, designPoint(512, 285))));
-    okButton->runAction(repeatForever(
-        sequence(scaleTo(0.2f, 1.1f * avgScale), scaleTo(0.2f, avgScale), wait(0.5f))));
+    // The shade comes down over 2 s; note and OK drop in after 1.2 s; OK pulses from now on.
+    app::Finish::Arrival down;
+    down.shadeMove = 2.0f;
+    down.noteWait = 1.2f;
+    finish.comeDown(down);
+    finish.pulseOk({});
 }
 
 void CleaningLayer::levelCompleteParticlesMethod(float) {
     app::playEffect("particles_sparkle.mp3");
-    for (int k = 0; k < kFireworks; ++k) {
-        fireworks[k] = addScaledParticles(numberedFile("fw_%d.plist", k).c_str(),
-                                          indexed("fireworks", k).c_str(), 662, 670, 500);
-        fireworks[k]->setPosition(designPoint(kFireworkPlaces[k].x, kFireworkPlaces[k].y));
-    }
+    finish.fireworks();
     scheduleOnce(&CleaningLayer::well_done_sound, 1.0f);
 }
 
@@ -762,6 +729,6 @@ void CleaningLayer::well_done_sound(float) { app::playEffect("well_done.mp3"); }
 
 void CleaningLayer::ClickedOk_btn(Node*) {
     changeScene(app::Route::Map, 1.0f);
-    pressEven(okButton);
+    pressEven(finish.okButton);
     app::playEffect("click.wav");
 }

@@ -10,6 +10,10 @@
 #include <vector>
 
 #include "app/GameLayer.h"
+#include "app/activity/Burst.h"
+#include "app/activity/Finish.h"
+#include "app/activity/ProgressBar.h"
+#include "app/activity/ToolBar.h"
 
 class CleaningLayer : public app::GameScene<CleaningLayer> {
 public:
@@ -18,7 +22,6 @@ public:
     static constexpr int kStains = 6;
     static constexpr int kStainArrows = kStains + 1;  // the last points at the sticker
     static constexpr int kTools = 4;
-    static constexpr int kFireworks = 5;
 
     CleaningLayer();
     bool init() override;
@@ -30,7 +33,6 @@ public:
     void ClickedButton2(frost::Node* sender);  // brush
     void ClickedButton3(frost::Node* sender);  // cloth
     void ClickedButton4(frost::Node* sender);  // hammer
-    void stopScheduler(float dt);
 
     // Task completion and the progress bar.
     void tool1done(float dt);
@@ -40,12 +42,10 @@ public:
     void progressBar_method();
     void progressSound(float dt);
 
-    // A burst shown from a to a + b seconds after the call; while the previous one is still
-    // armed the call shows that one again, where it was.
-    void particleMethod(const char* file, float a, float b, frost::Vec2 designPosition);
-    void particleVisible(float dt);
-    void particleVisibleFalse(float dt);
-    void stopParticleMethod(float dt);
+    // A burst at a design point, shown from a to a + b seconds after the call; within b seconds
+    // of the last one the call shows that one again, where it was. Returns the burst shown.
+    frost::ParticleSystem* particleMethod(const char* file, float a, float b,
+                                          frost::Vec2 designPosition);
 
     // Sweeping.
     void ClickedGarbage(frost::Node* sender);
@@ -96,17 +96,9 @@ public:
     void onTouchMoved(frost::Touch* touch, frost::Event* event) override;
     void onTouchEnded(frost::Touch* touch, frost::Event* event) override;
 
-    // State.
-    int progressCount = 0;
+    // State. The tools' selection and return gates are the tool bar's, the task count the
+    // progress bar's.
     int decorCount = 0;
-    bool cleanerSelected = false;
-    bool brushSelected = false;
-    bool clothSelected = false;
-    bool hammerSelected = false;
-    bool cleanerReturnReady = true;
-    bool brushReturnReady = true;
-    bool clothReturnReady = true;
-    bool hammerReturnReady = true;
     bool pileGrabbed = false;
     bool garbageSwept[kGarbage] = {};
     bool pileArmed = true;
@@ -122,10 +114,6 @@ public:
     bool scratchesDone = false;
     bool stainsDone = false;
     bool benchDone = false;
-    bool particleReady = true;
-    frost::ParticleSystem* particles = nullptr;
-    float burstLength = 0;  // b of the last burst asked for
-    frost::ParticleSystem* fireworks[kFireworks] = {};
     // The cleaner's sweeping frames; the running animation is not kept (every move stops it).
     std::vector<std::string> cleanerFrames;
 
@@ -173,9 +161,12 @@ public:
     frost::Sprite* closeButton = nullptr;
     frost::Sprite* progressBar = nullptr;
     frost::Sprite* progressFill = nullptr;
-    frost::ColorLayer* doneShade = nullptr;
-    frost::Sprite* wellDoneNote = nullptr;
-    frost::Sprite* okButton = nullptr;
+
+    // The shared pieces: the tool bar, the bursts, the progress bar, the well-done finish.
+    app::ToolBar tools;
+    app::Burst burst;
+    app::ProgressBar progress{*this};
+    app::Finish finish;
 
     // The four tools, in the order of the bar (and of every test over them).
     enum ToolKind { Cleaner, Brush, Cloth, Hammer };
@@ -194,20 +185,19 @@ public:
     };
     static const ToolInfo kToolInfo[kTools];
 
-    // A tool's members, bound to the fields above.
+    // A tool's sprite and the hint arrows hidden when it goes back; its index in `tools` is its
+    // ToolKind.
     struct Tool {
         const ToolInfo& info;
         frost::Sprite*& sprite;
-        bool& selected;
-        bool& returnReady;
-        frost::Sprite* const* arrows;  // hidden when it goes back
+        frost::Sprite* const* arrows;
         int arrowCount;
     };
-    std::array<Tool, kTools> tools{{
-        {kToolInfo[Cleaner], cleaner, cleanerSelected, cleanerReturnReady, garbageArrows, kGarbage},
-        {kToolInfo[Brush], brush, brushSelected, brushReturnReady, scratchArrows, kScratches},
-        {kToolInfo[Cloth], cloth, clothSelected, clothReturnReady, stainArrows, kStainArrows},
-        {kToolInfo[Hammer], hammer, hammerSelected, hammerReturnReady, &benchArrow, 1},
+    std::array<Tool, kTools> toolTable{{
+        {kToolInfo[Cleaner], cleaner, garbageArrows, kGarbage},
+        {kToolInfo[Brush], brush, scratchArrows, kScratches},
+        {kToolInfo[Cloth], cloth, stainArrows, kStainArrows},
+        {kToolInfo[Hammer], hammer, &benchArrow, 1},
     }};
 
     // The two rubbing tasks: marks that fade in five steps under their tool.
@@ -235,18 +225,15 @@ private:
 
     void buildScene();
     void buildCloseUp();
-    void buildFinish();
     frost::Sprite* addHint(const char* file, const std::string& name, float X, float Y);
     frost::Sprite* addChildSprite(frost::Node* parent, const char* file, const char* name,
                                   frost::Vec2 at);
-    frost::Vec2 scaled(float factor) const { return {xScale * factor, yScale * factor}; }
     void setScaled(frost::Node* node, float sx, float sy) const {
         node->setScale(xScale * sx, yScale * sy);
     }
 
     void pickTool(ToolKind kind);
-    void followFinger(Tool& tool, frost::Vec2 at);
-    void sendBack(Tool& tool, frost::Vec2 at);
+    void sendBack(ToolKind kind, frost::Vec2 at);
     void taskDone(bool& done);
 
     void sweepDrag(frost::Vec2 p);

@@ -229,8 +229,9 @@ class FullVisitTest(BusStopCase):
 
     def test_rubbing_tasks(self):
         tr = self.tr
-        for i, (marks, done) in enumerate(((["scratches[%d]" % k for k in range(4)], 3),
-                                           (["stains[%d]" % k for k in range(6)] + ["sticker"], 4))):
+        scratches = ["scratches[%d]" % k for k in range(4)]
+        stains = ["stains[%d]" % k for k in range(6)] + ["sticker"]
+        for i, (marks, done) in enumerate(((scratches, 3), (stains, 4))):
             n = tr.nodes(done)
             for m in marks:
                 self.assertEqual(n[m]["opacity"], 0, m)
@@ -337,7 +338,7 @@ class ToolBarTest(BusStopCase):
                 if stays:
                     self.assertAt(moved, (330, 320))
                     self.assertScale(moved, 1, 1)
-                    self.assertGreater(back[1], back[0] + lift)  # the drag ends after the gate opened
+                    self.assertGreater(back[1], back[0] + lift)  # after the gate opened
                 else:
                     self.assertEqual(back[1], back[0] + lift)
                     self.assertAt(moved, SLOTS["brush"])
@@ -415,7 +416,8 @@ class TaskTest(BusStopCase):
         self.assertTrue(n["looseBolt2"]["visible"])
         # The tool bar does not react under the close-up: only the hammer was picked so far.
         before_reopen = tr.dump(1)[0]["f"]
-        self.assertEqual(len([f for f in effect_frames(tr, "tools_picked.mp3") if f < before_reopen]), 1)
+        picks = [f for f in effect_frames(tr, "tools_picked.mp3") if f < before_reopen]
+        self.assertEqual(len(picks), 1)
         closed = tr.nodes(1)
         self.assertGreater(closed["benchZoom"]["y"], 768)
         self.assertEqual(closed["bench"]["image"], "bench.png")
@@ -445,7 +447,8 @@ class WideScreenTest(BusStopCase):
             self.assertAt(n[tool], s.point(*SLOTS[tool]))
             self.assertScale(n[tool], xs * scale, ys * scale)
             self.assertScale(n["toolSlots[%d]" % k], avg, avg)
-        for name in ("background", "busStop", "bench", "stains[0]", "scratches[0]", "garbageItems[0]"):
+        for name in ("background", "busStop", "bench", "stains[0]", "scratches[0]",
+                     "garbageItems[0]"):
             self.assertScale(n[name], xs, ys)
         self.assertScale(n["homeButton"], avg, avg)
         self.assertAt(n["background"], (640, 360))

@@ -146,6 +146,27 @@ TEST_F(Pieces, BurstGateWindowAndWhatACallWhileShutDoes) {
         EXPECT_FALSE(p->isVisible());
     }
     {
+        SCOPED_TRACE("gate before the hide: a burst made in between puts the one on show away, "
+                     "and is itself seen for its length although the shared hide fired early");
+        app::BurstSettings s;
+        s.stopWhenHidden = true;
+        s.whileShut = app::BurstSettings::WhileShut::Reuse;
+        s.gateAfter = app::BurstSettings::GateAfter::Length;
+        app::Burst burst(*stage, s);
+        frost::ParticleSystem* first = burst.fire("broom_dust.plist", 0.1f, 0.4f, {0, 0});
+        frames(27);  // 0.45 s: seen since 0.1 s, the gate open since 0.4 s, hidden at 0.5 s
+        ASSERT_TRUE(first->isVisible());
+        frost::ParticleSystem* second = burst.fire("broom_dust.plist", 0.1f, 0.4f, {0, 0});
+        ASSERT_NE(second, nullptr);
+        EXPECT_FALSE(first->isVisible());
+        EXPECT_FALSE(first->isActive());
+        EXPECT_EQ(firstFrame([&] { return second->isVisible(); }), 6);   // 0.1 s after its call
+        EXPECT_EQ(firstFrame([&] { return !second->isVisible(); }), 24);  // 0.4 s on show
+        frames(120);
+        EXPECT_FALSE(first->isVisible());
+        EXPECT_FALSE(second->isVisible());
+    }
+    {
         SCOPED_TRACE("a negative length hides before it shows: seen from a on, for good");
         app::Burst burst(*stage);
         frost::ParticleSystem* p = burst.fire("notes.plist", 0.5f, -0.3f, {0, 0});
@@ -212,6 +233,7 @@ TEST_F(Pieces, FinishWithoutWaitsMovesAtOnceAndCanLeaveTheNoteStanding) {
     s.noteName = "thanksBoard";
     s.noteImage = "thankboard.png";
     s.shadeParked = {0, 10000};
+    s.fireworkLift = 0;
     app::Finish finish(*stage, s);
     finish.build();
     EXPECT_EQ(finish.note->imageFile(), "thankboard.png");
@@ -225,6 +247,8 @@ TEST_F(Pieces, FinishWithoutWaitsMovesAtOnceAndCanLeaveTheNoteStanding) {
     expectAt(finish.note, stage->designPoint(512, 1200));
     frames(60);
     expectAt(finish.note, stage->designPoint(512, 384));
+    finish.fireworks();  // the bus stop's stand on their design points, not lifted
+    expectAt(finish.fireworkSystems[3], stage->designPoint(250, 550));
 
     app::Finish other(*stage);
     other.build();
@@ -438,6 +462,14 @@ TEST_F(Pieces, ToolBarReturnGateOpensOneSecondAfterTheFirstReturnForEveryTool) {
     tools.pick(cloth);
     EXPECT_FALSE(tools.mayReturn(cloth));
     EXPECT_TRUE(tools.follow(cloth, {10, 10}));
+
+    // The re-arm alone: the hammer put back by the scene stays selected, gates untouched; the
+    // pending timer still opens the cloth's gate when it fires.
+    tools.pick(hammer);
+    tools.scheduleRearm(hammer);
+    EXPECT_TRUE(tools.selected(hammer));
+    EXPECT_TRUE(tools.mayReturn(hammer));
+    EXPECT_EQ(firstFrame([&] { return tools.mayReturn(cloth); }), 60);
 }
 
 TEST_F(Pieces, ToolBarPickGateReArmsPerToolAndSharedGatesStayOpenForTheFreeTool) {

@@ -140,6 +140,7 @@ public:
         scheduleKeyed("s:" + key, std::move(fn), 0.0f, 0, delay);
     }
     void unschedule(const std::string& key) { unscheduleKeyed("s:" + key); }
+    bool isScheduled(const std::string& key) const { return isScheduledKeyed("s:" + key); }
     void unscheduleAllCallbacks();
 
     static constexpr unsigned kRepeatForever = Scheduler::kRepeatForever;
