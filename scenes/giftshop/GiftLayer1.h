@@ -55,7 +55,7 @@ public:
     frost::MenuItemImage* doorButton = nullptr;
     frost::Menu* doorMenu = nullptr;
     frost::Animation* doorFrames = nullptr;
-    frost::Action* doorAnimate = nullptr;
+    frost::ActionHandle doorAnimate;
     frost::Vec2 giftHome;
 
 private:
