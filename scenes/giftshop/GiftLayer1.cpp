@@ -4,6 +4,7 @@
 
 #include "app/Globals.h"
 #include "app/Sound.h"
+#include "app/activity/Motions.h"
 #include "app/host/AdmobHelper.h"
 
 using namespace frost;
@@ -38,15 +39,13 @@ bool GiftLayer1::init() {
     if (!GameLayer::init()) return false;
     setName("GiftLayer1");
     touchActive = true;
-    giftDragging = false;
     giftChosen = false;
     if (AdmobHelper::isAdShowing) AdmobHelper::showAd();
 
     addScaledSprite("bg.png", "background", 512, 384);
 
     buildHomeButton();
-    homeButton->runAction(
-        sequence(moveTo(1.5f, designPoint(950, 710)), moveTo(0.1f, designPoint(950, 720))));
+    app::slideInHome(*this);
 
     // The girl waits behind the closed door; the one who walks in is a second copy.
     girlAtDoor = addScaledSprite("girl1.png", "girlAtDoor", 110, 360);
@@ -174,7 +173,7 @@ void GiftLayer1::thinking(float) {
 void GiftLayer1::randGift(float) {
     r = static_cast<int>(random32() % kGifts) + 1;
     wishedGift->setTexture(numberedFile("gift_%d.png", r));
-    giftHome = wished()->getPosition();
+    giftDrag.attach(wished(), wished()->getPosition());
     giftChosen = true;
     app::playEffect("thinking_bubble.mp3");
 }
@@ -184,7 +183,7 @@ void GiftLayer1::showHand(float) {
     // A new sparkle each time; the earlier ones keep playing.
     ParticleSystem* sparkles = ParticleSystem::create("hint_particles.plist");
     sparkles->setName("hintParticles");
-    sparkles->setPosition(giftHome);
+    sparkles->setPosition(giftDrag.home());
     addChild(sparkles, 1);
     handHint->setVisible(true);
     handHint->setPosition(designPoint(220, 220));
@@ -200,7 +199,7 @@ void GiftLayer1::gameTouchBegan(Touch* touch) {
 }
 
 void GiftLayer1::ClickedGift(Node*) {
-    giftDragging = true;
+    giftDrag.grab();
     Audio::instance().stopAllEffects();
     app::playEffect("dust_clean.mp3", true, 0.3f);
 }
@@ -209,27 +208,27 @@ void GiftLayer1::onTouchMoved(Touch* touch, Event*) {
     const Vec2 g = girlWalking->convertToNodeSpace(touch->getLocation());
     log("OnTouchMove x = %f, y = %f", g.x, g.y);
     // Not gated by touchActive: a gift in drag mode follows any finger, popup or not.
-    if (!giftDragging) return;
+    if (!giftDrag.held()) return;
     unschedule(&GiftLayer1::showHand);
     handHint->setOpacity(0);
     thinkBubble->setVisible(false);
     wishedGift->setVisible(false);
-    wished()->setPosition(touch->getLocation());
+    giftDrag.follow(touch->getLocation());
     reorderChild(wished(), 100);
 }
 
 void GiftLayer1::onTouchEnded(Touch*, Event*) {
-    if (!giftDragging) return;
+    if (!giftDrag.held()) return;
     Audio::instance().stopAllEffects();
-    if (wished()->getBoundingBox().intersectsRect(table->getBoundingBox())) {
-        giftDragging = false;
+    if (giftDrag.over(table)) {
+        giftDrag.release();
         giftChosen = false;
         wished()->setPosition(designPoint(225, 175));
         scheduleOnce(&GiftLayer1::nextLayer, 1.0f);
         app::playEffect("tich.wav");
     } else {
         // Missed: back to its shelf, still in drag mode; the next move anywhere picks it up.
-        wished()->setPosition(giftHome);
+        giftDrag.goHome();
     }
 }
 

@@ -4,6 +4,7 @@
 // drawn at random into r). A hand and sparkles point the gift out; dragged onto the counter, it
 // leads to the wrapping counter.
 #include "app/GameLayer.h"
+#include "app/activity/DragItem.h"
 
 class GiftLayer1 : public app::GameScene<GiftLayer1> {
 public:
@@ -32,8 +33,9 @@ public:
     void onTouchMoved(frost::Touch* touch, frost::Event* event) override;
     void onTouchEnded(frost::Touch* touch, frost::Event* event) override;
 
-    // State.
-    bool giftDragging = false;
+    // State. The wished gift is dragged once it is touched: giftDrag.held() is its drag mode,
+    // and giftDrag.home() its place on the shelf.
+    app::DragItem giftDrag{*this};
     bool giftChosen = false;
 
     // The screen.
@@ -56,7 +58,6 @@ public:
     frost::Menu* doorMenu = nullptr;
     frost::Animation* doorFrames = nullptr;
     frost::ActionHandle doorAnimate;
-    frost::Vec2 giftHome;
 
 private:
     frost::Sprite* addFaceSprite(frost::Sprite* face, const char* file, const char* name,

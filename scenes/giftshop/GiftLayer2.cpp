@@ -5,6 +5,7 @@
 
 #include "app/Globals.h"
 #include "app/Sound.h"
+#include "app/activity/Motions.h"
 
 using namespace frost;
 using app::hit;
@@ -69,8 +70,7 @@ bool GiftLayer2::init() {
     addScaledSprite("bg2.png", "background", 512, 384);
 
     buildHomeButton();
-    homeButton->runAction(
-        sequence(moveTo(1.5f, designPoint(950, 710)), moveTo(0.1f, designPoint(950, 720))));
+    app::slideInHome(*this);
 
     customer = addScaledSprite("girl2.png", "customer", -300, 400);
     customer->runAction(sequence(moveTo(1.5f, designPoint(730, 400)), rotateTo(0.5f, -5),
@@ -177,6 +177,10 @@ void GiftLayer2::buildCategoryMenu() {
 }
 
 void GiftLayer2::buildFamilies() {
+    app::ChoiceColumnSettings places;
+    for (Vec2 p : kSlotPoints) places.slots.push_back(designPoint(p.x, p.y));
+    places.parks.push_back(kOffScreen);
+    column.configure(places);
     for (Category& cat : categories) {
         const CategoryInfo& info = cat.info;
         for (int k = 1; k <= info.count; ++k) {
@@ -191,6 +195,7 @@ void GiftLayer2::buildFamilies() {
                                             indexed(info.thumbsName, k).c_str(), 0, 0);
             thumb->setPosition(kOffScreen);
             cat.thumbs[k] = thumb;
+            column.add(&cat - &categories[0], thumb);
         }
     }
 }
@@ -296,28 +301,18 @@ void GiftLayer2::showCategory(Kind kind) {
     thumbPage = 0;
     app::playEffect("buttondown.wav");
     pressScaled(categoryButtons[kind + 1]);
-    showPage(categories[kind], 0);
-    for (int i = 0; i < kKinds; ++i)
-        if (i != kind) removeThumbs(static_cast<Kind>(i));
+    // Its first page into the slots; every other thumbnail off screen.
+    column.show(kind, 0);
 }
 
-void GiftLayer2::removeThumbs(Kind kind) {
-    Category& cat = categories[kind];
-    for (int k = 1; k <= cat.info.count; ++k) cat.thumbs[k]->setPosition(kOffScreen);
-}
-
-void GiftLayer2::remove_wrap() { removeThumbs(Wrap); }
-void GiftLayer2::remove_rib() { removeThumbs(Ribbon); }
-void GiftLayer2::remove_decor() { removeThumbs(Decor); }
-void GiftLayer2::remove_card() { removeThumbs(Card); }
-
-// Page 0 shows thumbnails 1..4, page 1 the rest, from the top slot down.
-void GiftLayer2::showPage(Category& cat, int page) {
-    for (int k = 1; k <= cat.info.count; ++k) {
-        const int slot = k - 1 - page * kSlots;
-        cat.thumbs[k]->setPosition(slot >= 0 && slot < kSlots
-                                       ? designPoint(kSlotPoints[slot].x, kSlotPoints[slot].y)
-                                       : kOffScreen);
+// Page 0 shows thumbnails 1..4, page 1 the rest from the top slot down. With no category shown,
+// nothing moves and the buttons stay as they are.
+void GiftLayer2::turnPage(int page) {
+    for (int i = 0; i < kKinds; ++i) {
+        if (categories[i].mode != 1) continue;
+        column.show(i, page * kSlots);
+        upButton->setVisible(page == 1);
+        downButton->setVisible(page == 0);
     }
 }
 
@@ -333,30 +328,18 @@ void GiftLayer2::gameTouchBegan(Touch* touch) {
     if (hit(downButton, p)) {
         pressScaled(downButton);
         app::playEffect("start2.wav");
-        if (++thumbPage == 1) {
-            for (Category& cat : categories) {
-                if (cat.mode != 1) continue;
-                showPage(cat, 1);
-                upButton->setVisible(true);
-                downButton->setVisible(false);
-            }
-        } else {
+        if (++thumbPage == 1)
+            turnPage(1);
+        else
             thumbPage = 1;
-        }
     }
     if (hit(upButton, p)) {
         pressScaled(upButton);
         app::playEffect("start2.wav");
-        if (--thumbPage == 0) {
-            for (Category& cat : categories) {
-                if (cat.mode != 1) continue;
-                showPage(cat, 0);
-                upButton->setVisible(false);
-                downButton->setVisible(true);
-            }
-        } else {
+        if (--thumbPage == 0)
+            turnPage(0);
+        else
             thumbPage = 0;
-        }
     }
 }
 
@@ -394,11 +377,15 @@ void GiftLayer2::launch(Category& cat, int k) {
     cat.done = true;
     chosenItem = k;
     pressScaled(cat.thumbs[k]);
-    Sprite* item = cat.items[k];
-    item->runAction(sequence(spawn(show(), moveTo(0.5f, designPoint(info.targetX, info.targetY)),
-                                   scaleTo(0.5f, xScale, yScale)),
-                             hide()));
-    reorderChild(item, info.flyZ);
+    // The item was set under the thumbnail, invisible, when the touch began.
+    app::FlySettings fly;
+    fly.restart = false;
+    fly.to = designPoint(info.targetX, info.targetY);
+    fly.scale = {xScale, yScale};
+    fly.grow = 0.5f;
+    fly.travel = 0.5f;
+    app::flyCopy(cat.items[k], fly);
+    reorderChild(cat.items[k], info.flyZ);
     void (GiftLayer2::*texture)(int) = info.texture;
     scheduleOnce([this, texture, k](float) { (this->*texture)(k); }, 0.5f, info.textureTimer);
     scheduleOnce(&GiftLayer2::stopScheduler, 1.0f);

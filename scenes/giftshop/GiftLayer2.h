@@ -7,6 +7,7 @@
 #include <array>
 
 #include "app/GameLayer.h"
+#include "app/activity/ChoiceColumn.h"
 
 class GiftLayer2 : public app::GameScene<GiftLayer2> {
 public:
@@ -36,10 +37,6 @@ public:
     void ClickedButton2(frost::Node* sender);
     void ClickedButton3(frost::Node* sender);
     void ClickedButton4(frost::Node* sender);
-    void remove_wrap();
-    void remove_rib();
-    void remove_decor();
-    void remove_card();
     // The box takes item k's look, 0.5 s after its launch.
     void wrap_texture(int k);
     void rib_texture(int k);
@@ -70,6 +67,8 @@ public:
     int decorMode = 0;
     int cardMode = 0;
     frost::ParticleSystem* particles = nullptr;
+    // The thumbnails of the shown category in the four slots of the panel, the rest off screen.
+    app::ChoiceColumn column;
 
     // The screen.
     frost::Sprite* customer = nullptr;
@@ -157,8 +156,7 @@ private:
                            float toX, float toY, float seconds);
     void foldSide(int n);
     void showCategory(Kind kind);
-    void removeThumbs(Kind kind);
-    void showPage(Category& cat, int page);
+    void turnPage(int page);
     void pressThumbnails(frost::Vec2 p);
     void launch(Category& cat, int k);
     void applyTexture(Kind kind, int k);
