@@ -470,7 +470,8 @@ void CleaningLayer::sweepDrag(Vec2 p) {
 }
 
 void CleaningLayer::cleaner_animation() {
-    cleaner->runAction(repeatForever(animate(Animation::create(cleanerFrames, 0.1f))));
+    cleanerAnimate =
+        cleaner->runAction(repeatForever(animate(Animation::create(cleanerFrames, 0.1f))));
 }
 
 void CleaningLayer::sweepPiece(int k) {

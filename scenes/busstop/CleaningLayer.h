@@ -114,8 +114,9 @@ public:
     bool scratchesDone = false;
     bool stainsDone = false;
     bool benchDone = false;
-    // The cleaner's sweeping frames; the running animation is not kept (every move stops it).
+    // The cleaner's sweeping frames and their animation while it runs (every move stops it).
     std::vector<std::string> cleanerFrames;
+    frost::ActionHandle cleanerAnimate;
 
     // The screen.
     frost::Sprite* background = nullptr;

@@ -427,22 +427,25 @@ def hand():
 # ---------------------------------------------------------------- the tools
 
 def broom(frame):
-    """The cleaner: a broom with a red bristle head; frames 1..3 swing the head left, middle, right."""
+    """The cleaner: a broom with a red bristle head; frames 1..3 swing the head left, middle, right.
+    Small on the bar (a quarter), so drawn chunky; the bristles cover the sweeping area, 110 below
+    the centre."""
     w, h = 260, 300
     swing = {1: -14, 2: 0, 3: 14}[frame]
-    g = line(178, 14, 130, 196, stroke=INK, sw=20) + line(178, 14, 130, 196, stroke=BROWN, sw=12)
-    g += line(174, 24, 160, 78, stroke=WHITE, sw=4, extra='opacity="0.45"')
-    g += circle(180, 12, 10, RED, sw=OUT_S)
-    head = rect(-62, -14, 124, 26, BLUE, r=10, sw=OUT)
-    head += highlight(-52, -10, 60, 6, opacity=0.4)
-    bristles = path("M-58,12 L-72,84 H72 L58,12 Z", RED, sw=OUT)
-    for bx in range(-48, 60, 16):
-        bristles += line(bx, 20, bx * 1.2, 78, stroke=RED_D, sw=4)
+    g = line(184, 16, 130, 190, stroke=INK, sw=30) + line(184, 16, 130, 190, stroke=BROWN, sw=20)
+    g += line(178, 30, 164, 76, stroke=WHITE, sw=6, extra='opacity="0.45"')
+    g += circle(186, 16, 14, RED, sw=OUT)
+    head = rect(-80, -18, 160, 34, BLUE, r=14, sw=OUT)
+    head += highlight(-68, -12, 80, 8, opacity=0.4)
+    bristles = path("M-76,14 L-96,86 H96 L76,14 Z", RED, sw=OUT)
+    for bx in range(-60, 70, 20):
+        bristles += line(bx, 24, bx * 1.2, 78, stroke=RED_D, sw=5)
     head = bristles + head
-    g += group(head, "translate(130,206) rotate(%d 0 -14)" % swing)
-    if frame != 2:
-        side = -1 if frame == 1 else 1
-        for i, (dx, dy, r) in enumerate(((84, 282, 14), (104, 270, 10), (118, 288, 8))):
+    g += group(head, "translate(130,200) rotate(%d 0 -18)" % swing)
+    # Puffs of dust only while sweeping: frame 1 is also the broom resting on the bar.
+    if frame != 1:
+        side = -1 if frame == 2 else 1
+        for dx, dy, r in ((96, 280, 14), (116, 266, 10), (124, 288, 8)):
             g += circle(130 + side * dx, dy, r, "#E8E1D2", sw=2.5, extra='opacity="0.9"')
     return doc(w, h, g)
 
