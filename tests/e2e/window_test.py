@@ -119,18 +119,16 @@ class Window(unittest.TestCase):
         black = [[(0, 0, 0)] * w] * h
         deadline = time.time() + 20
         while True:
-            time.sleep(0.5)
+            time.sleep(0.2)
             before = self.shot("before")[2]
             if mean_difference(before, black, 0, 0, w, h) > 30 or time.time() > deadline:
                 break
         self.assertGreater(mean_difference(before, black, 0, 0, w, h), 30,
                            "the window shows nothing")
 
-        # A click in the middle is a touch at the middle of the game's points.
-        self.xdotool("mousemove", "--window", self.window, str(w // 2), str(h // 2), "click", "1")
-
-        # Hidden for 4 s around game time 1 s: the title board (due at 3.5 s) must not come
-        # in while hidden, and must come in once shown again.
+        # Hidden for 4 s from about game time 1 s (hidden at once, before anything else can take
+        # time on a loaded machine): the title board (due at 3.5 s) must not come in while
+        # hidden, and must come in once shown again.
         self.xdotool("windowunmap", "--sync", self.window)
         time.sleep(4.0)
         self.xdotool("windowmap", "--sync", self.window)
@@ -141,6 +139,9 @@ class Window(unittest.TestCase):
         band = (w // 5, h // 25, w * 4 // 5, h // 4)  # where the title board lands
         self.assertLess(mean_difference(before, restored, *band), 12)
         self.assertGreater(mean_difference(restored, later, *band), 30)
+
+        # A click in the middle is a touch at the middle of the game's points.
+        self.xdotool("mousemove", "--window", self.window, str(w // 2), str(h // 2), "click", "1")
 
         # F3 shows the overlay (a dark box at the top left) and is not a key for the game.
         self.xdotool("key", "--window", self.window, "F3")
