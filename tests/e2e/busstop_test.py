@@ -433,6 +433,42 @@ class TaskTest(BusStopCase):
         self.assertEqual(tr.effects().count("progress_bar.mp3"), 1)
 
 
+class FrameTest(BusStopCase):
+    """Home, the exit popup and the sound switch, as every activity has them."""
+
+    def test_home_button(self):
+        tr = run(to_busstop() + press(950, 720) + "wait 1\n")
+        name, fade, t = tr.scenes()[-1]
+        self.assertEqual((name, fade), ("HelloWorld", 0.5))
+        self.assertTrue(any(abs(x - t) < 1e-3 for x in tr.times("purge")))
+        self.assertTrue(any(abs(x - t) < 1e-3 for x in tr.times("effect", file="click.wav")))
+
+    def test_under_the_exit_popup(self):
+        # A drag begun with the brush still moves it once the popup is up; no tool can be
+        # picked under the popup; not-now gives the touches back.
+        not_now = (512 - 252.5 + 350, 384 - 165 + 97)
+        script = (to_busstop() + "down %g %g\nframes 3\n" % SLOTS["brush"]
+                  + path([SLOTS["brush"], (600, 300)]) + "key back\nframes 20\n"
+                  + path([(600, 300), (500, 250)]) + "dump\nup 500 250\nwait 0.5\n"
+                  + press(*SLOTS["cloth"]) + "wait 0.5\n"
+                  + press(*not_now) + "wait 0.5\n" + press(*SLOTS["cloth"]) + "wait 0.5\n")
+        tr = run(script)
+        self.assertAt(tr.nodes(0)["brush"], (500, 250))
+        self.assertEqual(tr.effects().count("tools_picked.mp3"), 2)  # the brush, the last cloth
+        self.assertEqual(tr.scenes()[-1][0], "CleaningLayer")
+
+    def test_sound_off_keeps_the_bus_stop_silent(self):
+        script = ("wait 5.2\ntap 900 40\nwait 0.5\n" + to_busstop().replace("wait 4\n", "", 1)
+                  + all_four() + "wait 4\n" + press(*DECOR) + press(*TICK) + "wait 3\ndump\n")
+        tr = run(script)
+        start = tr.scenes()[3][2]
+        self.assertEqual(tr.scenes()[3][0], "CleaningLayer")
+        self.assertEqual(tr.globals(0)["MUSIC"], 0)
+        self.assertEqual(tr.nodes(0)["progressFill"]["image"], "progress_4.png")
+        self.assertEqual(len([n for n in tr.dump(0) if n["name"].startswith("fireworks")]), 5)
+        self.assertEqual([e["file"] for e in tr.of("effect") if e["t"] >= start], [])
+
+
 class WideScreenTest(BusStopCase):
     def test_whole_visit_at_1280x720(self):
         size = (1280, 720)
