@@ -315,18 +315,28 @@ def panel_design(v):
 
 
 def panel_thumb(v):
-    w, h = 160, 100
-    card = rect(3, 3, w - 6, h - 6, "#FFFDF5", r=18, sw=OUT_S)
+    """A piece of the panel, big enough to see its pattern, with a bolt at each end."""
+    w, h = 150, 96
     inner = panel_design(v).split(">", 1)[1].rsplit("</svg>", 1)[0]
-    return doc(w, h, card + fit(inner, (0, 0, PANEL_W, PANEL_STRIP + 8), w, h, pad=14))
+    body = '<defs><clipPath id="cut%s"><rect x="14" y="18" width="122" height="60" rx="16"/></clipPath></defs>' % v
+    body += rect(3, 3, w - 6, h - 6, "#FFFDF5", r=18, sw=OUT_S)
+    # About one and a half repeats of the pattern, from the panel's left part.
+    body += group(group(inner, "translate(%s,%s) scale(1.2)" % (f(14 - 129 * 1.2), f(18 - 1.2))), clip="cut%s" % v)
+    body += rect(14, 18, 122, 60, "none", r=16, sw=OUT_S)
+    for bx in (30, 120):
+        body += group(bolt_shape(), "translate(%d,48) scale(0.8) translate(-15,-15)" % bx)
+    return doc(w, h, body)
 
 
-def bolt():
-    w, h = 30, 30
+def bolt_shape():
     b = poly([(15, 2), (27, 9), (27, 21), (15, 28), (3, 21), (3, 9)], GREY, sw=OUT_S)
     b += line(9, 15, 21, 15, stroke=GREY_D, sw=4)
     b += highlight(8, 6, 10, 5, opacity=0.6)
-    return doc(w, h, b)
+    return b
+
+
+def bolt():
+    return doc(30, 30, bolt_shape())
 
 
 def loose_bolt():
@@ -464,57 +474,75 @@ def dirt(k):
 
 # ---------------------------------------------------------------- the music player (200 x 170)
 
-PW, PH = 200, 170
-BODY = (20, 40, 160, 116)       # the player's box on its canvas: x, y, w, h
+PW, PH = 220, 190
+BODY = (14, 50, 192, 128)       # the player's box on its canvas: x, y, w, h
+SPK = 36                        # speaker radius, and its inset from the box's sides
+TAPE = (64, 40)                 # the tape window, centred on the box near its top
+
+
+def _speaker_centres():
+    x, y, w, h = BODY
+    return [(x + SPK + 14, y + h / 2 + 10), (x + w - SPK - 14, y + h / 2 + 10)]
+
+
+def _tape_box():
+    x, y, w, h = BODY
+    tw, th = TAPE
+    return (x + w / 2 - tw / 2, y + 12, tw, th)
 
 
 def player_case():
     """The empty open case: what hangs broken and what the parts go into."""
     x, y, w, h = BODY
-    b = rect(x, y, w, h, "#5C6E99", r=24)
-    b += rect(x + 12, y + 12, w - 24, h - 24, "#3D4D73", r=16, sw=OUT_S)
-    for cx in (x + 40, x + w - 40):
-        b += circle(cx, y + h / 2 + 6, 26, "#2F3B5C", sw=2, extra='stroke-dasharray="6 6"')
-    b += rect(x + 62, y + 24, 36, 22, "#2F3B5C", r=5, sw=2, extra='stroke-dasharray="5 5"')
-    b += path("M%d,%d h40" % (x + 30, y - 6), "none", stroke=GREY_D, sw=4, extra='stroke-dasharray="6 6"')
+    b = rect(x, y, w, h, "#5C6E99", r=26)
+    b += rect(x + 12, y + 12, w - 24, h - 24, "#3D4D73", r=18, sw=OUT_S)
+    for cx, cy in _speaker_centres():
+        b += circle(cx, cy, SPK - 4, "#2F3B5C", sw=3, extra='stroke-dasharray="7 7"')
+    tx, ty, tw, th = _tape_box()
+    b += rect(tx, ty, tw, th, "#2F3B5C", r=6, sw=3, extra='stroke-dasharray="6 6"')
+    b += path("M%d,%d h%d" % (x + 40, y - 8, w - 80), "none", stroke=GREY_D, sw=5, extra='stroke-dasharray="8 8"')
     return doc(PW, PH, b)
 
 
 def music_part(k):
     x, y, w, h = BODY
     if k == 0:      # the front: a bright box with round openings for the speakers and a window
-        d = "M%d,%d h%d a24,24 0 0 1 24,24 v%d a24,24 0 0 1 -24,24 h-%d a24,24 0 0 1 -24,-24 v-%d a24,24 0 0 1 24,-24 Z" % (
-            x + 24, y, w - 48, h - 48, w - 48, h - 48)
+        r = 26
+        d = "M%d,%d h%d a%d,%d 0 0 1 %d,%d v%d a%d,%d 0 0 1 -%d,%d h-%d a%d,%d 0 0 1 -%d,-%d v-%d a%d,%d 0 0 1 %d,-%d Z" % (
+            x + r, y, w - 2 * r, r, r, r, r, h - 2 * r, r, r, r, r, w - 2 * r, r, r, r, r, h - 2 * r, r, r, r, r)
         holes = ""
-        for cx in (x + 40, x + w - 40):
-            holes += "M%d,%d a28,28 0 1 0 0.1,0 Z" % (cx, y + h / 2 + 6 - 28)
-        holes += "M%d,%d h40 v26 h-40 Z" % (x + 60, y + 22)
+        for cx, cy in _speaker_centres():
+            holes += "M%s,%s a%d,%d 0 1 0 0.1,0 Z" % (f(cx), f(cy - SPK + 2), SPK - 2, SPK - 2)
+        tx, ty, tw, th = _tape_box()
+        holes += "M%s,%s h%d v%d h-%d Z" % (f(tx), f(ty), tw, th, tw)
         b = '<path d="%s %s" fill="%s" fill-rule="evenodd" stroke="%s" stroke-width="%d" stroke-linejoin="round"/>' % (
             d, holes, TEAL, INK, OUT)
-        b += highlight(x + 20, y + 6, w - 40, 8, opacity=0.4)
-        b += circle(x + w / 2, y + h - 22, 7, GOLD, sw=2) + circle(x + w / 2 - 22, y + h - 22, 5, PINK, sw=2) + \
-            circle(x + w / 2 + 22, y + h - 22, 5, GREEN, sw=2)
+        b += highlight(x + 24, y + 5, 40, 7, opacity=0.45) + highlight(x + w - 64, y + 5, 40, 7, opacity=0.45)
+        cx = x + w / 2
+        b += circle(cx, y + h - 24, 9, GOLD, sw=3) + circle(cx - 26, y + h - 24, 7, PINK, sw=3) + \
+            circle(cx + 26, y + h - 24, 7, GREEN, sw=3)
     elif k == 1:    # the two speakers
         b = ""
-        for cx in (x + 40, x + w - 40):
-            cy = y + h / 2 + 6
-            b += circle(cx, cy, 27, DARK, sw=OUT_S) + circle(cx, cy, 17, "#59607F", sw=2) + circle(cx, cy, 7, GREY, sw=2)
+        for cx, cy in _speaker_centres():
+            b += circle(cx, cy, SPK, DARK, sw=OUT) + circle(cx, cy, SPK - 12, "#59607F", sw=3)
+            b += circle(cx, cy, 9, GREY, sw=3) + circle(cx - 8, cy - 12, 4, WHITE, stroke=None, extra='opacity="0.5"')
     elif k == 2:    # the tape in the window
-        b = rect(x + 58, y + 20, 44, 30, WHITE, r=5, sw=OUT_S)
-        b += circle(x + 70, y + 35, 6, DARK, stroke=None) + circle(x + 90, y + 35, 6, DARK, stroke=None)
-        b += rect(x + 64, y + 22, 32, 6, ORANGE, r=2, stroke=None)
+        tx, ty, tw, th = _tape_box()
+        b = rect(tx - 4, ty - 3, tw + 8, th + 6, WHITE, r=7, sw=OUT_S)
+        b += rect(tx + 6, ty + 2, tw - 12, 9, ORANGE, r=3, stroke=None)
+        for cx in (tx + tw * 0.3, tx + tw * 0.7):
+            b += circle(cx, ty + th * 0.62, 8, DARK, stroke=None) + circle(cx, ty + th * 0.62, 3, WHITE, stroke=None)
     else:           # the carry handle and the aerial: they close the player
-        b = path("M%d,%d V%d Q%d,%d %d,%d V%d" % (x + 36, y + 2, y - 26, x + w / 2, y - 40, x + w - 36, y - 26, y + 2),
-                 "none", stroke=INK, sw=14)
-        b += path("M%d,%d V%d Q%d,%d %d,%d V%d" % (x + 36, y + 2, y - 26, x + w / 2, y - 40, x + w - 36, y - 26, y + 2),
-                  "none", stroke=PURPLE, sw=8)
-        b += line(x + w - 18, y + 4, x + w + 8, y - 34, stroke=GREY_D, sw=4) + circle(x + w + 8, y - 34, 5, RED, sw=2)
+        d = "M%d,%d V%d Q%d,%d %d,%d V%d" % (x + 40, y + 4, y - 24, x + w / 2, y - 44, x + w - 40, y - 24, y + 4)
+        b = path(d, "none", stroke=INK, sw=20) + path(d, "none", stroke=PURPLE, sw=12)
+        b += line(x + w - 20, y + 6, x + w - 2, y - 40, stroke=INK, sw=7) + line(x + w - 20, y + 6, x + w - 2, y - 40, stroke=GREY, sw=3)
+        b += circle(x + w - 2, y - 40, 7, RED, sw=3)
     return doc(PW, PH, b)
 
 
 def hidden_part2_shape():
     # Part 2's drop shape: about the tape's size, so it has to be brought right to the window.
-    return doc(60, 46, rect(2, 2, 56, 42, "#FF00FF", r=6, stroke=None, extra='opacity="0.5"'))
+    return doc(80, 60, rect(2, 2, 76, 56, "#FF00FF", r=6, stroke=None, extra='opacity="0.5"'))
 
 
 def wire():
@@ -540,14 +568,17 @@ def menu_board(w, h, fill, rim, face):
 
 
 def steering_menu():
-    w, h = 470, 350
+    w, h = 520, 350
     return doc(w, h, menu_board(w, h, "#FFC56B", ORANGE_D, "#FFF4DE"))
 
 
 def watch_base():
     w, h = 480, 340
     b = menu_board(w, h, "#A9DBFF", BLUE_D, "#E8F6FF")
-    b += rect(50, 218, w - 100, 86, "#CFE9FF", r=24, sw=OUT_S)     # the tray the parts wait on
+    b += rect(24, 218, w - 48, 96, "#CFE9FF", r=28, sw=OUT_S)      # the tray the parts wait on
+    # A soft pad under each part's place (the parts wait 74 points above the board's foot).
+    for px in (68, 159, 264, 385):
+        b += ellipse(px, 266, 44, 38, "#E9F5FF", stroke="#A9CFF0", sw=3)
     return doc(w, h, b)
 
 
