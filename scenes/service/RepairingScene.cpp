@@ -4,6 +4,7 @@
 
 #include "app/Globals.h"
 #include "app/Sound.h"
+#include "app/activity/Motions.h"
 #include "app/host/AdmobHelper.h"
 
 using namespace frost;
@@ -24,9 +25,6 @@ constexpr Vec2 kThumbPoints[RepairingScene::kChoices] = {{379, 487}, {564, 493},
                                                          {658, 374}};
 constexpr Vec2 kMusicHomePoints[RepairingScene::kMusicParts] = {{536, 288}, {431, 288},
                                                                 {340, 288}, {657, 288}};
-// Where the fireworks stand, before their 50-point lift.
-constexpr Vec2 kFireworkPoints[RepairingScene::kFireworks] = {
-    {250, 200}, {512, 384}, {752, 200}, {250, 550}, {752, 550}};
 
 // The finished player: the three case copies take these parts' pictures.
 const char* const kWholePlayer[3] = {"music_part0.png", "music_part1.png", "music_part3.png"};
@@ -40,6 +38,62 @@ bool overlaps(const Node* a, const Node* b) {
 }
 
 }  // namespace
+
+namespace {
+
+// One of the three bursts: its node name, timer names and log lines. Each is seen from its
+// showAfter for its visibleFor, and a call made while its last one runs is dropped.
+app::BurstSettings burstSettings(const char* name, const char* show, const char* hide,
+                                 const char* gate, const char* showLog, const char* hideLog) {
+    app::BurstSettings s;
+    s.name = name;
+    s.madeLog = "particle Called";
+    s.showLog = showLog;
+    s.hideLog = hideLog;
+    s.showTimer = show;
+    s.hideTimer = hide;
+    s.gateTimer = gate;
+    return s;
+}
+
+}  // namespace
+
+const app::BurstSettings RepairingScene::kParticles =
+    burstSettings("particles", "particleVisible", "particleVisibleFlase", "stopParticleMethod",
+                  "visisble", "not visisble");
+const app::BurstSettings RepairingScene::kParticles1 =
+    burstSettings("particles1", "particleVisible2", "particleVisibleFlase2", "stopParticleMethod2",
+                  "visisble", "not visisble");
+const app::BurstSettings RepairingScene::kBarParticles =
+    burstSettings("barParticles", "particleVisible1", "particleVisibleFlase1",
+                  "stopParticleMethod1", "visisble1", "not visisble1");
+
+// Five repairs, "progressBar_1.png" .. "progressBar_5.png".
+const app::ProgressSettings RepairingScene::kProgress = [] {
+    app::ProgressSettings s;
+    s.fillFormat = "progressBar_%d.png";
+    s.steps = 5;
+    return s;
+}();
+
+// Each tool has its own pick-up gate (the magnifier shares the steering tool's), and nothing
+// stops two tools from being held at once.
+const app::ToolBarSettings RepairingScene::kToolBar = [] {
+    app::ToolBarSettings s;
+    s.gate = app::ToolBarSettings::Gate::Pick;
+    s.exclusive = false;
+    return s;
+}();
+
+// The note comes down with its shade, which waits at raw y 2000 above the menus' shades.
+const app::FinishSettings RepairingScene::kFinish = [] {
+    app::FinishSettings s;
+    s.shadeParked = {0, 2000};
+    s.shadeZ = 100;
+    s.noteAt = {512, 434};
+    s.okAt = {510, 322};
+    return s;
+}();
 
 // ---- building ---------------------------------------------------------------------------------
 
@@ -59,11 +113,11 @@ bool RepairingScene::init() {
     busTop = addScaledSprite("bus_top.png", "busTop", 512, 738);
 
     buildHomeButton();
-    homeButton->runAction(
-        sequence(moveTo(1.5f, designPoint(950, 710)), moveTo(0.1f, designPoint(950, 720))));
+    app::slideInHome(*this);
 
     progressBar = addScaledSprite("progress.png", "progressBar", 508, 1135, 101);
     progressFill = addSprite(progressBar, "progressBar_4.png", "progressFill", {261, 37}, 1, 1, 101);
+    progress.attach(progressBar, progressFill);
 
     buildToolsAndDirt();
     buildPanelMenu();
@@ -81,16 +135,49 @@ bool RepairingScene::init() {
     magnifier->setScale(0.25f * xScale, 0.25f * yScale);
 
     buildMusicPlayer();
-    buildFinish();
+    finish.build();
+    app::Finish::Pulse beat;
+    beat.grow = beat.shrink = 0.25f;
+    beat.rest = 0;
+    finish.pulseOk(beat);
 
     glassArrow = addScaledSprite("arrow.png", "glassArrow", 0, 0);
     glassArrow->setPosition(screenCentre() + Vec2{0, 100 * yScale});
     glassArrow->setVisible(false);
     pulse(glassArrow, 1.1f, 0.25f);
 
+    buildToolBar();
     buildExitPopup();
     registerListeners();
     return true;
+}
+
+void RepairingScene::buildToolBar() {
+    // Each tool's resting place and size (a factor of xScale, yScale), z-orders and re-arm.
+    auto settings = [](float rest, int heldZ, int homeZ, const char* timer, float delay) {
+        app::ToolSettings t;
+        t.drag.homeScale = {rest, rest};
+        t.drag.keepScale = false;
+        t.drag.heldZ = heldZ;
+        t.drag.homeZ = homeZ;
+        t.rearmTimer = timer;
+        t.rearmDelay = delay;
+        return t;
+    };
+    tools.add(cleaner, designPoint(65, 560), settings(0.5f, 10, 1, "scheduleForCleanerTool", 0.85f));
+    tools.add(screwdriver, designPoint(951, 421),
+              settings(0.7f, 10, 1, "scheduleForScrewTool", 0.85f));
+    tools.add(steeringTool, designPoint(967, 554),
+              settings(0.45f, 10, 1, "scheduleForStearingTool", 2.0f));
+    // The magnifier uses the steering tool's gate and never shuts it.
+    app::ToolSettings lens = settings(0.25f, 500, 100, "scheduleForStearingTool", 2.0f);
+    lens.gate = SteeringTool;
+    lens.pickClosesGate = false;
+    tools.add(magnifier, designPoint(65, 550), lens);
+    // The glass icon has no gate of its own: only touchActive holds it back.
+    app::ToolSettings glass = settings(1.0f, 50, 1, "", 0);
+    glass.pickClosesGate = false;
+    tools.add(glassIcon, designPoint(65, 420), glass);
 }
 
 Sprite* RepairingScene::addSprite(Node* parent, const char* file, const std::string& name, Vec2 at,
@@ -310,21 +397,15 @@ void RepairingScene::buildMusicPlayer() {
         musicParts[k] = addSprite(musicPopup, numberedFile("music_part%d.png", k).c_str(),
                                   indexed("musicParts", k), musicPartHomes[k], 0.4f * xScale,
                                   0.4f * yScale);
+        app::DragSettings part;
+        part.homeScale = {0.4f, 0.4f};
+        part.keepScale = false;
+        musicPartDrags[k] = std::make_unique<app::DragItem>(*this, part);
+        musicPartDrags[k]->attach(musicParts[k], musicPartHomes[k]);
     }
     musicPart2Shape = addSprite(musicPopup, "hidden_music_part2.png", "musicPart2Shape",
                                 designPoint(340, 288), xScale, yScale);
     musicPart2Shape->setVisible(false);
-}
-
-void RepairingScene::buildFinish() {
-    doneShade = addShade("doneShade", 100);
-    Size size = doneShade->getContentSize();
-    wellDoneNote = addSprite(doneShade, "welldone_note.png", "wellDoneNote",
-                             {size.width / 2, size.height / 2 + 50 * yScale}, xScale, yScale);
-    okButton = addSprite(doneShade, "ok_btn.png", "okButton", designPoint(510, 322), avgScale,
-                         avgScale);
-    okButton->runAction(repeatForever(
-        sequence(scaleTo(0.25f, 1.1f * avgScale), scaleTo(0.25f, avgScale))));
 }
 
 // ---- touches ----------------------------------------------------------------------------------
@@ -334,7 +415,7 @@ void RepairingScene::beforeGameTouch(Touch* touch) {
     if (hit(musicClose, musicPopup->convertToNodeSpace(p))) closeMusicPopup();
     if (hit(panelMenuClose, panelMenu->convertToNodeSpace(p))) closePanelMenu();
     if (hit(wheelMenuClose, wheelMenu->convertToNodeSpace(p))) closeWheelMenu();
-    if (hit(okButton, doneShade->convertToNodeSpace(p))) ClickedOk(okButton);
+    if (finish.okTouched(p)) ClickedOk(finish.okButton);
 }
 
 void RepairingScene::gameTouchBegan(Touch* touch) {
@@ -347,11 +428,12 @@ void RepairingScene::gameTouchBegan(Touch* touch) {
     Vec2 inDash = dashboard->convertToNodeSpace(p);
     if (gearUpReady && hit(gearUpTarget, inDash)) shiftUp();
     if (gearDownReady && hit(gearDownTarget, inDash)) shiftDown();
-    if (cleanerReady && hit(cleanerSlot, p)) pickCleaner();
-    if (screwdriverReady && hit(screwdriverSlot, p)) pickScrewdriver();
-    if (steeringToolReady && hit(steeringToolSlot, p)) pickSteeringTool();
-    if (steeringToolReady && hit(magnifierSlot, p)) pickMagnifier();
-    if (hit(glassIcon, p)) pickGlass();
+    if (tools.mayPick(Cleaner) && hit(cleanerSlot, p)) pickCleaner();
+    if (tools.mayPick(Screwdriver) && hit(screwdriverSlot, p)) pickScrewdriver();
+    if (tools.mayPick(SteeringTool) && hit(steeringToolSlot, p)) pickSteeringTool();
+    if (tools.mayPick(Magnifier) && hit(magnifierSlot, p)) pickMagnifier();
+    // The icon itself, not its slot.
+    if (tools.mayPick(GlassIcon) && hit(glassIcon, p)) pickGlass();
 }
 
 void RepairingScene::anyTouchBegan(Touch* touch) {
@@ -360,7 +442,7 @@ void RepairingScene::anyTouchBegan(Touch* touch) {
     Vec2 inMusic = musicPopup->convertToNodeSpace(p);
     for (int k = 0; k < kMusicParts; ++k) {
         if (!hit(musicParts[k], inMusic)) continue;
-        musicPartHeld[k] = true;
+        musicPartDrags[k]->grab();
         musicParts[k]->runAction(scaleTo(0.25f, xScale, yScale));
         playEffect("tools_picked.mp3");
     }
@@ -374,26 +456,11 @@ void RepairingScene::anyTouchBegan(Touch* touch) {
 
 void RepairingScene::onTouchMoved(Touch* touch, Event*) {
     Vec2 p = touch->getLocation();
-    if (cleanerSelected) {
-        cleaner->setPosition(p);
-        cleaningTest();
-    }
-    if (screwdriverSelected) {
-        screwdriver->setPosition(p);
-        boltTest();
-    }
-    if (steeringToolSelected) {
-        steeringTool->setPosition(p);
-        steeringTest();
-    }
-    if (glassSelected) {
-        glassIcon->setPosition(p);
-        windscreenTest();
-    }
-    if (magnifierSelected) {
-        magnifier->setPosition(p);
-        playerTest();
-    }
+    if (tools.follow(Cleaner, p)) cleaningTest();
+    if (tools.follow(Screwdriver, p)) boltTest();
+    if (tools.follow(SteeringTool, p)) steeringTest();
+    if (tools.follow(GlassIcon, p)) windscreenTest();
+    if (tools.follow(Magnifier, p)) playerTest();
     dragMusicParts(musicPopup->convertToNodeSpace(p));
     logTouchMoved(touch);
 }
@@ -421,110 +488,83 @@ void RepairingScene::showHints(Hint which) {
 }
 
 void RepairingScene::pickCleaner() {
-    cleanerSelected = true;
-    cleanerReady = false;
+    tools.pick(Cleaner);
     cleaner->setScale(xScale, yScale);
-    cleaner->setLocalZOrder(10);
     playEffect("tools_picked.mp3");
     scheduleOnce(&RepairingScene::soundForCloth, 0.4f);
     showHints(Hint::Dirt);
 }
 
 void RepairingScene::pickScrewdriver() {
-    screwdriverSelected = true;
-    screwdriverReady = false;
+    tools.pick(Screwdriver);
     screwdriver->runAction(scaleTo(0.25f, xScale, yScale));
-    screwdriver->setLocalZOrder(10);
     playEffect("tools_picked.mp3");
     showHints(Hint::Bolts);
 }
 
 void RepairingScene::pickSteeringTool() {
-    steeringToolSelected = true;
-    steeringToolReady = false;
+    tools.pick(SteeringTool);
     steeringTool->runAction(scaleTo(0.25f, xScale, yScale));
-    steeringTool->setLocalZOrder(10);
     playEffect("tools_picked.mp3");
     showHints(Hint::Steering);
 }
 
 void RepairingScene::pickMagnifier() {
-    // The shared ready flag stays set: the magnifier can always be taken up again.
-    magnifierSelected = true;
+    // Its shared gate stays open: the magnifier can always be taken up again.
+    tools.pick(Magnifier);
     magnifier->runAction(scaleTo(0.25f, xScale, yScale));
-    magnifier->setLocalZOrder(500);
     playEffect("tools_picked.mp3");
     showHints(Hint::Magnifier);
 }
 
 void RepairingScene::pickGlass() {
-    glassSelected = true;
+    tools.pick(GlassIcon);
     glassIcon->runAction(scaleTo(0.1f, 2.5f * xScale, 2.5f * yScale));
-    glassIcon->setLocalZOrder(50);
     playEffect("tools_picked.mp3");
     showHints(Hint::Glass);
 }
 
 void RepairingScene::releaseTools() {
-    if (cleanerSelected) {
-        cleanerSelected = false;
-        cleaner->setLocalZOrder(1);
-        cleaner->setPosition(designPoint(65, 560));
-        cleaner->setScale(0.5f * xScale, 0.5f * yScale);
-        scheduleOnce(&RepairingScene::scheduleForCleanerTool, 0.85f);
+    // A tool its task took out of the hand is no longer held, and nothing happens here.
+    const app::FlyBack flight{0, false, 0.25f, 0.5f};
+    if (held(Cleaner)) {
+        tools.sendBack(Cleaner);
+        tools.putBack(Cleaner);  // at once, no flight
         Audio::instance().stopAllEffects();
         for (int k = 0; k < kDirt; ++k)
             if (dirtLeft[k]) dirtArrows[k]->setVisible(true);
         playEffect("tool_fly_back.mp3");
     }
-    if (screwdriverSelected) {
-        screwdriverSelected = false;
-        screwdriver->setLocalZOrder(1);
-        screwdriver->runAction(spawn(moveTo(0.25f, designPoint(951, 421)),
-                                     scaleTo(0.5f, 0.7f * xScale, 0.7f * yScale)));
-        scheduleOnce(&RepairingScene::scheduleForScrewTool, 0.85f);
+    if (held(Screwdriver)) {
+        tools.sendBack(Screwdriver);
+        tools.flyBack(Screwdriver, flight);
         for (int k = 0; k < kBolts; ++k)
             if (boltArrowOn[k]) boltArrows[k]->setVisible(true);
         playEffect("tool_fly_back.mp3");
     }
-    if (steeringToolSelected) {
-        steeringToolSelected = false;
-        steeringTool->setLocalZOrder(1);
-        steeringTool->runAction(spawn(moveTo(0.25f, designPoint(967, 554)),
-                                      scaleTo(0.5f, 0.45f * xScale, 0.45f * yScale)));
+    if (held(SteeringTool)) {
+        tools.sendBack(SteeringTool);
+        tools.flyBack(SteeringTool, flight);
         if (steeringArrowOn) steeringArrow->setVisible(true);
         playEffect("tool_fly_back.mp3");
-        scheduleOnce(&RepairingScene::scheduleForStearingTool, 2.0f);
     }
-    if (magnifierSelected) {
-        magnifierSelected = false;
-        magnifier->setLocalZOrder(100);
-        magnifier->runAction(spawn(moveTo(0.25f, designPoint(65, 550)),
-                                   scaleTo(0.5f, 0.25f * xScale, 0.25f * yScale)));
+    if (held(Magnifier)) {
+        tools.sendBack(Magnifier);
+        tools.flyBack(Magnifier, flight);
         if (magnifierArrowOn) magnifierArrow->setVisible(true);
         playEffect("tool_fly_back.mp3");
-        scheduleOnce(&RepairingScene::scheduleForStearingTool, 2.0f);
     }
-    if (glassSelected) {
-        glassSelected = false;
-        glassIcon->runAction(sequence(wait(0.25f), show(),
-                                      spawn(moveTo(0.25f, designPoint(65, 420)),
-                                            scaleTo(0.5f, xScale, yScale))));
-        glassIcon->setLocalZOrder(1);
+    if (held(GlassIcon)) {
+        tools.sendBack(GlassIcon);
+        tools.flyBack(GlassIcon, {0.25f, true, 0.25f, 0.5f});
         if (glassArrowOn) glassArrow->setVisible(true);
         playEffect("tool_fly_back.mp3");
     }
 }
 
-void RepairingScene::scheduleForCleanerTool(float) { cleanerReady = true; }
-void RepairingScene::scheduleForScrewTool(float) { screwdriverReady = true; }
-void RepairingScene::scheduleForStearingTool(float) { steeringToolReady = true; }
-
 void RepairingScene::scheduleForTouchOn(float) {
     touchActive = true;
-    cleanerReady = true;
-    screwdriverReady = true;
-    steeringToolReady = true;
+    tools.openAllGates();
 }
 
 // ---- dashboard and windscreen -----------------------------------------------------------------
@@ -543,16 +583,16 @@ void RepairingScene::cleaningTest() {
         }
     }
     if (dirtCleaned == kDirt && !cleaningDone) {
-        ++progressCount;
-        cleanerSelected = false;
+        progress.advance();
+        tools.deselect(Cleaner);
         Audio::instance().stopAllEffects();
         // Plain 0.5, not the scaled rest size of a release.
         cleaner->runAction(spawn(moveTo(0.25f, designPoint(65, 560)), scaleTo(0.5f, 0.5f)));
         scheduleOnce(&RepairingScene::progressBar_method, 1.0f);
         cleaningDone = true;
-        log("tooldone=%d", progressCount);
+        log("tooldone=%d", progress.count());
         scheduleOnce(&RepairingScene::scheduleFormap, 0.5f);
-        particleMethod("full_clean_particles.plist", 1.0f, 0.3f, designPoint(512, 170));
+        particles.fire("full_clean_particles.plist", 1.0f, 0.3f, designPoint(512, 170));
         scheduleOnce(&RepairingScene::soundForSparkle, 1.0f);
     }
 }
@@ -573,7 +613,7 @@ void RepairingScene::scheduleFormap(float) {
 
 void RepairingScene::windscreenTest() {
     if (!glassIcon->getBoundingBox().containsPoint(glassTarget->getPosition())) return;
-    glassSelected = false;
+    tools.deselect(GlassIcon);
     glassArrowOn = false;
     glassArrow->setVisible(false);
     newGlass->runAction(sequence(wait(0.2f), show(), scaleTo(0.25f, 1.05f * xScale, 1.05f * yScale),
@@ -584,9 +624,9 @@ void RepairingScene::windscreenTest() {
                                   scaleTo(0, xScale, yScale), moveTo(0, designPoint(64, 420)),
                                   wait(0.5f), fadeIn(0.2f)));
     scheduleOnce(&RepairingScene::soundForMirrorScale, 0.3f);
-    particleMethod1("particle_for_screw_tool.plist", 1.0f, 0.4f, designPoint(428, 570));
+    particles1.fire("particle_for_screw_tool.plist", 1.0f, 0.4f, designPoint(428, 570));
     if (!glassDone) {
-        ++progressCount;
+        progress.advance();
         glassDone = true;
         scheduleOnce(&RepairingScene::progressBar_method, 0.35f);
     }
@@ -603,7 +643,7 @@ void RepairingScene::boltTest() {
         log("bolt[%d] =%d", k, boltIn[k] ? 1 : 0);
         if (!boltReady || !boltIn[k] || !bolts[k]->isVisible() || !overlaps(screwdriverTip, bolts[k]))
             continue;
-        screwdriverSelected = false;
+        tools.deselect(Screwdriver);
         screwdriver->setPosition(screwdriverSpots[k]);
         boltReady = false;
         currentBolt = k;
@@ -651,8 +691,9 @@ void RepairingScene::screwMoveMent(float) {
 }
 
 void RepairingScene::screwChange(float) {
-    // The screwdriver is in hand again: the next move of a finger brings it there.
-    screwdriverSelected = true;
+    // The screwdriver is in hand again: the next move of a finger brings it there. Its gate is
+    // left as it is.
+    tools.drag(Screwdriver).grab();
     Audio::instance().stopAllEffects();
     if (boltsOut > 3) {
         boltsOut = 0;
@@ -683,7 +724,7 @@ void RepairingScene::closePanelMenu() {
 }
 
 void RepairingScene::choosePanel(int k, Vec2 touchPoint) {
-    particleMethod("train_selection_new_train_available.plist", 0.2f, 0.2f, touchPoint);
+    particles.fire("train_selection_new_train_available.plist", 0.2f, 0.2f, touchPoint);
     playEffect("popupItems_click_sound.wav");
     pressScaled(panelThumbs[k]);
     panelBack(numberedFile("bus_midde_%d.png", k));
@@ -695,10 +736,10 @@ void RepairingScene::choosePanel(int k, Vec2 touchPoint) {
 
 void RepairingScene::panelFinish() {
     if (panelDone) return;
-    ++progressCount;
+    progress.advance();
     panelDone = true;
     scheduleOnce(&RepairingScene::progressBar_method, 1.2f);
-    particleMethod1("particle_for_screw_tool.plist", 1.0f, 0.4f, designPoint(528, 370));
+    particles1.fire("particle_for_screw_tool.plist", 1.0f, 0.4f, designPoint(528, 370));
     scheduleOnce(&RepairingScene::soundForSparkle, 1.0f);
 }
 
@@ -706,7 +747,7 @@ void RepairingScene::panelFinish() {
 
 void RepairingScene::steeringTest() {
     if (!overlaps(steeringTool, steeringTarget)) return;
-    steeringToolSelected = false;
+    tools.deselect(SteeringTool);
     steeringArrowOn = false;
     steeringArrow->setVisible(false);
     schedule(&RepairingScene::soundForSteeringTool, 0.3f, 3, 0.05f);
@@ -737,31 +778,31 @@ void RepairingScene::closeWheelMenu() {
     touchActive = true;
     steeringWheel->setTexture("stearing_n.png");
     wheelSettle();
-    scheduleOnce(&RepairingScene::scheduleForStearingTool, 1.2f);
+    scheduleOnce([this](float) { tools.openGate(SteeringTool); }, 1.2f, "scheduleForStearingTool");
     scheduleOnce(&RepairingScene::scheduleForTouchOn, 2.0f);
     if (steeringDone) return;
-    ++progressCount;
+    progress.advance();
     steeringDone = true;
     scheduleOnce(&RepairingScene::progressBar_method, 1.5f);
-    particleMethod1("particlefor_tool_done.plist", 1.0f, 0.4f, designPoint(512, 300));
+    particles1.fire("particlefor_tool_done.plist", 1.0f, 0.4f, designPoint(512, 300));
     scheduleOnce(&RepairingScene::soundForSparkle, 1.0f);
 }
 
 void RepairingScene::chooseWheel(int k, Vec2 touchPoint) {
     app::pressAnimation(wheelThumbs[k], xScale, yScale, 0.9f);
-    particleMethod("train_selection_new_train_available.plist", 0.2f, 0.2f, touchPoint);
+    particles.fire("train_selection_new_train_available.plist", 0.2f, 0.2f, touchPoint);
     playEffect("popupItems_click_sound.wav");
     steeringWheel->setTexture(numberedFile("stearing_0%d.png", k));
     wheelSettle();
     wheelMenu->runAction(sequence(wait(0.4f), moveTo(1.0f, designPoint(0, 2000))));
     wheelShade->runAction(sequence(wait(1.3f), moveTo(0, designPoint(0, 2000))));
-    scheduleOnce(&RepairingScene::scheduleForStearingTool, 1.2f);
+    scheduleOnce([this](float) { tools.openGate(SteeringTool); }, 1.2f, "scheduleForStearingTool");
     scheduleOnce(&RepairingScene::scheduleForTouchOn, 2.0f);
     if (steeringDone) return;
-    ++progressCount;
+    progress.advance();
     steeringDone = true;
     scheduleOnce(&RepairingScene::progressBar_method, 1.5f);
-    particleMethod1("particle_steering_clean_stars.plist", 1.0f, 0.3f, designPoint(710, 120));
+    particles1.fire("particle_steering_clean_stars.plist", 1.0f, 0.3f, designPoint(710, 120));
     scheduleOnce(&RepairingScene::soundForSparkle, 1.0f);
 }
 
@@ -770,7 +811,7 @@ void RepairingScene::chooseWheel(int k, Vec2 touchPoint) {
 void RepairingScene::playerTest() {
     Vec2 target = musicPlayer->convertToWorldSpace(playerTarget->getPosition());
     if (!magnifier->getBoundingBox().containsPoint(target)) return;
-    magnifierSelected = false;
+    tools.deselect(Magnifier);
     magnifierArrowOn = false;
     magnifierArrow->setVisible(false);
     magnifier->setPosition(designPoint(557, 594));
@@ -794,8 +835,7 @@ void RepairingScene::closeMusicPopup() {
 void RepairingScene::dragMusicParts(Vec2 inPopup) {
     const Vec2 target = musicTarget->getPosition();
     for (int k = 0; k < 3; ++k) {
-        if (!musicPartHeld[k]) continue;
-        musicParts[k]->setPosition(inPopup);
+        if (!musicPartDrags[k]->follow(inPopup)) continue;
         const Sprite* shape = musicParts[k];
         if (k == 2) {
             // The tape is small: its drop is judged on its own shape, not the whole picture.
@@ -803,23 +843,22 @@ void RepairingScene::dragMusicParts(Vec2 inPopup) {
             shape = musicPart2Shape;
         }
         if (!musicSlotOpen[k] || !shape->getBoundingBox().containsPoint(target)) continue;
-        musicPartHeld[k] = false;
+        musicPartDrags[k]->release();
         ++musicPartCount;
         musicSlotOpen[k] = false;
         musicPartPlaced[k] = true;
         log(k == 2 ? "music_part_count22=%d" : "music_part_count=%d", musicPartCount);
         musicParts[k]->setPosition(designPoint(513, 438));
-        particleMethod("brush_clean.plist", 0.2f, 0.2f, designPoint(513, 438));
+        particles.fire("brush_clean.plist", 0.2f, 0.2f, designPoint(513, 438));
         scheduleOnce(&RepairingScene::soundForSparkle1, 0.2f);
         auto squeeze = sequence(scaleTo(0.1f, 0.95f * xScale, yScale), scaleTo(0.1f, xScale, yScale));
         musicParts[k]->runAction(repeat(std::move(squeeze), 2));
     }
-    if (!musicPartHeld[3]) return;
-    musicParts[3]->setPosition(inPopup);
+    if (!musicPartDrags[3]->follow(inPopup)) return;
     if (musicPartCount != 3 || !musicSlotOpen[3] ||
         !musicParts[3]->getBoundingBox().containsPoint(target))
         return;
-    musicPartHeld[3] = false;
+    musicPartDrags[3]->release();
     ++musicPartCount;
     log("music_part_count=%d", musicPartCount);
     musicParts[3]->setPosition(designPoint(512, 440));
@@ -827,7 +866,7 @@ void RepairingScene::dragMusicParts(Vec2 inPopup) {
 }
 
 void RepairingScene::finishPlayer() {
-    ++progressCount;
+    progress.advance();
     musicSlotOpen[3] = false;
     musicDone = true;
     musicPopup->runAction(moveTo(0.5f, designPoint(0, 2000)));
@@ -837,17 +876,15 @@ void RepairingScene::finishPlayer() {
     playerPart2->setVisible(true);
     scheduleOnce(&RepairingScene::progressBar_method, 1.45f);
     // A negative time: the hide fires before the show, so the notes stay on from 1 s.
-    particleMethod1("colorfull_notes.plist", 1.0f, -1.0f, designPoint(512, 729));
+    particles1.fire("colorfull_notes.plist", 1.0f, -1.0f, designPoint(512, 729));
     scheduleOnce(&RepairingScene::soundForBusStart, 1.0f);
 }
 
 void RepairingScene::releaseMusicParts() {
     for (int k = 0; k < kMusicParts; ++k) {
-        if (!musicPartHeld[k]) continue;
-        musicPartHeld[k] = false;
-        if (!musicPartPlaced[k])
-            musicParts[k]->runAction(spawn(moveTo(0.25f, musicPartHomes[k]),
-                                           scaleTo(0.5f, 0.4f * xScale, 0.4f * yScale)));
+        if (!musicPartDrags[k]->held()) continue;
+        musicPartDrags[k]->release();
+        if (!musicPartPlaced[k]) musicPartDrags[k]->goHome({0, false, 0.25f, 0.5f});
         playEffect("tool_fly_back.mp3");
     }
 }
@@ -866,17 +903,10 @@ void RepairingScene::soundForBusStart(float) {
 void RepairingScene::progressBar_method(float) {
     log("called");
     touchActive = false;
-    progressBar->runAction(sequence(moveTo(0.8f, designPoint(508, 725)),
-                                    moveTo(0.2f, designPoint(508, 735)), wait(1.0f),
-                                    moveTo(0.2f, designPoint(508, 725)),
-                                    moveTo(0.8f, designPoint(508, 1145))));
-    if (progressCount >= 1 && progressCount <= 5) {
-        progressFill->setTexture(numberedFile("progressBar_%d.png", progressCount));
-    }
-    if (progressCount >= 1 && progressCount <= 4)
-        scheduleOnce(&RepairingScene::soundForProgressBar, 0.8f);
+    const int count = progress.show();
+    if (count >= 1 && count <= 4) scheduleOnce(&RepairingScene::soundForProgressBar, 0.8f);
 
-    if (progressCount == 4) {
+    if (count == 4) {
         // The four first tools leave; the magnifier comes in on the left a second later.
         auto leave = [this](Node* n, Vec2 nudge, Vec2 away) {
             n->runAction(sequence(wait(1.0f), moveBy(0.25f, nudge), moveBy(0.25f, away)));
@@ -892,12 +922,13 @@ void RepairingScene::progressBar_method(float) {
         glassIcon->runAction(sequence(wait(1.0f), moveTo(0.25f, corner)));
         magnifierSlot->runAction(sequence(wait(2.0f), moveTo(0.25f, designPoint(65, 550))));
         magnifier->runAction(sequence(wait(2.0f), moveTo(0.25f, designPoint(65, 550))));
-    } else if (progressCount == 5) {
+    } else if (count == 5) {
         for (Node* n : {static_cast<Node*>(magnifier), static_cast<Node*>(magnifierSlot)})
             n->runAction(sequence(wait(1.0f), moveBy(0.25f, X(10)), moveBy(0.25f, X(-200))));
         scheduleOnce(&RepairingScene::soundForProgressBar2, 1.0f);
-        if (progressBarParticles("end_particles.plist", 0.9f, 1.0f, designPoint(512, 670)))
-            barParticles->setPosVar({200, 50});
+        if (ParticleSystem* made =
+                barParticles.fire("end_particles.plist", 0.9f, 1.0f, designPoint(512, 670)))
+            made->setPosVar({200, 50});
         gearUpReady = true;
         gearDownReady = false;
         gearArrow->setVisible(true);
@@ -908,72 +939,6 @@ void RepairingScene::progressBar_method(float) {
 void RepairingScene::soundForProgressBar(float) { playEffect("progress_bar.mp3"); }
 void RepairingScene::soundForProgressBar2(float) { playEffect("particles_sparkle.mp3"); }
 void RepairingScene::soundForSparkle(float) { playEffect("sparkle.mp3"); }
-
-ParticleSystem* RepairingScene::burst(const BurstGate& gate, const char* file, float showAfter,
-                                      float visibleFor, Vec2 point) {
-    if (!(this->*gate.ready)) return nullptr;
-    this->*gate.ready = false;
-    auto* system = ParticleSystem::create(file);
-    system->setName(gate.name);
-    system->setPosition(point);
-    system->setScale(xScale, yScale);
-    addChild(system, 500);
-    system->setDuration(-1);
-    system->setVisible(false);
-    this->*gate.system = system;
-    log("particle Called");
-    scheduleOnce(gate.show, showAfter);
-    scheduleOnce(gate.hide, showAfter + visibleFor);
-    scheduleOnce(gate.reopen, showAfter + visibleFor);
-    return system;
-}
-
-void RepairingScene::showBurst(ParticleSystem* system, const char* logText) {
-    log("%s", logText);
-    if (system) system->setVisible(true);
-}
-
-void RepairingScene::hideBurst(ParticleSystem* system, const char* logText) {
-    log("%s", logText);
-    if (system) system->setVisible(false);
-}
-
-ParticleSystem* RepairingScene::particleMethod(const char* file, float showAfter, float visibleFor,
-                                               Vec2 point) {
-    static const BurstGate gate{"particles", &RepairingScene::particleReady, &RepairingScene::particles,
-                                &RepairingScene::particleVisible,
-                                &RepairingScene::particleVisibleFlase,
-                                &RepairingScene::stopParticleMethod};
-    return burst(gate, file, showAfter, visibleFor, point);
-}
-
-ParticleSystem* RepairingScene::particleMethod1(const char* file, float showAfter, float visibleFor,
-                                                Vec2 point) {
-    static const BurstGate gate{"particles1", &RepairingScene::particleReady1, &RepairingScene::particles1,
-                                &RepairingScene::particleVisible2,
-                                &RepairingScene::particleVisibleFlase2,
-                                &RepairingScene::stopParticleMethod2};
-    return burst(gate, file, showAfter, visibleFor, point);
-}
-
-ParticleSystem* RepairingScene::progressBarParticles(const char* file, float showAfter,
-                                                     float visibleFor, Vec2 point) {
-    static const BurstGate gate{"barParticles", &RepairingScene::barParticleReady, &RepairingScene::barParticles,
-                                &RepairingScene::particleVisible1,
-                                &RepairingScene::particleVisibleFlase1,
-                                &RepairingScene::stopParticleMethod1};
-    return burst(gate, file, showAfter, visibleFor, point);
-}
-
-void RepairingScene::particleVisible(float) { showBurst(particles, "visisble"); }
-void RepairingScene::particleVisibleFlase(float) { hideBurst(particles, "not visisble"); }
-void RepairingScene::stopParticleMethod(float) { particleReady = true; }
-void RepairingScene::particleVisible1(float) { showBurst(barParticles, "visisble1"); }
-void RepairingScene::particleVisibleFlase1(float) { hideBurst(barParticles, "not visisble1"); }
-void RepairingScene::stopParticleMethod1(float) { barParticleReady = true; }
-void RepairingScene::particleVisible2(float) { showBurst(particles1, "visisble"); }
-void RepairingScene::particleVisibleFlase2(float) { hideBurst(particles1, "not visisble"); }
-void RepairingScene::stopParticleMethod2(float) { particleReady1 = true; }
 
 // ---- gear, drive and finish -------------------------------------------------------------------
 
@@ -1007,7 +972,11 @@ void RepairingScene::scheduleForGear2(float) { gearDownReady = true; }
 void RepairingScene::bgAnimation_method(float) {
     scheduleOnce(&RepairingScene::levelCompleteParticlesMethod, 9.8f);
     scheduleOnce(&RepairingScene::wellDoneSound, 10.5f);
-    doneShade->runAction(sequence(wait(10.5f), moveTo(0.25f, Vec2{0, 0})));
+    app::Finish::Arrival down;
+    down.shadeWait = 10.5f;
+    down.shadeMove = 0.25f;
+    down.dropNote = false;  // the note and OK stand in the shade already
+    finish.comeDown(down);
     scheduleOnce(&RepairingScene::animationOfLightRight, 0.5f);
     scheduleOnce(&RepairingScene::animationOfWiperAndLight, 0.5f);
     roadFrames = Animation::create(
@@ -1040,14 +1009,9 @@ void RepairingScene::animationOfWiperAndLight(float) {
 }
 
 void RepairingScene::levelCompleteParticlesMethod(float) {
-    for (int k = 0; k < kFireworks; ++k) {
-        fireworks[k] = addScaledParticles(numberedFile("fw_%d.plist", k).c_str(),
-                                          indexed("fireworks", k).c_str(), 662, 670, 500);
-        Vec2 at = designPoint(kFireworkPoints[k].x, kFireworkPoints[k].y);
-        fireworks[k]->setPosition(at.x, at.y + 50);
-    }
+    finish.fireworks();
     if (MUSIC == 1) {
-        Audio::instance().stopAllEffects();
+        Audio::instance().stopAllEffects();  // this ends the wipers
         playEffect("particles_sparkle.mp3");
     }
 }
@@ -1057,6 +1021,6 @@ void RepairingScene::wellDoneSound(float) { playEffect("well_done.mp3"); }
 void RepairingScene::ClickedOk(Node*) {
     log("ok.....");
     playEffect("click.wav");
-    pressEven(okButton);
+    pressEven(finish.okButton);
     changeScene(app::Route::Map, 0.5f);
 }

@@ -4,7 +4,14 @@
 // service the steering wheel and choose a new one), each shown on the progress panel; after the
 // fourth a magnifier comes in to find the broken music player, the fifth repair. Then the gear
 // lever starts the drive, and a well-done note with fireworks leads back to the town map.
+#include <memory>
+
 #include "app/GameLayer.h"
+#include "app/activity/Burst.h"
+#include "app/activity/DragItem.h"
+#include "app/activity/Finish.h"
+#include "app/activity/ProgressBar.h"
+#include "app/activity/ToolBar.h"
 
 class RepairingScene : public app::GameScene<RepairingScene> {
 public:
@@ -13,7 +20,8 @@ public:
     static constexpr int kMeters = 3;
     static constexpr int kChoices = 4;
     static constexpr int kMusicParts = 4;
-    static constexpr int kFireworks = 5;
+    // The tools, in the order of the tool bar.
+    enum Tool { Cleaner, Screwdriver, SteeringTool, Magnifier, GlassIcon, kTools };
 
     RepairingScene() : GameScene({app::ExitTo::Home, app::HomeStyle::ClickDropFade}) {}
     bool init() override;
@@ -27,11 +35,9 @@ public:
     void onTouchEnded(frost::Touch* touch, frost::Event* event) override;
     void onTouchCancelled(frost::Touch* touch, frost::Event* event);
 
-    // Re-arm timers: the tool may be picked up again.
-    void scheduleForCleanerTool(float dt);
-    void scheduleForScrewTool(float dt);
-    void scheduleForStearingTool(float dt);
     // After a progress display or a menu: game touches and the three gated tools come back.
+    // (Each tool's own re-arm timer is the tool bar's: scheduleForCleanerTool,
+    // scheduleForScrewTool, scheduleForStearingTool.)
     void scheduleForTouchOn(float dt);
 
     // Dashboard and windscreen.
@@ -53,24 +59,6 @@ public:
     void soundForProgressBar(float dt);
     void soundForProgressBar2(float dt);
     void soundForSparkle(float dt);
-    // Bursts at a design point, shown from `showAfter` for `visibleFor` seconds; a call made
-    // while the same function's previous burst runs is dropped. Each returns the new system or
-    // nullptr when dropped.
-    frost::ParticleSystem* particleMethod(const char* file, float showAfter, float visibleFor,
-                                          frost::Vec2 point);
-    frost::ParticleSystem* particleMethod1(const char* file, float showAfter, float visibleFor,
-                                           frost::Vec2 point);
-    frost::ParticleSystem* progressBarParticles(const char* file, float showAfter,
-                                                float visibleFor, frost::Vec2 point);
-    void particleVisible(float dt);
-    void particleVisibleFlase(float dt);
-    void stopParticleMethod(float dt);
-    void particleVisible1(float dt);
-    void particleVisibleFlase1(float dt);
-    void stopParticleMethod1(float dt);
-    void particleVisible2(float dt);
-    void particleVisibleFlase2(float dt);
-    void stopParticleMethod2(float dt);
     // Gear and drive.
     void scheduleForGear1(float dt);
     void scheduleForGear2(float dt);
@@ -81,20 +69,13 @@ public:
     void wellDoneSound(float dt);
 
     // ---- state -------------------------------------------------------------------------------
-    int progressCount = 0;
+    // Repairs finished, 0..5: the progress bar's count.
+    int progressCount() const { return progress.count(); }
     bool cleaningDone = false;
     bool panelDone = false;
     bool steeringDone = false;
     bool glassDone = false;
     bool musicDone = false;
-    bool cleanerSelected = false;
-    bool screwdriverSelected = false;
-    bool steeringToolSelected = false;
-    bool magnifierSelected = false;
-    bool glassSelected = false;
-    bool cleanerReady = true;
-    bool screwdriverReady = true;
-    bool steeringToolReady = true;  // the steering tool's and the magnifier's
     int dirtCleaned = 0;
     bool dirtLeft[kDirt] = {true, true, true, true, true, true};
     int boltsOut = 0;  // 5: all four are out, until the next pass starts
@@ -106,22 +87,29 @@ public:
     bool glassArrowOn = true;
     bool magnifierArrowOn = true;
     int musicPartCount = 0;
-    bool musicPartHeld[kMusicParts] = {};
     bool musicPartPlaced[kMusicParts] = {};
     bool musicSlotOpen[kMusicParts] = {true, true, true, true};
     bool gearUpReady = false;
     bool gearDownReady = false;
-    bool particleReady = true;
-    bool particleReady1 = true;
-    bool barParticleReady = true;
     frost::Vec2 screwdriverSpots[kBolts];
     frost::Vec2 looseBoltHomes[kBolts];
     frost::Vec2 musicPartHomes[kMusicParts];
 
-    frost::ParticleSystem* particles = nullptr;
-    frost::ParticleSystem* particles1 = nullptr;
-    frost::ParticleSystem* barParticles = nullptr;
-    frost::ParticleSystem* fireworks[kFireworks] = {};
+    // The three bursts, each with its own gate; and the progress bar.
+    static const app::BurstSettings kParticles, kParticles1, kBarParticles;
+    app::Burst particles{*this, kParticles};
+    app::Burst particles1{*this, kParticles1};
+    app::Burst barParticles{*this, kBarParticles};
+    static const app::ProgressSettings kProgress;
+    app::ProgressBar progress{*this, kProgress};
+    // The five tools: picked up from their slots, following the finger, flying back.
+    app::ToolBar tools{*this, kToolBar};
+    static const app::ToolBarSettings kToolBar;
+    // The music parts, dragged in the popup; built in init().
+    std::unique_ptr<app::DragItem> musicPartDrags[kMusicParts];
+    // The drive's end: shade, note, OK and the fireworks.
+    static const app::FinishSettings kFinish;
+    app::Finish finish{*this, kFinish};
     frost::Animation* roadFrames = nullptr;
     frost::ActionHandle roadAnimate;
     frost::Animation* lightFrames = nullptr;
@@ -214,9 +202,6 @@ public:
     frost::Sprite* magnifierArrow = nullptr;
     frost::Sprite* musicParts[kMusicParts] = {};
     frost::Sprite* musicPart2Shape = nullptr;
-    frost::ColorLayer* doneShade = nullptr;
-    frost::Sprite* wellDoneNote = nullptr;
-    frost::Sprite* okButton = nullptr;
     frost::Sprite* glassArrow = nullptr;
 
 private:
@@ -224,13 +209,13 @@ private:
     enum class Hint { Dirt, Bolts, Steering, Magnifier, Glass };
 
     // Layout pieces.
+    void buildToolBar();
     void buildCabin();
     void buildDashboard();
     void buildToolsAndDirt();
     void buildPanelMenu();
     void buildWheelMenu();
     void buildMusicPlayer();
-    void buildFinish();
     frost::Sprite* addSprite(frost::Node* parent, const char* file, const std::string& name,
                              frost::Vec2 at, float sx, float sy, int z = 0);
     frost::Sprite* addLocal(const char* file, const char* name, float x, float y);
@@ -273,17 +258,5 @@ private:
     void shiftDown();
     void ClickedOk(frost::Node* sender);
 
-    // The three gated burst functions share one body.
-    struct BurstGate {
-        const char* name;
-        bool RepairingScene::*ready;
-        frost::ParticleSystem* RepairingScene::*system;
-        void (RepairingScene::*show)(float);
-        void (RepairingScene::*hide)(float);
-        void (RepairingScene::*reopen)(float);
-    };
-    frost::ParticleSystem* burst(const BurstGate& gate, const char* file, float showAfter,
-                                 float visibleFor, frost::Vec2 point);
-    void showBurst(frost::ParticleSystem* system, const char* logText);
-    void hideBurst(frost::ParticleSystem* system, const char* logText);
+    bool held(Tool t) const { return tools.selected(t); }
 };
