@@ -269,11 +269,12 @@ def gear_base():
 
 
 def gear_lever(up):
-    """The lever turning about the centre of its 90 x 170 picture: knob up, or pulled down."""
-    w, h = 90, 170
-    ky = 34 if up else 136
-    b = line(45, 85, 45, ky, stroke=GREY_D, sw=14) + line(45, 85, 45, ky, stroke=GREY, sw=8)
-    b += circle(45, 85, 10, DARK, stroke=None)
+    """The lever turning about the centre of its 90 x 230 picture: knob up (under the hint
+    arrow), or pulled down."""
+    w, h = 90, 230
+    ky = 46 if up else 184
+    b = line(45, 115, 45, ky, stroke=GREY_D, sw=14) + line(45, 115, 45, ky, stroke=GREY, sw=8)
+    b += circle(45, 115, 10, DARK, stroke=None)
     b += circle(45, ky, 26, RED, sw=OUT) + highlight(30, ky - 18, 20, 9, opacity=0.5)
     return doc(w, h, b)
 
