@@ -135,8 +135,7 @@ void GiftLayer1::eyeInVisible(float) {
 
 void GiftLayer1::ClickedDoor(Node*) {
     app::playEffect("door_click.wav", true);
-    doorMenu->setVisible(false);
-    doorMenu->setEnabled(false);  // hidden for good: a hidden button takes no taps
+    doorMenu->setVisible(false);  // for good: a hidden menu takes no taps
     door_animation();
     schedule(&GiftLayer1::girl_animation, 0.5f, 1, 1.0f);
 }
