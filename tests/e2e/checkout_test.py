@@ -9,6 +9,7 @@ import unittest
 
 from e2e import run
 from giftplay import to_checkout
+from homeplay import NOT_NOW
 
 GIFT_ON_SLIDER = (180, 185)
 GIFT_ON_SCALE = (710, 300)
@@ -303,6 +304,40 @@ class CheckoutTest(unittest.TestCase):
         self.assertAt(n1["okButton"], (512, 285), scr)
         self.assertAt(n1["drawerKey"], KEY_UP, scr)
         self.assertEqual(tr.scenes()[-1][:2], ("SelectionScene", 1))
+
+    def test_drags_go_on_under_the_popup_and_home_silences_the_till(self):
+        size = (1024, 768)
+        scr = Screen(size)
+        seed = 3
+        # The Back key while the gift is held: the popup opens, the gift still follows.
+        script = to_checkout(seed, size)
+        script += "down %g %g\nframes 2\nkey back\nframes 20\n" % GIFT_ON_SLIDER
+        script += "move %g %g\ndump\nup %g %g\n" % (SHORT_OF_BEAM + SHORT_OF_BEAM)  # dump 0
+        script += "tap %g %g\nwait 0.5\n" % NOT_NOW
+        script += scan_into_beam() + "wait 4\n" + MONEY_IN
+        # The same with a note at the till; then Home.
+        script += "down %g %g\nframes 2\nkey back\nframes 20\n" % NOTE_GRIP[1]
+        script += "move 500 450\ndump\nup 500 450\n"                   # dump 1
+        script += "tap %g %g\nwait 0.5\ntap %g %g\nwait 1\n" % (NOT_NOW + (950, 720))
+        tr = run(script, size=size, seed=seed)
+
+        n0 = tr.nodes(0)
+        self.assertAt(n0["wrappedGift"], SHORT_OF_BEAM, scr)
+        self.assertAt(n0["exitBox"], (512, 384), scr)
+        n1 = tr.nodes(1)
+        self.assertAt(n1["customerNotes[1]"], (500, 450), scr)
+        self.assertAt(n1["exitBox"], (512, 384), scr)
+        self.assertGreater(scene_frame(tr, "GiftLayer4"), scene_frame(tr, "GiftLayer3"))
+        # Home at the till: every effect stopped just before the click, home through 0.5 s.
+        home = [e for e in tr.of("scene") if e["name"] == "HelloWorld"][-1]
+        self.assertEqual(home["fade"], 0.5)
+        click = tr.of("effect", file="click.wav")[-1]
+        self.assertEqual(click["f"], home["f"])
+        stops = [e["f"] for e in tr.of("stop_effects")]
+        self.assertIn(home["f"], stops)
+        at_home = [e["ev"] + e.get("file", "") for e in tr.events if e["f"] == home["f"]
+                   and e["ev"] in ("stop_effects", "effect")]
+        self.assertEqual(at_home[-2:], ["stop_effects", "effectclick.wav"])
 
 
 if __name__ == "__main__":
