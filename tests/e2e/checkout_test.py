@@ -60,6 +60,11 @@ def scan_into_beam():
         GIFT_ON_SLIDER + GIFT_ON_SLIDER + IN_BEAM + IN_BEAM)
 
 
+def between(kind):
+    """A drop point whose coin overlaps the cup of `kind` and the cup beside it."""
+    return (400 if kind < 3 else 600, 500)
+
+
 def drag(a, b, seconds=0.3):
     return "drag %g %g %g %g %g\n" % (a + b + (seconds,))
 
@@ -136,8 +141,10 @@ class CheckoutTest(unittest.TestCase):
         # A note into a wrong tray, then every other item into its own.
         script += drag(NOTE_GRIP[0], TRAYS[notes[0] % 3])
         script += "dump\n"                                              # dump 10
+        # Coins 2 and 3 land between their own cup and the next one, over both: that counts.
+        astride = [between(coins[i]) for i in range(3)]
         for i in (1, 2):
-            script += drag(COIN_GRIP[i], CUPS[coins[i] - 1])
+            script += drag(COIN_GRIP[i], astride[i])
         for i in (0, 1, 2):
             script += drag(NOTE_GRIP[i], TRAYS[notes[i] - 1])
         script += "dump\n"                                              # dump 11: five paid
@@ -221,8 +228,9 @@ class CheckoutTest(unittest.TestCase):
         self.assertAt(tr.nodes(10)["customerNotes[0]"], NOTE_REQUEST[0], scr)
         n11 = tr.nodes(11)
         for i in (1, 2):
-            cup = scr.point(CUPS[coins[i] - 1])
-            self.assertAlmostEqual(n11["customerCoins[%d]" % i]["x"], cup[0] + 10, places=1)
+            dropped = scr.point(astride[i])
+            self.assertAlmostEqual(n11["customerCoins[%d]" % i]["x"], dropped[0] + 10, places=1)
+            self.assertAlmostEqual(n11["customerCoins[%d]" % i]["y"], dropped[1] - 10, places=1)
         for i in range(3):
             self.assertAt(n11["customerNotes[%d]" % i], TRAYS[notes[i] - 1], scr)
         clinks = [e["f"] for e in tr.of("effect", file="coin_collect.wav")]
