@@ -25,6 +25,8 @@ FAMILIES = {"wrap": ("wrapThumbs", "wrapItems", 8, "wrap_00%d.png", "wrapLayer",
             "card": ("cardThumbs", "cardItems", 8, "card_00%d.png", "cardLayer", "c")}
 TARGETS = {"wrap": (612, 250), "ribbon": (612, 250), "decor": (650, 260), "card": (710, 184)}
 TICK = (950, 560)
+HOME = (950, 720)
+NOT_NOW = (609.5, 316)
 
 # Title -> Play -> the gift shop on the map -> the ride; ends in the shop with its fade over.
 TO_SHOP = "wait 4\ntap 520 224\nwait 3.5\ntap 520 225\nwait 7\n"
@@ -335,6 +337,34 @@ class GiftShopTest(unittest.TestCase):
         self.assertTrue(effect_times(tr, "click.wav", tick_at))
         later = [(n, fade) for n, fade, t in tr.scenes() if t > tick_at]
         self.assertIn(later, ([], [("GiftLayer3", 1.0)]))
+
+    def test_under_the_popup_and_home(self):
+        s = Screen()
+        # The door's hint blinks it out of sight (and out of reach) from 1.6 to 2.6 s: tap after.
+        script = (TO_SHOP + "key back\nwait 1.3\n" + tap(DOOR)          # the door answers under the popup
+                  + "wait 0.3\n" + tap(NOT_NOW) + "wait 6.6\n"
+                  # Picked up, then the popup: the drag still follows the finger.
+                  "down 600 700\nframes 1\nkey back\nwait 0.3\nmove 400 400\ndump\n"   # 0
+                  "up 400 400\n" + tap(NOT_NOW) + "wait 0.3\n"
+                  "down 900 100\nmove 230 180\nup %g %g\nwait 1.6\n" % TABLE_DROP
+                  + "wait 2.6\n" + tap(COUNTER_GIFT) + "wait 3.9\n" + tap(BUTTONS["wrap"])
+                  # Under the popup a thumbnail's press does nothing, but its lift launches.
+                  + "key back\nwait 0.3\n" + tap(SLOTS[0]) + tap(HOME) + "wait 0.6\ndump\n"   # 1
+                  + tap(NOT_NOW) + "wait 0.3\n" + tap(HOME) + "wait 0.7\ndump\n")               # 2
+        tr = run(script, seed=1)
+        self.assertTrue(effect_times(tr, "door_click.wav"), "the door opened under the popup")
+        self.assertAt(tr.nodes(0)["gifts[3]"], s.point((400, 400)))
+        under = tr.nodes(1)
+        self.assertEqual(tr.globals(1)["w"], 1)
+        self.assertEqual(under["wrapLayer"]["image"], "wrap_001.png")
+        self.assertAt(under["wrapItems[1]"], s.point(TARGETS["wrap"]))
+        # Home waited for the popup to close; then it leads home, and the order is kept.
+        scenes = [(n, fade) for n, fade, _ in tr.scenes()]
+        self.assertEqual(scenes[-3:], [("GiftLayer1", 1.0), ("GiftLayer2", 0.5), ("HelloWorld", 0.5)])
+        home_at = [t for n, _, t in tr.scenes() if n == "HelloWorld"][-1]
+        self.assertGreater(home_at, tr.globals(1)["t"])
+        self.assertIn(home_at, tr.times("purge"))
+        self.assertEqual((tr.globals(2)["r"], tr.globals(2)["w"]), (3, 1))
 
     def test_wide_screen(self):
         s = Screen((1280, 720))
