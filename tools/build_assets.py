@@ -4,6 +4,8 @@
 Sources:
   * hand-written SVG files anywhere under --src            -> NAME.png
   * picture generators tools/art/*.py with items()          -> the PNG names they return
+    (every picture's empty texels next to visible ones take their colour: tools/bleed/bleed_png.cpp,
+    compiled here on first use)
   * sound recipes, every *.sounds.json under --src          -> .wav / .mp3 (tools/soundlib.py)
   * particle property lists, every *.plist under --src      -> copied as they are
 
@@ -27,6 +29,8 @@ import soundlib
 TOOL_VERSION = "3"
 HERE = os.path.dirname(os.path.abspath(__file__))
 ART_DIR = os.path.join(HERE, "art")
+BLEED_SRC = os.path.join(HERE, "bleed", "bleed_png.cpp")
+BLEED_DIR = ".tools"
 STAMPS = ".stamps.json"
 TMP = ".tmp"
 
@@ -78,9 +82,10 @@ def collect(src, art_dir=ART_DIR):
             elif fn.endswith(".sounds.json"):
                 recipes.append(p)
 
+    bleed = read(BLEED_SRC)
     for p in svg_files:
         name = os.path.basename(p)[:-4] + ".png"
-        add(Job(name, "svg_file", p, sha("svg", read(p)), os.path.relpath(p, src)))
+        add(Job(name, "svg_file", p, sha("svg", read(p), bleed), os.path.relpath(p, src)))
     for p in plists:
         name = PLIST_SHIPPED_AS.get(os.path.basename(p), os.path.basename(p))
         add(Job(name, "copy", p, sha("copy", read(p)), os.path.relpath(p, src)))
@@ -95,7 +100,7 @@ def collect(src, art_dir=ART_DIR):
         if not hasattr(mod, "items"):
             continue
         for name, svg in mod.items():
-            add(Job(name, "svg_text", svg, sha("svg", svg), os.path.join(os.path.basename(art_dir), fn)))
+            add(Job(name, "svg_text", svg, sha("svg", svg, bleed), os.path.join(os.path.basename(art_dir), fn)))
 
     soundlib_src = read(os.path.join(HERE, "soundlib.py"))
     for p in recipes:
@@ -114,7 +119,8 @@ def collect(src, art_dir=ART_DIR):
     return jobs
 
 
-NEEDS = {"svg_file": [("rsvg-convert", "librsvg2-bin")], "svg_text": [("rsvg-convert", "librsvg2-bin")],
+NEEDS = {"svg_file": [("rsvg-convert", "librsvg2-bin"), ("c++", "build-essential")],
+         "svg_text": [("rsvg-convert", "librsvg2-bin"), ("c++", "build-essential")],
          "sound": [("sox", "sox"), ("lame", "lame"), ("text2wave", "festival"), ("espeak-ng", "espeak-ng"),
                    ("fluidsynth", "fluidsynth")]}
 
@@ -135,14 +141,41 @@ def missing_tools(jobs, stamps, force):
             ", ".join(p for p, _ in lacking), " ".join(sorted(set(k for _, k in lacking)))))
 
 
-def run_job(job, out, tmp):
+def stb_dir():
+    for d in ("/usr/include/stb", "/usr/local/include/stb"):
+        if os.path.exists(os.path.join(d, "stb_image_write.h")):
+            return d
+    raise SystemExit("build_assets: stb_image_write.h not found; install the Debian package libstb-dev")
+
+
+def bleeder(out):
+    """The edge-bleeding program, compiled for this machine into OUT/.tools when its source changed."""
+    src = read(BLEED_SRC)
+    exe = os.path.join(out, BLEED_DIR, "bleed_png-" + sha("bleed", src)[:12])
+    if os.path.exists(exe):
+        return exe
+    os.makedirs(os.path.dirname(exe), exist_ok=True)
+    for old in os.listdir(os.path.dirname(exe)):
+        os.remove(os.path.join(os.path.dirname(exe), old))
+    part = exe + ".part"
+    r = subprocess.run(["c++", "-O2", "-std=c++17", "-w", "-I" + stb_dir(), BLEED_SRC, "-o", part, "-lz"],
+                       capture_output=True)
+    if r.returncode != 0:
+        raise SystemExit("build_assets: cannot compile %s:\n%s" % (BLEED_SRC, r.stderr.decode(errors="replace")))
+    os.replace(part, exe)
+    return exe
+
+
+def run_job(job, out, tmp, bleed=None):
     target = os.path.join(out, job.name)
     part = os.path.join(tmp, job.name)
     try:
         if job.kind == "svg_file":
             subprocess.run(["rsvg-convert", "-o", part, job.data], check=True, capture_output=True)
+            subprocess.run([bleed, part], check=True, capture_output=True)
         elif job.kind == "svg_text":
             subprocess.run(["rsvg-convert", "-o", part], input=job.data.encode(), check=True, capture_output=True)
+            subprocess.run([bleed, part], check=True, capture_output=True)
         elif job.kind == "copy":
             shutil.copyfile(job.data, part)
         elif job.kind == "sound":
@@ -194,9 +227,10 @@ def main(argv=None):
     todo.sort(key=lambda j: (j.kind != "sound", j.name))
 
     failed = []
+    bleed = bleeder(args.out) if any(j.kind in ("svg_file", "svg_text") for j in todo) else None
     if todo:
         with concurrent.futures.ProcessPoolExecutor(max_workers=max(1, args.jobs)) as pool:
-            futs = {pool.submit(run_job, j, args.out, tmp): j for j in todo}
+            futs = {pool.submit(run_job, j, args.out, tmp, bleed): j for j in todo}
             for fut in concurrent.futures.as_completed(futs):
                 j = futs[fut]
                 name, err = fut.result()

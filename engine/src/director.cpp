@@ -1,5 +1,6 @@
 #include "frost/director.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "frost/log.h"
@@ -171,6 +172,11 @@ void Director::mainLoop(float dt) {
 
 void Director::buildDrawList(DrawList& list) const {
     list.clear();
+    // What lies wholly off the screen is left out of the list.
+    const float x0 = std::min(0.0f, visibleOrigin_.x), y0 = std::min(0.0f, visibleOrigin_.y);
+    const float x1 = std::max(visibleSize_.width, visibleOrigin_.x + visibleSize_.width);
+    const float y1 = std::max(visibleSize_.height, visibleOrigin_.y + visibleSize_.height);
+    list.setCullRect({x0, y0, x1 - x0, y1 - y0});
     buildScenes(list);
     if (overlay_) overlay_->visit(list, Affine{}, 255);
 }
@@ -227,6 +233,7 @@ void Director::reset() {
     actions_.removeEverything();
     events_.removeAll();
     TextureCache::instance().removeAll();
+    ParticleSystem::forgetParsedFiles();
     drawList_.clear();
     frames_ = 0;
     time_ = 0;

@@ -228,6 +228,8 @@ void Node::visit(DrawList& list, const Affine& parentWorld, uint8_t parentOpacit
     if (!visible_ || (children_.empty() && drawsNothing())) return;
     const Affine world = parentWorld * nodeToParentTransform();
     const uint8_t opacity = static_cast<uint8_t>((unsigned(parentOpacity) * opacity_ + 127) / 255);
+    // Nothing below can show: fully transparent, or squashed flat (a scale of 0 somewhere up).
+    if (opacity == 0 || world.a * world.d - world.b * world.c == 0) return;
     sortChildren();
     std::size_t i = 0;
     for (; i < children_.size() && children_[i]->z_ < 0; ++i) children_[i]->visit(list, world, opacity);

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_map>
 
 #include "frost/files.h"
 #include "frost/log.h"
@@ -51,7 +52,8 @@ Color4F varied(Color4F base, Color4F var) {
             clamp01(base.b + var.b * randomMinus1To1()), clamp01(base.a + var.a * randomMinus1To1())};
 }
 
-uint8_t channel(float v) { return static_cast<uint8_t>(std::lround(clamp01(v) * 255.0f)); }
+// Rounded to the nearest step; no library call, as it runs four times a particle a frame.
+uint8_t channel(float v) { return static_cast<uint8_t>(clamp01(v) * 255.0f + 0.5f); }
 
 // The built-in smoke: soft grey puffs that rise, grow and fade; endless until stopped.
 ParticleConfig smokeConfig() {
@@ -82,7 +84,17 @@ ParticleConfig smokeConfig() {
 
 }  // namespace
 
+// Each particle file read and parsed once; the scenes burst the same few files again and again.
+// Files that could not be read or parsed are not kept, so each try logs again.
+std::unordered_map<std::string, ParticleConfig>& parsedFiles() {
+    static auto* files = new std::unordered_map<std::string, ParticleConfig>;
+    return *files;
+}
+
 ParticleSystem* ParticleSystem::create(const std::string& plistFile) {
+    auto& parsed = parsedFiles();
+    auto known = parsed.find(plistFile);
+    if (known != parsed.end()) return createWithConfig(known->second);
     std::string xml;
     ParticleConfig config;
     std::string why;
@@ -93,9 +105,13 @@ ParticleSystem* ParticleSystem::create(const std::string& plistFile) {
     } else if (!parseParticlePlist(xml, config, &why)) {
         log("particle file %s is malformed (%s); showing a small default effect", plistFile.c_str(), why.c_str());
         config = fallbackConfig();
+    } else {
+        parsed.emplace(plistFile, config);
     }
     return createWithConfig(config);
 }
+
+void ParticleSystem::forgetParsedFiles() { parsedFiles().clear(); }
 
 ParticleSystem* ParticleSystem::createWithConfig(const ParticleConfig& config) {
     auto* p = new ParticleSystem();
@@ -276,30 +292,36 @@ void ParticleSystem::draw(DrawList& list, const Affine& world, uint8_t opacity) 
     Affine inv = Affine{local.a, local.b, local.c, local.d, 0, 0}.inverse();
     const Vec2 now = getPosition();
     const float alpha = static_cast<float>(opacity) / 255.0f;
+    const BlendFunc blend = config_.blend;
+    list.reserveQuads(particles_.size());
     for (const Particle& p : particles_) {
-        Vec2 moved = p.startPos - now;
-        Vec2 c = p.pos + inv.apply(moved);
-        float h = p.size * 0.5f;
-        float rad = radians(p.rotation);
-        float cs = std::cos(rad), sn = std::sin(rad);
-        // Clockwise rotation of the corner offsets (y up).
-        auto corner = [&](float x, float y) { return world.apply({c.x + x * cs + y * sn, c.y - x * sn + y * cs}); };
-        Vertex q[4];
-        const Vec2 pts[4] = {corner(-h, h), corner(-h, -h), corner(h, h), corner(h, -h)};
-        const float uv[4][2] = {{0, 0}, {0, 1}, {1, 0}, {1, 1}};
+        const Vec2 c = world.apply(p.pos + inv.apply(p.startPos - now));
+        const float h = p.size * 0.5f;
+        // Clockwise rotation of the corner offsets (y up), then the world's linear part; most
+        // effects never turn their particles.
+        float cs = 1, sn = 0;
+        if (p.rotation != 0) {
+            const float rad = radians(p.rotation);
+            cs = std::cos(rad);
+            sn = std::sin(rad);
+        }
+        // Offsets of the right (+x) and top (+y) half-edges in world space.
+        const float rx = h * (cs * world.a - sn * world.c), ry = h * (cs * world.b - sn * world.d);
+        const float ux = h * (sn * world.a + cs * world.c), uy = h * (sn * world.b + cs * world.d);
         const uint8_t r = channel(p.color.r), g = channel(p.color.g), b = channel(p.color.b);
         const uint8_t a = channel(p.color.a * alpha);
+        Vertex* q = list.beginQuad();
+        q[0].x = c.x - rx + ux; q[0].y = c.y - ry + uy; q[0].u = 0; q[0].v = 0;  // top left
+        q[1].x = c.x - rx - ux; q[1].y = c.y - ry - uy; q[1].u = 0; q[1].v = 1;  // bottom left
+        q[2].x = c.x + rx + ux; q[2].y = c.y + ry + uy; q[2].u = 1; q[2].v = 0;  // top right
+        q[3].x = c.x + rx - ux; q[3].y = c.y + ry - uy; q[3].u = 1; q[3].v = 1;  // bottom right
         for (int k = 0; k < 4; ++k) {
-            q[k].x = pts[k].x;
-            q[k].y = pts[k].y;
-            q[k].u = uv[k][0];
-            q[k].v = uv[k][1];
             q[k].r = r;
             q[k].g = g;
             q[k].b = b;
             q[k].a = a;
         }
-        list.addQuad(texture_, config_.blend, q);
+        list.endQuad(texture_, blend);
     }
 }
 

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "frost/particles.h"
@@ -270,10 +271,20 @@ const FloatKey kFloatKeys[] = {
     {"rotationEndVariance", [](ParticleConfig& c) -> float& { return c.rotationEndVar; }},
 };
 
+// Every key a file can hold, looked up by name in constant time.
+const std::unordered_map<std::string_view, const FloatKey*>& floatKeysByName() {
+    static const auto* byName = [] {
+        auto* m = new std::unordered_map<std::string_view, const FloatKey*>;
+        for (const auto& k : kFloatKeys) m->emplace(k.name, &k);
+        return m;
+    }();
+    return *byName;
+}
+
 float* floatField(ParticleConfig& c, const std::string& name) {
-    for (const auto& k : kFloatKeys)
-        if (name == k.name) return &k.field(c);
-    return nullptr;
+    const auto& byName = floatKeysByName();
+    auto it = byName.find(name);
+    return it == byName.end() ? nullptr : &it->second->field(c);
 }
 
 int roundedInt(double v, double lo, double hi) { return static_cast<int>(std::clamp(std::round(v), lo, hi)); }

@@ -274,12 +274,14 @@ TEST(RenderBlend, PremultipliedFallsBackToAlphaOnTheSoftwareRenderer) {
 
 namespace {
 
-// A red square with an empty border, drawn four times its size over white: smooth scaling must
-// not bring the black of the empty texels in as a dark rim.
+// A red square with an empty border, drawn four times its size over white. The asset build gives
+// the empty texels next to the square its colour (alpha still 0); drawn as it comes, smooth
+// scaling must not bring in the black of the empty texels further out as a dark rim.
 TEST_F(RenderTest, ScaledPicturesHaveNoDarkRim) {
     std::string err;
     ASSERT_TRUE(savePng(dir_ + "/square.png", picture(8, 8, [](int x, int y, int, int) -> uint32_t {
-        return x >= 2 && x < 6 && y >= 2 && y < 6 ? 0xff0000ffu : 0x00000000u;
+        if (x >= 2 && x < 6 && y >= 2 && y < 6) return 0xff0000ffu;
+        return x >= 1 && x < 7 && y >= 1 && y < 7 ? 0xff000000u : 0x00000000u;
     }), &err)) << err;
     scene_ = Scene::create();
     scene_->retain();

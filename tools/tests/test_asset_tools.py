@@ -30,6 +30,38 @@ def png_bytes(w=2, h=2):
             chunk(b"IDAT", zlib.compress(raw)) + chunk(b"IEND", b""))
 
 
+def decode_png(data):
+    """Width, height and RGBA tuples of an 8-bit RGBA, non-interlaced PNG."""
+    pos, idat, w, h = 8, b"", 0, 0
+    while pos < len(data):
+        n, = struct.unpack(">I", data[pos:pos + 4])
+        kind, body = data[pos + 4:pos + 8], data[pos + 8:pos + 8 + n]
+        if kind == b"IHDR":
+            w, h, depth, colour = struct.unpack(">IIBB", body[:10])
+            assert (depth, colour) == (8, 6), (depth, colour)
+        elif kind == b"IDAT":
+            idat += body
+        pos += 12 + n
+    raw, stride, rows, prev = zlib.decompress(idat), w * 4, [], bytearray(w * 4)
+    for y in range(h):
+        f, line = raw[y * (stride + 1)], bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
+        for i in range(stride):
+            a = line[i - 4] if i >= 4 else 0
+            b, c = prev[i], prev[i - 4] if i >= 4 else 0
+            if f == 1:
+                line[i] = (line[i] + a) & 255
+            elif f == 2:
+                line[i] = (line[i] + b) & 255
+            elif f == 3:
+                line[i] = (line[i] + (a + b) // 2) & 255
+            elif f == 4:
+                pa, pb, pc = abs(b - c), abs(a - c), abs(a + b - 2 * c)
+                line[i] = (line[i] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 255
+        rows.append(line)
+        prev = line
+    return w, h, [tuple(r[x * 4:x * 4 + 4]) for r in rows for x in range(w)]
+
+
 def wav_bytes(tag=1):
     buf = io.BytesIO()
     with wave.open(buf, "wb") as w:
@@ -187,6 +219,21 @@ class BuildAssets(unittest.TestCase):
         os.remove(os.path.join(self.src, "pics", "red.svg"))
         self.build()
         self.assertEqual(sorted(f for f in os.listdir(self.out) if not f.startswith(".")), ["blue.png", "snow.plist"])
+
+    def test_empty_texels_next_to_a_picture_take_its_colour(self):
+        # A blue square in the middle of an empty 8 x 8 picture.
+        with open(os.path.join(self.src, "pics", "dot.svg"), "w") as fh:
+            fh.write('<svg xmlns="http://www.w3.org/2000/svg" width="8" height="8">'
+                     '<rect x="3" y="3" width="2" height="2" fill="#0000ff"/></svg>')
+        self.build()
+        with open(os.path.join(self.out, "dot.png"), "rb") as fh:
+            w, h, px = decode_png(fh.read())
+        self.assertEqual((w, h), (8, 8))
+        self.assertEqual(px[3 * 8 + 3], (0, 0, 255, 255))
+        self.assertEqual(px[2 * 8 + 2], (0, 0, 255, 0))   # beside it: its colour, still empty
+        self.assertEqual(px[3 * 8 + 2], (0, 0, 255, 0))
+        self.assertEqual(px[0][3], 0)                       # further out: untouched
+        self.assertEqual(px[0][:3], (0, 0, 0))
 
     def test_two_sources_for_one_name_are_refused(self):
         os.makedirs(os.path.join(self.src, "more"))

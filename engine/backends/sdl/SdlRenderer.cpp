@@ -55,30 +55,6 @@ SDL_Vertex mix(const SDL_Vertex& a, const SDL_Vertex& b, const SDL_Vertex& c, fl
     return v;
 }
 
-// Fully transparent texels take the mean colour of their visible neighbours. Smooth scaling
-// mixes neighbouring texels colour by colour, so without this the black of empty texels would
-// show as a dark rim around every scaled picture.
-std::vector<uint8_t> bleedEdges(const Image& img) {
-    std::vector<uint8_t> out = img.rgba;
-    const int w = img.width, h = img.height;
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            uint8_t* p = &out[(std::size_t(y) * w + x) * 4];
-            if (p[3] != 0) continue;
-            int r = 0, g = 0, b = 0, n = 0;
-            for (int dy = -1; dy <= 1; ++dy)
-                for (int dx = -1; dx <= 1; ++dx) {
-                    int nx = x + dx, ny = y + dy;
-                    if (nx < 0 || ny < 0 || nx >= w || ny >= h) continue;
-                    const uint8_t* q = &img.rgba[(std::size_t(ny) * w + nx) * 4];
-                    if (q[3] == 0) continue;
-                    r += q[0], g += q[1], b += q[2], ++n;
-                }
-            if (n) p[0] = uint8_t(r / n), p[1] = uint8_t(g / n), p[2] = uint8_t(b / n);
-        }
-    return out;
-}
-
 float edge(const SDL_Vertex& a, const SDL_Vertex& b) {
     return std::hypot(a.position.x - b.position.x, a.position.y - b.position.y);
 }
@@ -220,8 +196,9 @@ SDL_Texture* SdlRenderer::textureFor(const Texture* tex) {
         t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, img.width,
                               img.height);
         if (t) {
-            std::vector<uint8_t> pixels = bleedEdges(img);
-            SDL_UpdateTexture(t, nullptr, pixels.data(), img.width * 4);
+            // The asset build has already given empty texels their neighbours' colour, so
+            // smooth scaling shows no dark rim.
+            SDL_UpdateTexture(t, nullptr, img.rgba.data(), img.width * 4);
             SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
         } else {
             log("cannot make a texture for %s: %s", tex->file().c_str(), SDL_GetError());

@@ -37,8 +37,20 @@ public:
     void clear();
     // Corners in order: top-left, bottom-left, top-right, bottom-right (two triangles).
     void addQuad(const Texture* tex, BlendFunc blend, const Vertex quad[4]);
+    // Room for n more quads, so a system of many quads grows the buffers once.
+    void reserveQuads(std::size_t n);
+    // Four vertices to fill in place (same corner order as addQuad), then endQuad() keeps or
+    // drops them. Nothing else may be added in between.
+    Vertex* beginQuad();
+    void endQuad(const Texture* tex, BlendFunc blend);
     // When false, every quad gets its own batch (for measuring batching).
     void setBatching(bool on) { batching_ = on; }
+    // Quads entirely outside this rectangle (points), of no area or fully transparent are left
+    // out, so they cost no draw call and do not split a batch. Off until set.
+    void setCullRect(const Rect& r) { cull_ = r; culling_ = true; }
+    void clearCullRect() { culling_ = false; }
+    // Quads left out since the last clear().
+    std::size_t culledCount() const { return culled_; }
 
     const std::vector<Vertex>& vertices() const { return vertices_; }
     const std::vector<int>& indices() const { return indices_; }
@@ -46,10 +58,16 @@ public:
     std::size_t quadCount() const { return vertices_.size() / 4; }
 
 private:
+    bool unseen(const Vertex* q) const;
+    void keep(const Texture* tex, BlendFunc blend, int base);
+
     std::vector<Vertex> vertices_;
     std::vector<int> indices_;
     std::vector<DrawBatch> batches_;
     bool batching_ = true;
+    bool culling_ = false;
+    Rect cull_;
+    std::size_t culled_ = 0;
 };
 
 // A backend that draws a draw list.

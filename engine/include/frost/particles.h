@@ -45,8 +45,10 @@ bool parseParticlePlist(const std::string& xml, ParticleConfig& out, std::string
 
 class ParticleSystem : public Node {
 public:
-    // A missing or malformed file gives a log line and a small default system.
+    // A missing or malformed file gives a log line and a small default system. A file that was
+    // read well is kept by name and not read again (see forgetParsedFiles).
     static ParticleSystem* create(const std::string& plistFile);
+    static void forgetParsedFiles();
     static ParticleSystem* createWithConfig(const ParticleConfig& config);
     // The built-in smoke: a soft grey column rising from the system's position.
     static ParticleSystem* createSmoke();
