@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "frost/director.h"
 #include "frost/node.h"
 #include "frost/sprite.h"
 
@@ -59,7 +60,19 @@ Animation* Animation::create(const std::vector<std::string>& files, float delay)
 bool Animation::init(const std::vector<std::string>& files, float delay) {
     files_ = files;
     delay_ = delay > 0 ? delay : 0;
+    for (Texture* t : frames_) t->release();
+    frames_.clear();
+    for (const std::string& f : files_) {
+        Texture* t = TextureCache::instance().addImage(f);
+        t->retain();
+        frames_.push_back(t);
+        Director::instance().preload(t);
+    }
     return true;
+}
+
+Animation::~Animation() {
+    for (Texture* t : frames_) t->release();
 }
 
 // ---------------------------------------------------------------- interval actions
@@ -297,7 +310,7 @@ public:
         i = std::clamp(i, 0, n - 1);
         if (i == shown_) return;
         shown_ = i;
-        sprite_->setTexture(files[static_cast<std::size_t>(i)]);
+        sprite_->setTexture(animation_->frame(static_cast<std::size_t>(i)));
     }
     std::unique_ptr<FiniteAction> cloneFinite() const override {
         return std::make_unique<AnimateAction>(animation_);

@@ -9,6 +9,7 @@
 #include "frost/scene.h"
 #include "frost/texture.h"
 #include "frost/trace.h"
+#include "preloader.h"
 
 namespace frost {
 
@@ -30,6 +31,20 @@ Director& Director::instance() {
     return *d;
 }
 
+Director::Director() : preloader_(std::make_unique<Preloader>()) {}
+Director::~Director() = default;
+
+void Director::setRenderer(Renderer* r) {
+    if (r == renderer_) return;
+    // What was on its way belonged to the old renderer.
+    preloader_->clear();
+    renderer_ = r;
+}
+
+void Director::preload(Texture* tex) { preloader_->want(tex, renderer_); }
+
+std::size_t Director::preloadsPending() const { return preloader_->pending(); }
+
 void Director::setGLView(GLView* v) {
     if (v == view_) return;
     if (v) v->retain();
@@ -49,6 +64,8 @@ void Director::runWithScene(Scene* scene) {
     scene->retain();
     running_ = scene;
     TraceEvent("scene").str("name", scene->traceName()).num("fade", 0).emit();
+    // The first scene shows in the coming frame: its pictures are made ready now.
+    preloader_->finishAll(renderer_);
 }
 
 void Director::replaceScene(Scene* scene, float fadeSeconds) {
@@ -159,7 +176,11 @@ void Director::mainLoop(float dt) {
     if (!overlay_) actions_.update(dt);
     if (!overlay_) ParticleSystem::updateAll(dt);
 
+    // Pictures on their way are uploaded a few a frame (during a fade, while the old scene still
+    // shows); any that this frame draws are finished first.
+    preloader_->step(renderer_, kUploadBudgetSeconds);
     buildDrawList(drawList_);
+    preloader_->finish(renderer_, drawList_);
     if (renderer_) renderer_->render(drawList_, visibleSize_);
 
     if (outgoing_ && !overlay_ && frames_ > fadeStartFrame_) {
@@ -168,6 +189,8 @@ void Director::mainLoop(float dt) {
         if (fadeElapsed_ + 0.5f * dt >= fadeDuration_) finishFade();
     }
     AutoreleasePool::instance().drain();
+    // A purge asked for around a scene change also takes what the old scene held, once it is gone.
+    if (!outgoing_) TextureCache::instance().sweepPending();
 }
 
 void Director::buildDrawList(DrawList& list) const {
@@ -232,6 +255,7 @@ void Director::reset() {
     scheduler_.unscheduleEverything();
     actions_.removeEverything();
     events_.removeAll();
+    preloader_->clear();
     TextureCache::instance().removeAll();
     ParticleSystem::forgetParsedFiles();
     drawList_.clear();

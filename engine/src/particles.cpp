@@ -5,6 +5,7 @@
 #include <cmath>
 #include <unordered_map>
 
+#include "frost/director.h"
 #include "frost/files.h"
 #include "frost/log.h"
 #include "frost/random.h"
@@ -132,6 +133,7 @@ bool ParticleSystem::initWithConfig(const ParticleConfig& config) {
     tex->retain();
     if (texture_) texture_->release();
     texture_ = tex;
+    Director::instance().preload(tex);
     resetSystem();
     particles_.reserve(static_cast<std::size_t>(config_.maxParticles));
     return true;

@@ -1,5 +1,6 @@
 #include "frost/sprite.h"
 
+#include "frost/director.h"
 #include "frost/draw.h"
 #include "frost/log.h"
 
@@ -25,6 +26,7 @@ bool Sprite::initWithTexture(Texture* tex) {
     if (texture_) texture_->release();
     texture_ = tex;
     setContentSize({static_cast<float>(tex->width()), static_cast<float>(tex->height())});
+    Director::instance().preload(tex);
     return true;
 }
 
@@ -45,6 +47,7 @@ void Sprite::setTexture(Texture* tex) {
     tex->retain();
     if (texture_) texture_->release();
     texture_ = tex;
+    Director::instance().preload(tex);
 }
 
 void Sprite::draw(DrawList& list, const Affine& world, uint8_t opacity) const {

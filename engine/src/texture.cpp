@@ -53,17 +53,31 @@ const Image& Texture::pixels() const {
     if (!pixels_) {
         auto img = std::make_unique<Image>();
         bool ok = false;
+        std::string why;
         if (!placeholder_) {
-            std::string why;
             const std::string path = Files::instance().fullPath(file_);
             ok = !path.empty() && loadPng(path, *img, &why);
-            if (!ok) reportMissing(file_, why.empty() ? "bad name" : why);
+            if (why.empty()) why = "bad name";
         }
-        // A picture that decodes to another size than its header said keeps the header size.
-        if (!ok || img->width != width_ || img->height != height_) *img = checker(width_, height_);
-        pixels_ = std::move(img);
+        keepDecoded(std::move(img), ok, why);
     }
     return *pixels_;
+}
+
+void Texture::keepDecoded(std::unique_ptr<Image> img, bool ok, const std::string& why) const {
+    if (!ok && !placeholder_) reportMissing(file_, why);
+    // A picture that decodes to another size than its header said keeps the header size.
+    if (!ok || img->width != width_ || img->height != height_) *img = checker(width_, height_);
+    pixels_ = std::move(img);
+}
+
+void Texture::adoptDecoded(Image img, bool ok, const std::string& why) {
+    if (pixels_) return;
+    keepDecoded(std::make_unique<Image>(std::move(img)), ok && !placeholder_, why);
+}
+
+void Texture::releasePixels() const {
+    if (!inMemory_) pixels_.reset();
 }
 
 void Texture::setPixels(Image img) {
@@ -73,6 +87,7 @@ void Texture::setPixels(Image img) {
     }
     width_ = img.width;
     height_ = img.height;
+    inMemory_ = true;
     pixels_ = std::make_unique<Image>(std::move(img));
 }
 
@@ -115,7 +130,7 @@ Texture* TextureCache::find(const std::string& file) const {
     return it == textures_.end() ? nullptr : it->second;
 }
 
-void TextureCache::removeUnusedTextures() {
+void TextureCache::dropUnused() {
     for (auto it = textures_.begin(); it != textures_.end();) {
         if (it->second->referenceCount() == 1) {
             it->second->release();
@@ -124,12 +139,24 @@ void TextureCache::removeUnusedTextures() {
             ++it;
         }
     }
+}
+
+void TextureCache::removeUnusedTextures() {
+    dropUnused();
+    sweepPending_ = true;
     TraceEvent("purge").emit();
+}
+
+void TextureCache::sweepPending() {
+    if (!sweepPending_) return;
+    sweepPending_ = false;
+    dropUnused();
 }
 
 void TextureCache::removeAll() {
     for (auto& entry : textures_) entry.second->release();
     textures_.clear();
+    sweepPending_ = false;
     reportedNames().clear();
 }
 

@@ -35,6 +35,28 @@ Image picture(int w, int h, uint32_t (*pixel)(int x, int y, int w, int h)) {
     return img;
 }
 
+// What the asset build does to every shipped picture: empty texels next to visible ones take the
+// mean colour of their visible neighbours, alpha left at 0.
+Image bled(Image img) {
+    const Image in = img;
+    for (int y = 0; y < img.height; ++y)
+        for (int x = 0; x < img.width; ++x) {
+            uint8_t* p = &img.rgba[(static_cast<std::size_t>(y) * img.width + x) * 4];
+            if (p[3] != 0) continue;
+            int r = 0, g = 0, b = 0, n = 0;
+            for (int dy = -1; dy <= 1; ++dy)
+                for (int dx = -1; dx <= 1; ++dx) {
+                    const int nx = x + dx, ny = y + dy;
+                    if (nx < 0 || ny < 0 || nx >= img.width || ny >= img.height) continue;
+                    const uint8_t* q = &in.rgba[(static_cast<std::size_t>(ny) * img.width + nx) * 4];
+                    if (q[3] == 0) continue;
+                    r += q[0], g += q[1], b += q[2], ++n;
+                }
+            if (n) p[0] = uint8_t(r / n), p[1] = uint8_t(g / n), p[2] = uint8_t(b / n);
+        }
+    return img;
+}
+
 // A flag that shows which way it faces: red field, yellow band at the top, a white square at
 // the right end and a transparent notch at the bottom left.
 uint32_t flag(int x, int y, int w, int h) {
@@ -67,9 +89,9 @@ protected:
         Director::instance().setVisibleRect({0, 0}, {kW, kH});
         Director::instance().setWinSize({kW, kH});
         std::string err;
-        ASSERT_TRUE(savePng(dir_ + "/flag.png", picture(32, 20, flag), &err)) << err;
-        ASSERT_TRUE(savePng(dir_ + "/disc.png", picture(24, 24, disc), &err)) << err;
-        ASSERT_TRUE(savePng(dir_ + "/spark.png", picture(8, 8, spark), &err)) << err;
+        ASSERT_TRUE(savePng(dir_ + "/flag.png", bled(picture(32, 20, flag)), &err)) << err;
+        ASSERT_TRUE(savePng(dir_ + "/disc.png", bled(picture(24, 24, disc)), &err)) << err;
+        ASSERT_TRUE(savePng(dir_ + "/spark.png", bled(picture(8, 8, spark)), &err)) << err;
     }
     void TearDown() override {
         if (scene_) scene_->release();
@@ -274,15 +296,14 @@ TEST(RenderBlend, PremultipliedFallsBackToAlphaOnTheSoftwareRenderer) {
 
 namespace {
 
-// A red square with an empty border, drawn four times its size over white. The asset build gives
-// the empty texels next to the square its colour (alpha still 0); drawn as it comes, smooth
-// scaling must not bring in the black of the empty texels further out as a dark rim.
+// A red square with an empty border, bled as the asset build does, drawn four times its size
+// over white: drawn as it comes, smooth scaling must not bring in the black of the empty texels
+// further out as a dark rim.
 TEST_F(RenderTest, ScaledPicturesHaveNoDarkRim) {
     std::string err;
-    ASSERT_TRUE(savePng(dir_ + "/square.png", picture(8, 8, [](int x, int y, int, int) -> uint32_t {
-        if (x >= 2 && x < 6 && y >= 2 && y < 6) return 0xff0000ffu;
-        return x >= 1 && x < 7 && y >= 1 && y < 7 ? 0xff000000u : 0x00000000u;
-    }), &err)) << err;
+    ASSERT_TRUE(savePng(dir_ + "/square.png", bled(picture(8, 8, [](int x, int y, int, int) -> uint32_t {
+        return x >= 2 && x < 6 && y >= 2 && y < 6 ? 0xff0000ffu : 0x00000000u;
+    })), &err)) << err;
     scene_ = Scene::create();
     scene_->retain();
     scene_->addChild(ColorLayer::create({255, 255, 255, 255}));

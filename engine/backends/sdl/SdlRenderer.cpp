@@ -206,6 +206,7 @@ SDL_Texture* SdlRenderer::textureFor(const Texture* tex) {
     }
     // A failed upload is remembered too, so it is not retried (and logged) every frame.
     textures_[tex->id()] = t;
+    if (t && releasePixels_) tex->releasePixels();
     return t;
 }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "frost/draw.h"
+#include "frost/texture.h"
 
 namespace frost {
 
@@ -24,6 +25,11 @@ public:
     // Clears to black and draws the list, stretched from `points` to the output's pixels.
     void render(const DrawList& list, Size points) override;
     void textureReleased(const Texture* tex) override;
+    bool upload(const Texture* tex) override { return textureFor(tex) != nullptr; }
+    bool hasCopy(const Texture* tex) const override { return textures_.count(tex->id()) != 0; }
+    // Free a picture's decoded pixels once its copy is made (the window's renderer; a canvas
+    // for screenshots keeps them for the next canvas).
+    void setReleasePixels(bool on) { releasePixels_ = on; }
     int lastDrawCalls() const override { return drawCalls_; }
 
     // The SDL blend mode a pair of GL blend factors becomes on this renderer.
@@ -48,6 +54,7 @@ private:
     std::vector<SDL_Vertex> vertices_;
     std::vector<SDL_Vertex> pieces_;
     bool software_ = false;
+    bool releasePixels_ = false;
     int drawCalls_ = 0;
     std::map<std::pair<int, int>, SDL_BlendMode> customModes_;  // by GL factors
 };

@@ -46,6 +46,7 @@ bool SdlWindow::open(const WindowConfig& config, std::string* error) {
         log("drawing with %s%s", info.name,
             (info.flags & SDL_RENDERER_PRESENTVSYNC) ? " (vsync)" : "");
     renderer_ = std::make_unique<SdlRenderer>(sdlRenderer_);
+    renderer_->setReleasePixels(true);
     return true;
 }
 
@@ -168,7 +169,10 @@ void SdlWindow::handleEvent(const SDL_Event& e, Application& app) {
             }
             break;
         case SDL_RENDER_DEVICE_RESET:
-            if (renderer_) renderer_ = std::make_unique<SdlRenderer>(sdlRenderer_);
+            if (renderer_) {
+                renderer_ = std::make_unique<SdlRenderer>(sdlRenderer_);
+                renderer_->setReleasePixels(true);
+            }
             director.setRenderer(renderer_.get());
             break;
         case SDL_MOUSEBUTTONDOWN:

@@ -15,6 +15,10 @@
 #include "frost/types.h"
 
 namespace frost {
+class Texture;
+}
+
+namespace frost {
 
 class Node;
 
@@ -62,16 +66,22 @@ protected:
 using ActionPtr = std::unique_ptr<FiniteAction>;
 
 // A list of picture files shown one after another, `delay` seconds each.
+// Its pictures are loaded when it is made and held while it lives, so every frame is ready
+// before it first shows.
 class Animation : public Ref {
 public:
     static Animation* create(const std::vector<std::string>& files, float delay);
     bool init(const std::vector<std::string>& files, float delay);
+    ~Animation() override;
     const std::vector<std::string>& files() const { return files_; }
+    // The picture of frame i (one per file), retained by the animation.
+    Texture* frame(std::size_t i) const { return i < frames_.size() ? frames_[i] : nullptr; }
     float delayPerFrame() const { return delay_; }
     float duration() const { return delay_ * static_cast<float>(files_.size()); }
 
 private:
     std::vector<std::string> files_;
+    std::vector<Texture*> frames_;
     float delay_ = 0;
 };
 

@@ -17,7 +17,9 @@
 
 namespace frost {
 
+class Preloader;
 class Scene;
+class Texture;
 
 // Describes the drawing surface the host made ("GL view"). On the desktop the host makes it
 // before launch; an application may make one when there is none yet.
@@ -38,6 +40,8 @@ private:
 class Director {
 public:
     static Director& instance();
+    Director();
+    ~Director();
 
     // Screen metrics in points.
     Size getVisibleSize() const { return visibleSize_; }
@@ -91,8 +95,17 @@ public:
     void mainLoop(float dt);
     // Builds the draw list of what is on screen now (fade overlay included).
     void buildDrawList(DrawList& list) const;
-    void setRenderer(Renderer* r) { renderer_ = r; }  // not owned; nullptr draws nothing
+    void setRenderer(Renderer* r);  // not owned; nullptr draws nothing
     Renderer* renderer() const { return renderer_; }
+    // A texture about to be drawn (a sprite, a particle system or an animation was given it):
+    // decoded in the background and uploaded a few a frame, before its first draw. The first
+    // scene's pictures are all ready before its first frame; anything drawn before it is ready
+    // is finished on the spot. Nothing happens without a renderer.
+    void preload(Texture* tex);
+    // Textures still on their way to the renderer.
+    std::size_t preloadsPending() const;
+    // Main-thread time a frame may spend uploading preloaded textures.
+    static constexpr double kUploadBudgetSeconds = 0.003;
     const DrawList& lastDrawList() const { return drawList_; }
 
     Scheduler& scheduler() { return scheduler_; }
@@ -131,6 +144,7 @@ private:
     bool animating_ = true;
     std::deque<Input> input_;
     Renderer* renderer_ = nullptr;
+    std::unique_ptr<Preloader> preloader_;
     DrawList drawList_;
     Scheduler scheduler_;
     ActionManager actions_;

@@ -78,6 +78,12 @@ public:
     virtual void render(const DrawList& list, Size points) = 0;
     // A texture is going away: drop anything made from it.
     virtual void textureReleased(const Texture* /*tex*/) {}
+    // Makes the renderer's own copy of a texture now, ahead of its first draw. True when the
+    // renderer holds a copy (then the decoded pixels may go); false when it keeps none or
+    // makes its copies only while drawing.
+    virtual bool upload(const Texture* /*tex*/) { return false; }
+    // Whether the renderer holds a copy of the texture already.
+    virtual bool hasCopy(const Texture* /*tex*/) const { return false; }
     // Draw calls made by the last render().
     virtual int lastDrawCalls() const { return 0; }
 };

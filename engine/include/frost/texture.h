@@ -30,10 +30,22 @@ public:
     // For textures made from pixels in memory (embedded particle textures, built-in shapes).
     void setPixels(Image img);
 
+    // Whether the pixels are decoded and held now.
+    bool hasPixels() const { return pixels_ != nullptr; }
+    // Frees the decoded pixels of a picture file once a renderer holds its own copy; pixels()
+    // decodes the file again if asked. Pixels made in memory are kept.
+    void releasePixels() const;
+    // Pixels decoded elsewhere (the preloader's worker) from this texture's file: `ok` false
+    // with the reason when decoding failed. Ignored when the texture has pixels already.
+    void adoptDecoded(Image img, bool ok, const std::string& why);
+
 private:
+    void keepDecoded(std::unique_ptr<Image> img, bool ok, const std::string& why) const;
+
     std::string file_;
     int width_, height_;
     bool placeholder_;
+    bool inMemory_ = false;
     unsigned id_;
     mutable std::unique_ptr<Image> pixels_;
 };
@@ -48,13 +60,21 @@ public:
     // A texture made from pixels under a key (no file).
     Texture* addImage(const std::string& key, Image pixels);
     Texture* find(const std::string& file) const;
-    // Drops every texture no node holds; writes a purge trace event.
+    // Drops every texture no node holds; writes a purge trace event. During a scene change,
+    // what the old scene still holds goes too once the fade has ended and the old scene is gone
+    // (the director sweeps again then; see sweepPending).
     void removeUnusedTextures();
+    // The quiet second sweep: drops what no node holds, if a purge was asked for since the
+    // last one. The director calls it when no fade is running.
+    void sweepPending();
     void removeAll();
     std::size_t size() const { return textures_.size(); }
 
 private:
+    void dropUnused();
+
     std::map<std::string, Texture*> textures_;  // the cache holds one reference each
+    bool sweepPending_ = false;
 };
 
 }  // namespace frost

@@ -1,0 +1,151 @@
+#include "preloader.h"
+
+#include <algorithm>
+#include <chrono>
+
+#include "frost/draw.h"
+#include "frost/files.h"
+#include "frost/texture.h"
+
+namespace frost {
+
+Preloader::~Preloader() {
+    clear();
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        stopping_ = true;
+    }
+    wake_.notify_all();
+    for (std::thread& t : workers_) t.join();
+}
+
+namespace {
+// A browser build without threads decodes on the game thread, within the frame's budget.
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+constexpr bool kThreads = false;
+#else
+constexpr bool kThreads = true;
+#endif
+}  // namespace
+
+void Preloader::startWorkers() {
+    if (!kThreads || !workers_.empty()) return;
+    // A few, leaving a core to the game thread; decoding is all they do.
+    const unsigned cores = std::thread::hardware_concurrency();
+    const unsigned n = std::clamp(cores > 1 ? cores - 1 : 1u, 1u, 3u);
+    for (unsigned i = 0; i < n; ++i) workers_.emplace_back([this] { work(); });
+}
+
+void Preloader::work() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    for (;;) {
+        wake_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
+        if (stopping_) return;
+        Job* job = queue_.front().second;
+        queue_.pop_front();
+        job->state = Job::Decoding;
+        const std::string path = job->path;
+        lock.unlock();
+        Image img;
+        std::string why;
+        const bool ok = loadPng(path, img, &why);
+        lock.lock();
+        job->img = std::move(img);
+        job->ok = ok;
+        job->why = why;
+        job->state = Job::Decoded;
+        done_.notify_all();
+    }
+}
+
+void Preloader::want(Texture* tex, Renderer* renderer) {
+    if (!tex || !renderer || renderer->hasCopy(tex) || jobs_.count(tex)) return;
+    auto job = std::make_unique<Job>();
+    if (!tex->hasPixels() && !tex->isPlaceholder()) job->path = Files::instance().fullPath(tex->file());
+    // Nothing to decode here: pixels() makes them (a placeholder, or a name the files refuse).
+    if (job->path.empty()) job->state = Job::Decoded;
+    tex->retain();
+    Job* raw = job.get();
+    jobs_.emplace(tex, std::move(job));
+    order_.push_back(tex);
+    if (raw->state != Job::Queued) return;
+    startWorkers();
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        queue_.emplace_back(tex, raw);
+    }
+    wake_.notify_one();
+}
+
+void Preloader::complete(Texture* tex, Job& job) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    if (job.state == Job::Queued) {
+        // Needed now and no worker has started on it: decode it here rather than wait.
+        queue_.erase(std::find_if(queue_.begin(), queue_.end(), [&](const auto& q) { return q.second == &job; }));
+        job.state = Job::Decoding;
+        lock.unlock();
+        job.ok = loadPng(job.path, job.img, &job.why);
+        lock.lock();
+        job.state = Job::Decoded;
+    }
+    done_.wait(lock, [&] { return job.state != Job::Decoding; });
+    lock.unlock();
+    if (job.state == Job::Decoded && !job.path.empty()) tex->adoptDecoded(std::move(job.img), job.ok, job.why);
+    job.state = Job::Ready;
+}
+
+void Preloader::uploadOne(Texture* tex, Renderer* renderer) {
+    auto it = jobs_.find(tex);
+    if (it == jobs_.end()) return;
+    complete(tex, *it->second);
+    if (renderer && (renderer->hasCopy(tex) || renderer->upload(tex))) tex->releasePixels();
+    jobs_.erase(it);
+    order_.erase(std::find(order_.begin(), order_.end(), tex));
+    tex->release();
+}
+
+void Preloader::step(Renderer* renderer, double budgetSeconds) {
+    if (jobs_.empty()) return;
+    using Clock = std::chrono::steady_clock;
+    const auto start = Clock::now();
+    // Decoded ones in the order wanted; the rest wait for their workers (without workers, they
+    // are decoded here in turn).
+    std::vector<Texture*> ready;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        for (Texture* tex : order_)
+            if (!kThreads || (jobs_[tex]->state != Job::Queued && jobs_[tex]->state != Job::Decoding))
+                ready.push_back(tex);
+    }
+    for (Texture* tex : ready) {
+        uploadOne(tex, renderer);
+        if (std::chrono::duration<double>(Clock::now() - start).count() >= budgetSeconds) break;
+    }
+}
+
+void Preloader::finish(Renderer* renderer, const DrawList& list) {
+    if (jobs_.empty()) return;
+    for (const DrawBatch& b : list.batches())
+        if (b.texture) uploadOne(const_cast<Texture*>(b.texture), renderer);
+}
+
+void Preloader::finishAll(Renderer* renderer) {
+    while (!order_.empty()) uploadOne(order_.front(), renderer);
+}
+
+void Preloader::clear() {
+    {
+        std::unique_lock<std::mutex> lock(mutex_);
+        queue_.clear();
+        // Jobs a worker is on must stay until it is done with them.
+        done_.wait(lock, [this] {
+            return std::none_of(jobs_.begin(), jobs_.end(), [](const auto& j) { return j.second->state == Job::Decoding; });
+        });
+    }
+    std::vector<Texture*> held;
+    held.swap(order_);
+    jobs_.clear();
+    for (Texture* tex : held) tex->release();
+}
+
+}  // namespace frost

@@ -1,0 +1,68 @@
+#pragma once
+// Gets pictures ready before they are first drawn: decoded on worker threads, then handed to the
+// renderer a few a frame on the game thread, so no frame that must show on time decodes or
+// uploads a whole scene's pictures.
+#include <condition_variable>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <unordered_map>
+#include <vector>
+
+#include "frost/image.h"
+
+namespace frost {
+
+class DrawList;
+class Renderer;
+class Texture;
+
+class Preloader {
+public:
+    Preloader() = default;
+    ~Preloader();
+    Preloader(const Preloader&) = delete;
+    Preloader& operator=(const Preloader&) = delete;
+
+    // The texture will be drawn soon: decode it (in the background) and upload it. Held until
+    // it is uploaded. Nothing to do without a renderer, or when the renderer has it already.
+    void want(Texture* tex, Renderer* renderer);
+    // Once a frame: takes in what the workers decoded and uploads for at most `budgetSeconds`
+    // (at least one texture, so the work always moves on).
+    void step(Renderer* renderer, double budgetSeconds);
+    // Before drawing: every texture of the list still on its way is made ready now, waiting for
+    // its worker (or decoding it here) if need be.
+    void finish(Renderer* renderer, const DrawList& list);
+    // Everything at once (the first scene, shown in the same frame it is built).
+    void finishAll(Renderer* renderer);
+    // Forgets all pending work (the renderer went away, or a reset).
+    void clear();
+    std::size_t pending() const { return jobs_.size(); }
+
+private:
+    struct Job {
+        enum State { Queued, Decoding, Decoded, Ready } state = Queued;
+        std::string path;  // empty: nothing to decode (placeholder, pixels in memory)
+        Image img;
+        bool ok = false;
+        std::string why;
+    };
+    void startWorkers();
+    void work();
+    // Waits for (or does) the decoding of one job; the texture has its pixels afterwards.
+    void complete(Texture* tex, Job& job);
+    void uploadOne(Texture* tex, Renderer* renderer);
+
+    std::mutex mutex_;
+    std::condition_variable wake_, done_;
+    std::deque<std::pair<Texture*, Job*>> queue_;  // decoding still to start
+    bool stopping_ = false;
+    std::vector<std::thread> workers_;
+    // Main thread only, but for Job fields the workers touch under the mutex.
+    std::unordered_map<Texture*, std::unique_ptr<Job>> jobs_;
+    std::vector<Texture*> order_;  // in the order wanted, so uploads follow it
+};
+
+}  // namespace frost
