@@ -104,7 +104,7 @@ void Preloader::uploadOne(Texture* tex, Renderer* renderer) {
     tex->release();
 }
 
-void Preloader::step(Renderer* renderer, double budgetSeconds) {
+void Preloader::step(Renderer* renderer, double budgetSeconds, long budgetPixels) {
     if (jobs_.empty()) return;
     using Clock = std::chrono::steady_clock;
     const auto start = Clock::now();
@@ -117,9 +117,12 @@ void Preloader::step(Renderer* renderer, double budgetSeconds) {
             if (!kThreads || (jobs_[tex]->state != Job::Queued && jobs_[tex]->state != Job::Decoding))
                 ready.push_back(tex);
     }
+    long pixels = 0;
     for (Texture* tex : ready) {
+        pixels += static_cast<long>(tex->width()) * tex->height();
         uploadOne(tex, renderer);
-        if (std::chrono::duration<double>(Clock::now() - start).count() >= budgetSeconds) break;
+        if (pixels >= budgetPixels || std::chrono::duration<double>(Clock::now() - start).count() >= budgetSeconds)
+            break;
     }
 }
 

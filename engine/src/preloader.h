@@ -30,8 +30,8 @@ public:
     // it is uploaded. Nothing to do without a renderer, or when the renderer has it already.
     void want(Texture* tex, Renderer* renderer);
     // Once a frame: takes in what the workers decoded and uploads for at most `budgetSeconds`
-    // (at least one texture, so the work always moves on).
-    void step(Renderer* renderer, double budgetSeconds);
+    // or about `budgetPixels` (at least one texture, so the work always moves on).
+    void step(Renderer* renderer, double budgetSeconds, long budgetPixels);
     // Before drawing: every texture of the list still on its way is made ready now, waiting for
     // its worker (or decoding it here) if need be.
     void finish(Renderer* renderer, const DrawList& list);

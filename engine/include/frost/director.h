@@ -5,6 +5,7 @@
 // One frame (mainLoop): input queued since the last frame is dispatched, then timers, then actions,
 // then particles, then the draw list is built and handed to the renderer, then the autorelease pool
 // is drained. While the frame loop is stopped (background) a frame does nothing at all.
+#include <algorithm>
 #include <deque>
 #include <memory>
 #include <string>
@@ -66,6 +67,10 @@ public:
     Scene* getRunningScene() const { return running_; }
     Scene* getOutgoingScene() const { return outgoing_; }
     bool isFading() const { return outgoing_ != nullptr; }
+    // How far the running fade has gone, 0 to 1 (the old scene shows below one half).
+    float fadeProgress() const {
+        return outgoing_ && fadeDuration_ > 0 ? std::min(1.0f, std::max(0.0f, fadeElapsed_ / fadeDuration_)) : 1.0f;
+    }
 
     // A modal overlay (a dialog) drawn above the running scene and its fade. While it is open it
     // alone gets touches and keys, and everything below holds still: no timers, actions,
@@ -104,8 +109,10 @@ public:
     void preload(Texture* tex);
     // Textures still on their way to the renderer.
     std::size_t preloadsPending() const;
-    // Main-thread time a frame may spend uploading preloaded textures.
+    // What a frame may spend uploading preloaded textures on the game thread: time, and about
+    // one full-screen picture of pixels.
     static constexpr double kUploadBudgetSeconds = 0.003;
+    static constexpr long kUploadBudgetPixels = 1024 * 768;
     const DrawList& lastDrawList() const { return drawList_; }
 
     Scheduler& scheduler() { return scheduler_; }

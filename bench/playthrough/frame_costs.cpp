@@ -1,0 +1,230 @@
+// frame_costs: plays a script headless with SDL's software renderer as the game's renderer (so
+// pictures are preloaded and uploaded as in a window) and reports what each frame costs.
+//
+//   build/rel/bench/frame_costs [--script FILE] [--size WxH] [--assets DIR] [--draw-all]
+//   valgrind --tool=callgrind --separate-threads=yes --dump-line=no --collect-atstart=yes \
+//       --callgrind-out-file=/tmp/fc/cg.out build/rel/bench/frame_costs ...
+//   bench/playthrough/callgrind_frames.py /tmp/fc      (instruction counts from the dumps)
+//
+// A frame is two parts: "update" (input, timers, actions, particles, preloading, building the
+// draw list) and "draw" (the renderer). Natively each part is timed; under callgrind the
+// program marks each part with a stats dump, so the helper script can give exact instruction
+// counts of the game thread (picture decoding on the worker threads is counted apart).
+//
+// Frames are paced at 60 Hz of real time, as in a window, so the decoding threads get the time
+// they would have in the game.
+//
+// Drawing a whole 1024 x 768 frame on the software renderer is slow under callgrind, so by
+// default only the frames that matter are drawn: a scene's first drawn frame and the frame after
+// it, and every frame that shows a picture for the first time (a new animation frame, a burst)
+// with the frame after it. --draw-all draws every frame.
+//
+// Printed, one line a frame: frame number, scene, update ns, draw ns (or -), quads, batches
+// (draw calls on a GPU renderer), runs of distinct textures among the quads on screen, pictures
+// still on their way to the renderer, and a
+// note ("first" for a scene's first drawn frame, "new-picture" for a frame showing a picture
+// for the first time).
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <set>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#define FRAME_MARK(label) CALLGRIND_DUMP_STATS_AT(label)
+#else
+#define FRAME_MARK(label) ((void)(label))
+#endif
+
+#include "app/AppDelegate.h"
+#include "frost/audio.h"
+#include "frost/director.h"
+#include "frost/log.h"
+#include "frost/scene.h"
+#include "frost/texture.h"
+#include "headless/HeadlessAudio.h"
+#include "platform/desktop/Launch.h"
+#include "platform/desktop/Options.h"
+#include "platform/desktop/ScriptDriver.h"
+#include "sdl/SoftwareCanvas.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// Runs of consecutive quads with one texture and blend among those that show on screen.
+int onScreenRuns(const frost::DrawList& list, frost::Size screen) {
+    const auto& v = list.vertices();
+    int runs = 0;
+    const frost::Texture* last = nullptr;
+    frost::BlendFunc lastBlend{-1, -1};
+    for (const frost::DrawBatch& b : list.batches()) {
+        const auto& idx = list.indices();
+        for (uint32_t i = b.firstIndex; i + 5 < b.firstIndex + b.indexCount + 1 && i < idx.size(); i += 6) {
+            const frost::Vertex* q = &v[static_cast<std::size_t>(idx[i])];
+            float x0 = q[0].x, x1 = q[0].x, y0 = q[0].y, y1 = q[0].y;
+            for (int k = 1; k < 4; ++k) {
+                x0 = std::min(x0, q[k].x), x1 = std::max(x1, q[k].x);
+                y0 = std::min(y0, q[k].y), y1 = std::max(y1, q[k].y);
+            }
+            const bool shows = x1 > 0 && x0 < screen.width && y1 > 0 && y0 < screen.height && x1 > x0 && y1 > y0 &&
+                               (q[0].a | q[1].a | q[2].a | q[3].a) != 0;
+            if (!shows) continue;
+            if (runs == 0 || b.texture != last || !(b.blend == lastBlend)) ++runs;
+            last = b.texture;
+            lastBlend = b.blend;
+        }
+    }
+    return runs;
+}
+
+// The game's renderer for the run: the software canvas, drawing only the frames asked for.
+class MeasuringRenderer : public frost::Renderer {
+public:
+    MeasuringRenderer(frost::SoftwareCanvas& canvas, bool drawAll) : canvas_(canvas), drawAll_(drawAll) {}
+
+    void render(const frost::DrawList& list, frost::Size points) override {
+        const auto now = Clock::now();
+        frost::Director& d = frost::Director::instance();
+        const unsigned long long f = d.frameCount();
+        char label[64];
+        std::snprintf(label, sizeof label, "update %llu", f);
+        FRAME_MARK(label);
+
+        // Which scene this frame shows: the old one during the first half of a fade.
+        frost::Scene* shown = d.isFading() && d.fadeProgress() < 0.5f ? d.getOutgoingScene() : d.getRunningScene();
+        std::string note;
+        bool newPicture = false;
+        for (const frost::DrawBatch& b : list.batches())
+            if (b.texture && drawnTextures_.insert(b.texture->id()).second) newPicture = true;
+        if (shown != firstShown_) {
+            firstShown_ = shown;
+            note = "first";
+        } else if (newPicture) {
+            note = "new-picture";
+        }
+        const bool draw = drawAll_ || !note.empty() || drawNext_;
+        drawNext_ = !note.empty();
+        long long drawNs = -1;
+        if (draw) {
+            const auto t0 = Clock::now();
+            canvas_.render(list, points);
+            drawNs = std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now() - t0).count();
+            std::snprintf(label, sizeof label, "draw %llu", f);
+            FRAME_MARK(label);
+        }
+        const long long updateNs = std::chrono::duration_cast<std::chrono::nanoseconds>(now - frameStart_).count();
+        std::printf("%llu %s %lld %lld %zu %zu %d %zu %s\n", f, shown ? shown->traceName().c_str() : "-", updateNs,
+                    drawNs, list.quadCount(), list.batches().size(), onScreenRuns(list, points),
+                    d.preloadsPending(), note.empty() ? "-" : note.c_str());
+        // Paced like a window at 60 Hz, so the decoding threads get the time they have in a game.
+        next_ = std::max(next_ + std::chrono::microseconds(16667), Clock::now() - std::chrono::milliseconds(50));
+        std::this_thread::sleep_until(next_);
+        frameStart_ = Clock::now();
+    }
+    void textureReleased(const frost::Texture* tex) override {
+        drawnTextures_.erase(tex->id());
+        if (canvas_.renderer()) canvas_.renderer()->textureReleased(tex);
+    }
+    bool upload(const frost::Texture* tex) override { return canvas_.renderer() && canvas_.renderer()->upload(tex); }
+    bool hasCopy(const frost::Texture* tex) const override {
+        return canvas_.renderer() && canvas_.renderer()->hasCopy(tex);
+    }
+    void startFrame() { frameStart_ = Clock::now(); }
+
+private:
+    frost::SoftwareCanvas& canvas_;
+    bool drawAll_;
+    std::set<unsigned> drawnTextures_;
+    const frost::Scene* firstShown_ = nullptr;
+    bool drawNext_ = false;
+    Clock::time_point frameStart_ = Clock::now(), next_ = Clock::now();
+};
+
+bool readFile(const std::string& path, std::string& out) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::vector<std::string> args;
+    bool drawAll = false;
+    std::string script = BENCH_DEFAULT_SCRIPT;
+    for (int i = 1; i < argc; ++i) {
+        std::string a = argv[i];
+        if (a == "--draw-all") {
+            drawAll = true;
+        } else if (a == "--script" && i + 1 < argc) {
+            script = argv[++i];
+        } else {
+            args.push_back(a);
+        }
+    }
+    Options options;
+    std::string error;
+    args.insert(args.begin(), "--headless");
+    if (std::find(args.begin(), args.end(), "--assets") == args.end()) {
+        args.push_back("--assets");
+        args.push_back(BENCH_ASSET_DIR);
+    }
+    if (!parseOptions(args, options, &error)) {
+        std::fprintf(stderr, "frame_costs: %s\n", error.c_str());
+        return 1;
+    }
+    std::string text;
+    std::vector<ScriptCommand> commands;
+    if (!readFile(script, text) || !parseScript(text, commands, &error)) {
+        std::fprintf(stderr, "frame_costs: cannot use script %s %s\n", script.c_str(), error.c_str());
+        return 1;
+    }
+    frost::setLogSink([](const std::string&) {});
+    if (!options.seedGiven) {
+        options.seedGiven = true;
+        options.seed = 1;
+    }
+    desktop::configureEngine(options);
+    frost::HeadlessAudio audio;
+    audio.setMuted(true);
+    frost::Audio::instance().setBackend(&audio);
+
+    frost::SoftwareCanvas canvas;
+    if (!canvas.open(options.width, options.height, &error)) {
+        std::fprintf(stderr, "frame_costs: %s\n", error.c_str());
+        return 1;
+    }
+    MeasuringRenderer renderer(canvas, drawAll);
+    frost::Director::instance().setRenderer(&renderer);
+    std::printf("# frame scene update_ns draw_ns quads batches onscreen_runs preloads_pending note\n");
+    AppDelegate* app = desktop::makeApp();
+    FRAME_MARK("start");
+    const auto t0 = Clock::now();
+    if (!desktop::launch(*app, true)) {
+        std::fprintf(stderr, "frame_costs: the game failed to start\n");
+        return 1;
+    }
+    std::printf("# launch_ns %lld\n",
+                static_cast<long long>(std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now() - t0).count()));
+    FRAME_MARK("launch");
+    renderer.startFrame();
+    ScriptDriver::Hooks hooks;
+    hooks.background = [app] { app->applicationDidEnterBackground(); };
+    hooks.foreground = [app] { app->applicationWillEnterForeground(); };
+    hooks.shot = [](const std::string&, std::string*) { return true; };
+    ScriptDriver driver(frost::Director::instance(), hooks);
+    const bool ok = driver.run(commands, &error);
+    if (!ok) std::fprintf(stderr, "frame_costs: %s\n", error.c_str());
+    desktop::shutdown();
+    frost::Director::instance().setRenderer(nullptr);
+    return ok ? 0 : 1;
+}
