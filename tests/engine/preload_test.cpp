@@ -1,0 +1,171 @@
+// Pictures are ready before they are first drawn, what cannot be seen is not drawn, and what no
+// node uses goes once a scene change is over.
+#include <map>
+#include <set>
+
+#include "fixture.h"
+
+namespace {
+
+using namespace frost;
+using frost_test::EngineTest;
+
+// Keeps "copies" as a GPU renderer would and notes when each was made and what each frame drew.
+class RecordingRenderer : public Renderer {
+public:
+    void render(const DrawList& list, Size) override {
+        const auto f = Director::instance().frameCount();
+        for (const DrawBatch& b : list.batches()) {
+            if (!b.texture) continue;
+            if (!copies.count(b.texture)) ++drawnWithoutCopy;
+            if (!firstDrawn.count(b.texture->file())) firstDrawn[b.texture->file()] = f;
+        }
+        lastBatches = list.batches().size();
+    }
+    bool upload(const Texture* tex) override {
+        copies.insert(tex);
+        uploadedAt[tex->file()] = Director::instance().frameCount();
+        EXPECT_TRUE(tex->hasPixels()) << tex->file() << " uploaded before it was decoded";
+        return true;
+    }
+    bool hasCopy(const Texture* tex) const override { return copies.count(tex) != 0; }
+    void textureReleased(const Texture* tex) override { copies.erase(tex); }
+
+    std::set<const Texture*> copies;
+    std::map<std::string, unsigned long long> uploadedAt, firstDrawn;
+    int drawnWithoutCopy = 0;
+    std::size_t lastBatches = 0;
+};
+
+class PreloadTest : public EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        Director::instance().setRenderer(&renderer_);
+    }
+    void TearDown() override {
+        Director::instance().reset();
+        Director::instance().setRenderer(nullptr);
+        EngineTest::TearDown();
+    }
+    Scene* sceneWith(const std::vector<std::string>& pictures) {
+        Scene* scene = Scene::create();
+        for (std::size_t i = 0; i < pictures.size(); ++i) {
+            writePng(pictures[i], 16 + static_cast<int>(i), 16);
+            Sprite* s = Sprite::create(pictures[i]);
+            s->setPosition(100.0f + 40.0f * static_cast<float>(i), 100);
+            scene->addChild(s);
+        }
+        return scene;
+    }
+    RecordingRenderer renderer_;
+};
+
+TEST_F(PreloadTest, TheFirstScenesPicturesAreUploadedBeforeItsFirstFrameAndTheirPixelsFreed) {
+    Scene* scene = sceneWith({"a.png", "b.png", "c.png"});
+    Director::instance().runWithScene(scene);
+    for (const char* f : {"a.png", "b.png", "c.png"}) {
+        ASSERT_TRUE(renderer_.uploadedAt.count(f)) << f;
+        EXPECT_EQ(renderer_.uploadedAt[f], 0u) << f << " was not ready when the scene was built";
+        EXPECT_FALSE(TextureCache::instance().find(f)->hasPixels()) << f << " kept its pixels after upload";
+    }
+    frames(2);
+    EXPECT_EQ(renderer_.drawnWithoutCopy, 0);
+    EXPECT_EQ(Director::instance().preloadsPending(), 0u);
+}
+
+// The new scene (and every frame of an animation it was given) is uploaded before it shows,
+// through the preloader rather than by the renderer while drawing.
+TEST_F(PreloadTest, ANewScenesPicturesAndAnimationFramesAreReadyBeforeItShows) {
+    Director& d = Director::instance();
+    d.runWithScene(sceneWith({"old.png"}));
+    frames(3);
+    Scene* next = sceneWith({"n1.png", "n2.png"});
+    for (int i = 1; i <= 4; ++i) writePng("walk_" + std::to_string(i) + ".png", 16, 16);
+    Animation* walk = Animation::create({"walk_1.png", "walk_2.png", "walk_3.png", "walk_4.png"}, 0.1f);
+    next->getChildren()[0]->runAction(animate(walk));
+    d.replaceScene(next, 1.0f);
+    frames(90);
+    for (const char* f : {"n1.png", "n2.png", "walk_1.png", "walk_2.png", "walk_3.png", "walk_4.png"}) {
+        ASSERT_TRUE(renderer_.firstDrawn.count(f)) << f << " never drawn";
+        ASSERT_TRUE(renderer_.uploadedAt.count(f)) << f;
+        EXPECT_LE(renderer_.uploadedAt[f], renderer_.firstDrawn[f]) << f;
+        EXPECT_FALSE(TextureCache::instance().find(f)->hasPixels()) << f;
+    }
+    EXPECT_EQ(renderer_.drawnWithoutCopy, 0);
+    EXPECT_EQ(d.preloadsPending(), 0u);
+}
+
+// A purge before a scene change drops what no node uses at once, and what the old scene held
+// once the fade has ended and the old scene is gone; the trace shows the one purge.
+TEST_F(PreloadTest, APurgeAlsoTakesTheOldScenesPicturesAfterTheFade) {
+    Director& d = Director::instance();
+    d.runWithScene(sceneWith({"old.png"}));
+    writePng("stray.png", 8, 8);
+    TextureCache::instance().addImage("stray.png");
+    frames(2);
+    TextureCache::instance().removeUnusedTextures();
+    EXPECT_EQ(TextureCache::instance().find("stray.png"), nullptr);
+    d.replaceScene(sceneWith({"new.png"}), 0.5f);
+    frames(10);
+    EXPECT_NE(TextureCache::instance().find("old.png"), nullptr) << "dropped while the old scene still shows";
+    frames(30);
+    EXPECT_FALSE(d.isFading());
+    EXPECT_EQ(TextureCache::instance().find("old.png"), nullptr);
+    EXPECT_NE(TextureCache::instance().find("new.png"), nullptr);
+    EXPECT_EQ(renderer_.copies.size(), 1u);  // the old picture's copy went with it
+    EXPECT_EQ(events("purge").size(), 1u);
+}
+
+// Quads that cannot be seen are left out and do not split a run of one picture.
+TEST_F(PreloadTest, WhatCannotBeSeenIsNotDrawn) {
+    Director& d = Director::instance();
+    writePng("p.png", 20, 20);
+    writePng("q.png", 20, 20);
+    Scene* scene = Scene::create();
+    auto add = [&](const char* file, float x, float y) {
+        Sprite* s = Sprite::create(file);
+        s->setPosition(x, y);
+        scene->addChild(s);
+        return s;
+    };
+    add("p.png", 100, 100);
+    add("q.png", 10000, 10000);            // parked far away
+    add("q.png", 300, 2000);               // above the screen
+    add("q.png", 300, 300)->setScale(0);   // squashed
+    add("q.png", 300, 300)->setOpacity(0); // transparent
+    Sprite* parent = add("q.png", 400, 400);
+    parent->setScaleY(0);                  // and its child with it
+    Sprite* child = Sprite::create("p.png");
+    parent->addChild(child);
+    add("p.png", -5, 200);                 // partly on screen: drawn
+    d.runWithScene(scene);
+    frames(1);
+    const DrawList& list = d.lastDrawList();
+    EXPECT_EQ(list.quadCount(), 2u);
+    EXPECT_EQ(list.batches().size(), 1u);
+    EXPECT_EQ(renderer_.lastBatches, 1u);
+    EXPECT_EQ(list.culledCount(), 2u);  // the transparent and squashed subtrees are not even visited
+}
+
+// Each particle file is read once and kept by name until the engine is reset.
+TEST_F(PreloadTest, AParticleFileIsReadOnceAndKeptByName) {
+    auto plist = [](int max) {
+        return "<plist><dict><key>maxParticles</key><integer>" + std::to_string(max) +
+               "</integer><key>duration</key><real>0.5</real></dict></plist>";
+    };
+    writeFile("burst.plist", plist(7));
+    ParticleSystem* a = ParticleSystem::create("burst.plist");
+    writeFile("burst.plist", plist(9));
+    ParticleSystem* b = ParticleSystem::create("burst.plist");
+    EXPECT_EQ(a->config().maxParticles, 7);
+    EXPECT_EQ(b->config().maxParticles, 7);
+    Director::instance().reset();
+    EXPECT_EQ(ParticleSystem::create("burst.plist")->config().maxParticles, 9);
+    // A file that cannot be read is not kept: each try says so.
+    ParticleSystem::create("none.plist");
+    ParticleSystem::create("none.plist");
+    EXPECT_EQ(events("missing_asset").size(), 2u);
+}
+
+}  // namespace
