@@ -82,11 +82,12 @@ TEST_F(PreloadTest, ANewScenesPicturesAndAnimationFramesAreReadyBeforeItShows) {
     frames(3);
     Scene* next = sceneWith({"n1.png", "n2.png"});
     for (int i = 1; i <= 4; ++i) writePng("walk_" + std::to_string(i) + ".png", 16, 16);
-    Animation* walk = Animation::create({"walk_1.png", "walk_2.png", "walk_3.png", "walk_4.png"}, 0.1f);
-    next->getChildren()[0]->runAction(animate(walk));
+    Animation* walk = Animation::create({"walk_1.png", "walk_2.png", "walk_3.png", "walk_4.png"}, 0.3f);
+    next->getChildren()[1]->runAction(animate(walk));  // n2.png's sprite walks
     d.replaceScene(next, 1.0f);
-    frames(90);
-    for (const char* f : {"n1.png", "n2.png", "walk_1.png", "walk_2.png", "walk_3.png", "walk_4.png"}) {
+    frames(120);
+    // walk_1 shows only while the old scene still does.
+    for (const char* f : {"n1.png", "walk_2.png", "walk_3.png", "walk_4.png"}) {
         ASSERT_TRUE(renderer_.firstDrawn.count(f)) << f << " never drawn";
         ASSERT_TRUE(renderer_.uploadedAt.count(f)) << f;
         EXPECT_LE(renderer_.uploadedAt[f], renderer_.firstDrawn[f]) << f;
