@@ -390,7 +390,8 @@ def gift_box_back():
     """The open box: inside and back wall (drawn behind the gift)."""
     top = BOX_TOP - BOX_BASE
     inner = [proj(BOX_X0, top, 0), proj(BOX_X1, top, 0), proj(BOX_X1, top, BOX_DEPTH), proj(BOX_X0, top, BOX_DEPTH)]
-    b = dpoly(inner, CARD_IN)
+    b = ellipse(612, BOX_BASE, 196, 8, INK, stroke=None, extra='opacity="0.18"')   # its shadow on the counter
+    b += dpoly(inner, CARD_IN)
     # The back wall's inner face, lit a little.
     b += dpoly([proj(BOX_X0 + 8, top - 4, BOX_DEPTH), proj(BOX_X1 - 8, top - 4, BOX_DEPTH),
                 proj(BOX_X1 - 8, top - 60, BOX_DEPTH), proj(BOX_X0 + 8, top - 60, BOX_DEPTH)],
@@ -449,6 +450,10 @@ def box_side(side, frame):
     q = flap_quad(side, theta)
     # Turned past upright a flap shows its lighter inside; shut, or hanging down, its outside.
     b = dpoly(q, CARD_L if 90 < theta <= 180 else CARD)
+    # A darker strip along the free edge, so the fold reads at a glance.
+    inset = [(f + (h - f) * 0.12, g + (k - g) * 0.12) for (f, g), (h, k) in ((q[3], q[0]), (q[2], q[1]))]
+    b += dpoly([q[3], q[2], inset[1], inset[0]], CARD_D, stroke=None)
+    b += dpoly(q, "none")
     if theta == 0:
         mid = [((q[0][0] + q[3][0]) / 2, (q[0][1] + q[3][1]) / 2), ((q[1][0] + q[2][0]) / 2, (q[1][1] + q[2][1]) / 2)]
         b += line(mid[0][0], mid[0][1], mid[1][0], mid[1][1], stroke=CARD_D, sw=3)
