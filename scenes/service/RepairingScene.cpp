@@ -37,10 +37,6 @@ bool overlaps(const Node* a, const Node* b) {
     return a->getBoundingBox().intersectsRect(b->getBoundingBox());
 }
 
-}  // namespace
-
-namespace {
-
 // One of the three bursts: its node name, timer names and log lines. Each is seen from its
 // showAfter for its visibleFor, and a call made while its last one runs is dropped.
 app::BurstSettings burstSettings(const char* name, const char* show, const char* hide,

@@ -73,6 +73,16 @@ class Layout(Base):
                 self.assertEqual(n["mapOn"]["opacity"], 0)
 
 
+class HomeButton(Base):
+    def test_home_clicks_then_drops_textures_and_fades_home(self):
+        tr = run(TO_SERVICE + "wait 0.2\n" + tap(HOME) + "wait 1\n", size=(1280, 720))
+        name, fade, t = tr.scenes()[-1]
+        self.assertEqual((name, fade), ("HelloWorld", 0.5))
+        click = [e for e in tr.of("effect", file="click.wav") if e["t"] <= t][-1]
+        self.assertAlmostEqual(click["t"], t, places=3)
+        self.assertTrue(any(abs(p - t) < 1e-3 for p in tr.times("purge")))
+
+
 class Tools(Base):
     """One run: each tool picked, dragged, dropped away from its task, touched again at once
     and after its re-arm delay."""

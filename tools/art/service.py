@@ -169,8 +169,16 @@ def dashboard():
     # Behind the middle panel: wires and screw holes that show while it is away.
     for x0, c in ((200, RED), (330, BLUE), (470, GREEN), (610, GOLD), (760, ORANGE)):
         b += path("M%d,40 q30,20 60,0 t60,0" % x0, "none", stroke=c, sw=6)
-    # A soft top lip and the lower console.
+    # A soft top lip and the lower console with two air vents and a little snowman sticker.
     b += rect(0, 330, 1024, 70, "#44557E", stroke=INK, sw=OUT)
+    for vx in (250, 520):
+        b += rect(vx, 286, 150, 40, "#2F3B5C", r=14, sw=OUT_S)
+        for i in range(1, 6):
+            b += line(vx + 25 * i, 292, vx + 25 * i - 6, 320, stroke="#5A6B94", sw=4)
+    b += group(circle(0, 0, 16, SNOW, sw=3) + circle(0, -22, 11, SNOW, sw=3) +
+               circle(-4, -24, 2, INK, stroke=None) + circle(4, -24, 2, INK, stroke=None) +
+               path("M0,-20 l8,2 l-8,2 Z", ORANGE, stroke=None) + rect(-12, -14, 24, 5, RED, r=2, stroke=None),
+               "translate(470,300) rotate(-8)")
     b += highlight(40, 50, 380, 10, opacity=0.18)
     return doc(w, h, b, defs)
 
