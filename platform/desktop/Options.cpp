@@ -5,6 +5,10 @@
 
 namespace {
 
+// The largest picture the renderers are known to draw (a window and `shot` alike), and the
+// smallest that still shows the game.
+constexpr int kMinSide = 16, kMaxSide = 8192;
+
 bool parseSize(const std::string& s, int& w, int& h) {
     std::size_t x = s.find('x');
     if (x == std::string::npos || x == 0 || x + 1 == s.size()) return false;
@@ -13,7 +17,7 @@ bool parseSize(const std::string& s, int& w, int& h) {
     if (x > 5 || s.size() - x - 1 > 5) return false;
     w = std::atoi(s.substr(0, x).c_str());
     h = std::atoi(s.substr(x + 1).c_str());
-    return w >= 16 && h >= 16 && w <= 16384 && h <= 16384;
+    return w >= kMinSide && h >= kMinSide && w <= kMaxSide && h <= kMaxSide;
 }
 
 bool parseSeed(const std::string& s, uint32_t& out) {
@@ -33,7 +37,7 @@ const char* usageText() {
            "       snowbus --headless [--size WxH] [--seed N] [--script FILE|-] [--trace FILE|-]"
            " [--assets DIR]\n"
            "\n"
-           "  --size WxH      game size in points (default 1024x768)\n"
+           "  --size WxH      game size in points (default 1024x768; 16 to 8192 on a side)\n"
            "  --fullscreen    start in full screen (F11 or Alt+Enter toggles it)\n"
            "  --mute          start without sound\n"
            "  --assets DIR    where the pictures and sounds are (default: assets next to the program)\n"
@@ -80,7 +84,9 @@ bool parseOptions(const std::vector<std::string>& args, Options& out, std::strin
             out.mute = true;
         } else if (arg == "--size") {
             if (!takeValue() || !parseSize(value, out.width, out.height))
-                return fail("--size needs WIDTHxHEIGHT, for example 1280x720 (16 to 16384 each)");
+                return fail("--size needs WIDTHxHEIGHT, for example 1280x720, each from " +
+                            std::to_string(kMinSide) + " to " + std::to_string(kMaxSide) +
+                            " (larger pictures cannot be drawn)");
         } else if (arg == "--seed") {
             if (!takeValue() || !parseSeed(value, out.seed))
                 return fail("--seed needs a whole number from 0 to 4294967295");

@@ -39,6 +39,10 @@ bool supports(SDL_Renderer* r, SDL_BlendMode mode) {
 // large (full-screen backgrounds do it). Cut into pieces no longer than this on a side, the same
 // picture comes out without the fault.
 constexpr float kSoftwarePieceSize = 256.0f;
+// Its scaled copies crash too once the output passes about 50 million pixels (7500x7500), and
+// pieces far outside the output come out as garbage at its edge. So rectangles bigger than this
+// go out as cut triangles, and pieces that miss the output are left out.
+constexpr float kSoftwareCopyArea = 4096.0f * 4096.0f;
 
 SDL_Vertex mix(const SDL_Vertex& a, const SDL_Vertex& b, const SDL_Vertex& c, float fb, float fc) {
     const float fa = 1.0f - fb - fc;
@@ -66,30 +70,41 @@ SdlRenderer::SdlRenderer(SDL_Renderer* renderer) : renderer_(renderer) {
     software_ = SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
 }
 
-// Triangles of one batch, big ones cut into a grid of smaller ones with the same mapping.
+bool SdlRenderer::missesOutput(const SDL_Vertex& a, const SDL_Vertex& b, const SDL_Vertex& c) const {
+    const float x0 = std::min({a.position.x, b.position.x, c.position.x});
+    const float x1 = std::max({a.position.x, b.position.x, c.position.x});
+    const float y0 = std::min({a.position.y, b.position.y, c.position.y});
+    const float y1 = std::max({a.position.y, b.position.y, c.position.y});
+    return x1 < 0 || y1 < 0 || x0 > outW_ || y0 > outH_;
+}
+
+// Triangles of one batch, big ones cut into a grid of smaller ones with the same mapping, those
+// outside the output left out. False when the batch can go out as it is.
 bool SdlRenderer::splitLarge(const int* indices, int count) {
     bool any = false;
     for (int i = 0; i + 2 < count && !any; i += 3) {
         const SDL_Vertex &a = vertices_[indices[i]], &b = vertices_[indices[i + 1]], &c = vertices_[indices[i + 2]];
-        any = std::max({edge(a, b), edge(b, c), edge(c, a)}) > kSoftwarePieceSize;
+        any = std::max({edge(a, b), edge(b, c), edge(c, a)}) > kSoftwarePieceSize || missesOutput(a, b, c);
     }
     if (!any) return false;
     pieces_.clear();
+    auto keep = [&](const SDL_Vertex& a, const SDL_Vertex& b, const SDL_Vertex& c) {
+        if (missesOutput(a, b, c)) return;
+        pieces_.push_back(a);
+        pieces_.push_back(b);
+        pieces_.push_back(c);
+    };
     for (int i = 0; i + 2 < count; i += 3) {
         const SDL_Vertex a = vertices_[indices[i]], b = vertices_[indices[i + 1]], c = vertices_[indices[i + 2]];
+        if (missesOutput(a, b, c)) continue;
         float longest = std::max({edge(a, b), edge(b, c), edge(c, a)});
-        int k = std::max(1, static_cast<int>(std::ceil(longest / kSoftwarePieceSize)));
+        // Capped so that a sprite scaled beyond reason costs time, never a hang.
+        int k = std::clamp(static_cast<int>(std::ceil(longest / kSoftwarePieceSize)), 1, 1024);
         auto at = [&](int p, int q) { return mix(a, b, c, float(p) / k, float(q) / k); };
         for (int p = 0; p < k; ++p)
             for (int q = 0; p + q < k; ++q) {
-                pieces_.push_back(at(p, q));
-                pieces_.push_back(at(p + 1, q));
-                pieces_.push_back(at(p, q + 1));
-                if (p + q + 1 < k) {
-                    pieces_.push_back(at(p + 1, q));
-                    pieces_.push_back(at(p + 1, q + 1));
-                    pieces_.push_back(at(p, q + 1));
-                }
+                keep(at(p, q), at(p + 1, q), at(p, q + 1));
+                if (p + q + 1 < k) keep(at(p + 1, q), at(p + 1, q + 1), at(p, q + 1));
             }
     }
     return true;
@@ -133,9 +148,10 @@ bool SdlRenderer::asRect(const SDL_Vertex& tl, const SDL_Vertex& bl, const SDL_V
 
 void SdlRenderer::triangles(SDL_Texture* t, const int* indices, int count) {
     if (count <= 0) return;
-    if (software_ && t && splitLarge(indices, count))
+    if (software_ && t && splitLarge(indices, count)) {
+        if (pieces_.empty()) return;
         SDL_RenderGeometry(renderer_, t, pieces_.data(), static_cast<int>(pieces_.size()), nullptr, 0);
-    else
+    } else
         SDL_RenderGeometry(renderer_, t, vertices_.data(), static_cast<int>(vertices_.size()), indices, count);
     ++drawCalls_;
 }
@@ -149,7 +165,8 @@ void SdlRenderer::softwareBatch(SDL_Texture* t, const int* indices, int count) {
         Copy copy;
         // addQuad's two triangles: tl, bl, tr and tr, bl, br.
         bool quad = q[3] == q[2] && q[4] == q[1];
-        if (!quad || !asRect(vertices_[q[0]], vertices_[q[1]], vertices_[q[2]], vertices_[q[5]], t, copy))
+        if (!quad || !asRect(vertices_[q[0]], vertices_[q[1]], vertices_[q[2]], vertices_[q[5]], t, copy) ||
+            copy.dst.w * copy.dst.h > kSoftwareCopyArea)
             continue;
         triangles(t, indices + runStart, i - runStart);
         runStart = i + 6;
@@ -224,6 +241,8 @@ void SdlRenderer::render(const DrawList& list, Size points) {
     if (points.width <= 0 || points.height <= 0) return;
     int outW = 0, outH = 0;
     SDL_GetRendererOutputSize(renderer_, &outW, &outH);
+    outW_ = static_cast<float>(outW);
+    outH_ = static_cast<float>(outH);
     // Points (y up) to the output's pixels (y down), each axis stretched by itself.
     const float sx = outW / points.width, sy = outH / points.height;
 

@@ -48,6 +48,7 @@ private:
     bool asRect(const SDL_Vertex& tl, const SDL_Vertex& bl, const SDL_Vertex& tr, const SDL_Vertex& br,
                 SDL_Texture* t, Copy& out) const;
     bool splitLarge(const int* indices, int count);
+    bool missesOutput(const SDL_Vertex& a, const SDL_Vertex& b, const SDL_Vertex& c) const;
 
     SDL_Renderer* renderer_;
     std::unordered_map<unsigned, SDL_Texture*> textures_;  // by Texture::id()
@@ -55,6 +56,7 @@ private:
     std::vector<SDL_Vertex> pieces_;
     bool software_ = false;
     bool releasePixels_ = false;
+    float outW_ = 0, outH_ = 0;  // output size in pixels of the frame being drawn
     int drawCalls_ = 0;
     std::map<std::pair<int, int>, SDL_BlendMode> customModes_;  // by GL factors
 };
