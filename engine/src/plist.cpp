@@ -59,8 +59,11 @@ void appendText(std::string& out, std::string_view s) {
             ++i;
             continue;
         }
-        std::size_t semi = s.find(';', i);
-        if (semi == std::string_view::npos || semi - i > 12) {
+        // Entities are short: look for the ';' a few bytes ahead only, so that text full of
+        // stray '&' is read in linear time.
+        std::size_t semi = s.substr(i, 13).find(';');
+        if (semi != std::string_view::npos) semi += i;
+        if (semi == std::string_view::npos) {
             out += c;
             ++i;
             continue;
