@@ -1,5 +1,7 @@
 #include "app/host/jni/JniBridge.h"
 
+#include <string>
+
 #include "app/host/HostBridge.h"
 
 namespace host {
@@ -16,13 +18,37 @@ void dropException(JNIEnv* env) {
 
 class JniBridge final : public HostBridge {
 public:
-    explicit JniBridge(JavaVM* vm) : vm_(vm) {}
+    JniBridge(JavaVM* vm, const char* hostClassPath) : vm_(vm) {
+        JNIEnv* env = currentEnv();
+        if (!env || !hostClassPath) return;
+        jclass local = env->FindClass(hostClassPath);
+        if (!local) {
+            // Looked up again at each call, which is all a later call could do anyway.
+            dropException(env);
+            return;
+        }
+        hostClass_ = static_cast<jclass>(env->NewGlobalRef(local));
+        env->DeleteLocalRef(local);
+        if (hostClass_) hostClassPath_ = hostClassPath;
+    }
+
+    ~JniBridge() override {
+        JNIEnv* env = nullptr;
+        if (hostClass_ && vm_->GetEnv(reinterpret_cast<void**>(&env), JNI_VERSION_1_6) == JNI_OK)
+            env->DeleteGlobalRef(hostClass_);
+    }
+
+    JniBridge(const JniBridge&) = delete;
+    JniBridge& operator=(const JniBridge&) = delete;
 
     bool findStaticMethod(StaticMethod& out, const char* classPath, const char* name,
                           const char* descriptor) override {
         JNIEnv* env = currentEnv();
         if (!env) return false;
-        jclass cls = env->FindClass(classPath);
+        // A local reference either way: the caller releases it as before.
+        jclass cls = hostClass_ && hostClassPath_ == classPath
+                         ? static_cast<jclass>(env->NewLocalRef(hostClass_))
+                         : env->FindClass(classPath);
         if (!cls) {
             dropException(env);
             return false;
@@ -80,15 +106,17 @@ private:
     }
 
     JavaVM* vm_;
+    jclass hostClass_ = nullptr;  // global reference, resolved once
+    std::string hostClassPath_;
 };
 
 }  // namespace
 
-void installJniBridge(JavaVM* vm) {
+void installJniBridge(JavaVM* vm, const char* hostClassPath) {
     // One bridge for the process; a second install (the JVM test) just points it at `vm`.
     static JniBridge* bridge = nullptr;
     JniBridge* old = bridge;
-    bridge = vm ? new JniBridge(vm) : nullptr;
+    bridge = vm ? new JniBridge(vm, hostClassPath) : nullptr;
     installHostBridge(bridge);
     delete old;
 }

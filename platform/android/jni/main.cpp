@@ -3,6 +3,7 @@
 #include <jni.h>
 
 #include "app/EntryPoint.h"
+#include "app/host/AdmobHelper.h"
 #include "app/host/jni/JniBridge.h"
 #include "game/Routes.h"
 
@@ -24,9 +25,9 @@ constexpr app::PlatformLog androidLog = nullptr;
 }  // namespace
 
 // The JVM is known as soon as the library loads, so the bridge is ready before any scene asks
-// for the banner.
+// for the banner; the host class is found here too, while the app's class loader is in reach.
 extern "C" JNIEXPORT jint JNICALL JNI_OnLoad(JavaVM* vm, void*) {
-    host::installJniBridge(vm);
+    host::installJniBridge(vm, AppActivityClassName);
     return JNI_VERSION_1_6;
 }
 
