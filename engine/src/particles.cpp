@@ -105,6 +105,8 @@ ParticleSystem* ParticleSystem::create(const std::string& plistFile) {
         config = fallbackConfig();
     } else if (!parseParticlePlist(xml, config, &why)) {
         log("particle file %s is malformed (%s); showing a small default effect", plistFile.c_str(), why.c_str());
+        // As good as missing: the runs that guard against missing files must see this one too.
+        TraceEvent("missing_asset").str("file", plistFile).emit();
         config = fallbackConfig();
     } else {
         parsed.emplace(plistFile, config);

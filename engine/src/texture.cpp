@@ -56,8 +56,8 @@ const Image& Texture::pixels() const {
         std::string why;
         if (!placeholder_) {
             const std::string path = Files::instance().fullPath(file_);
-            ok = !path.empty() && loadPng(path, *img, &why);
-            if (why.empty()) why = "bad name";
+            ok = !path.empty() && Files::instance().exists(file_) && loadPng(path, *img, &why);
+            if (why.empty()) why = "bad name, or not a regular file";
         }
         keepDecoded(std::move(img), ok, why);
     }
@@ -105,6 +105,10 @@ Texture* TextureCache::addImage(const std::string& file) {
     Texture* tex;
     if (path.empty()) {
         reportMissing(file, "not a plain asset name");
+        tex = new Texture(file, Texture::kPlaceholderSize, Texture::kPlaceholderSize, true);
+    } else if (!Files::instance().exists(file)) {
+        // Opening a FIFO or a device would block start-up, or read without end.
+        reportMissing(file, "no such file, or not a regular file");
         tex = new Texture(file, Texture::kPlaceholderSize, Texture::kPlaceholderSize, true);
     } else if (!readPngSize(path, w, h, &why)) {
         reportMissing(file, why);

@@ -436,24 +436,20 @@ TEST_F(ParticlesTest, SameSeedSameParticles) {
     }
 }
 
-TEST_F(ParticlesTest, AMissingOrBrokenFileGivesALogLineAndASmallDefault) {
+TEST_F(ParticlesTest, AMissingOrBrokenFileGivesALogLineASmallDefaultAndAMissingAsset) {
     writeFile("broken.plist", "<plist><dict><key>speed</key>");
-    struct Case {
-        const char* file;
-        bool missingEvent;
-    };
-    for (const Case& k : {Case{"nowhere.plist", true}, Case{"broken.plist", false}}) {
-        SCOPED_TRACE(k.file);
+    for (const char* file : {"nowhere.plist", "broken.plist"}) {
+        SCOPED_TRACE(file);
         logs.clear();
-        ParticleSystem* s = ParticleSystem::create(k.file);
+        ParticleSystem* s = ParticleSystem::create(file);
         ASSERT_NE(s, nullptr);
         ASSERT_FALSE(logs.empty());
-        EXPECT_NE(logs.back().find(k.file), std::string::npos) << logs.back();
+        EXPECT_NE(logs.back().find(file), std::string::npos) << logs.back();
         EXPECT_GT(s->getDuration(), 0);  // finite
         EXPECT_LE(s->config().maxParticles, 20);
         bool event = false;
-        for (const auto& e : events("missing_asset")) event = event || e.find(k.file) != std::string::npos;
-        EXPECT_EQ(event, k.missingEvent);
+        for (const auto& e : events("missing_asset")) event = event || e.find(file) != std::string::npos;
+        EXPECT_TRUE(event);
         s->retain();
         frames(120);
         EXPECT_FALSE(s->isLive());
