@@ -129,6 +129,19 @@ void Director::end() {
     TraceEvent("end").emit();
 }
 
+void Director::stopAnimation() {
+    if (!animating_) return;
+    animating_ = false;
+    inputBeforeStop_ = input_.size();
+}
+
+void Director::startAnimation() {
+    if (animating_) return;
+    animating_ = true;
+    // A touch cancelled on the way out still reaches the game; only what came later goes.
+    if (input_.size() > inputBeforeStop_) input_.resize(inputBeforeStop_);
+}
+
 void Director::queueTouchBegan(int id, Vec2 p) { input_.push_back({Input::Began, id, p, KeyCode::Unknown}); }
 void Director::queueTouchMoved(int id, Vec2 p) { input_.push_back({Input::Moved, id, p, KeyCode::Unknown}); }
 void Director::queueTouchEnded(int id, Vec2 p) { input_.push_back({Input::Ended, id, p, KeyCode::Unknown}); }
@@ -158,7 +171,7 @@ void Director::mainLoop(float dt) {
         time_ += dt;
     scheduler_.setFrame(frames_);
     actions_.setFrame(frames_);
-    if (!animating_) return;  // background: input waits, nothing moves
+    if (!animating_) return;  // background: nothing moves, input is held until startAnimation
 
     // Input queued since the last frame. A handler may start a fade: what is left is dropped.
     while (!input_.empty()) {

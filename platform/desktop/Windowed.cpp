@@ -20,7 +20,9 @@ int runWindowed(const Options& options) {
     config.fullscreen = options.fullscreen;
     std::string error;
     if (!window.open(config, &error)) {
-        std::fprintf(stderr, "snowbus: %s\n", error.c_str());
+        std::fprintf(stderr, "snowbus: %s\nsnowbus: --headless runs the game without a window\n",
+                     error.c_str());
+        desktop::shutdown();
         return 1;
     }
 

@@ -211,19 +211,24 @@ TEST_F(DirectorTest, TheRendererGetsEveryFrame) {
     EXPECT_EQ(r.size, (Size{1024, 768}));
 }
 
-TEST_F(DirectorTest, InputWaitsWhileInTheBackground) {
+TEST_F(DirectorTest, InputFromBeforeTheBackgroundWaitsAndInputFromDuringItIsDropped) {
     auto& d = Director::instance();
     d.runWithScene(createScene<FirstLayer>());
     CountedLayer* a = layerOf(d.getRunningScene());
+    d.queueTouchBegan(1, {1, 1});  // on the way out, not yet dispatched
     d.stopAnimation();
-    d.queueTouchBegan(1, {1, 1});
+    d.queueTouchBegan(2, {2, 2});
     frames(5);
     EXPECT_EQ(a->touches, 0);
     EXPECT_EQ(a->ticks, 0);
+    d.stopAnimation();  // a second stop changes nothing
     d.startAnimation();
     frames(1);
     EXPECT_EQ(a->touches, 1);
     EXPECT_EQ(a->ticks, 1);
+    d.queueTouchBegan(3, {3, 3});
+    frames(1);
+    EXPECT_EQ(a->touches, 2);
 }
 
 TEST_F(DirectorTest, EndIsTracedOnce) {

@@ -24,6 +24,17 @@ bool SdlWindow::open(const WindowConfig& config, std::string* error) {
     SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return fail("cannot start video");
     sdlStarted_ = true;
+    // With no display SDL falls back to drawing into memory: a game nobody sees, running on.
+    // Those drivers are used only when asked for by name (SDL_VIDEODRIVER).
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+    if (driver && (!asked || SDL_strcasecmp(asked, driver) != 0) &&
+        (SDL_strcmp(driver, "offscreen") == 0 || SDL_strcmp(driver, "dummy") == 0 ||
+         SDL_strcmp(driver, "evdev") == 0)) {
+        if (error) *error = "no display to open a window on (is DISPLAY or WAYLAND_DISPLAY set?)";
+        close();
+        return false;
+    }
 
     const GLView::ContextAttrs& a = GLView::attrs();
     SDL_GL_SetAttribute(SDL_GL_RED_SIZE, a.red);

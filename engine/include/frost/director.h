@@ -4,7 +4,8 @@
 //
 // One frame (mainLoop): input queued since the last frame is dispatched, then timers, then actions,
 // then particles, then the draw list is built and handed to the renderer, then the autorelease pool
-// is drained. While the frame loop is stopped (background) a frame does nothing at all.
+// is drained. While the frame loop is stopped (background) a frame does nothing at all, and the
+// input that comes meanwhile is dropped when it starts again.
 #include <algorithm>
 #include <deque>
 #include <memory>
@@ -84,8 +85,10 @@ public:
     void end();  // the application ends after this frame
     bool hasEnded() const { return ended_; }
 
-    void stopAnimation() { animating_ = false; }
-    void startAnimation() { animating_ = true; }
+    void stopAnimation();
+    // Input queued while the loop was stopped is dropped: a child's taps on a hidden game must
+    // not all land at once, long after, on whatever is then on screen.
+    void startAnimation();
     bool isAnimating() const { return animating_; }
 
     // Input for the next frame.
@@ -150,6 +153,7 @@ private:
     bool ended_ = false;
     bool animating_ = true;
     std::deque<Input> input_;
+    std::size_t inputBeforeStop_ = 0;  // what was queued before the loop stopped
     Renderer* renderer_ = nullptr;
     std::unique_ptr<Preloader> preloader_;
     DrawList drawList_;
