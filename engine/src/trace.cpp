@@ -1,5 +1,6 @@
 #include "frost/trace.h"
 
+#include <cerrno>
 #include <cmath>
 
 #include "frost/director.h"
@@ -8,11 +9,47 @@
 
 namespace frost {
 
+namespace {
+// Length of the well-formed UTF-8 sequence starting at s[i] (no overlong forms, no surrogates,
+// nothing above U+10FFFF), or 0.
+std::size_t utf8Length(const std::string& s, std::size_t i) {
+    const auto b = [&](std::size_t k) { return static_cast<unsigned char>(s[i + k]); };
+    const auto tail = [&](std::size_t k) { return i + k < s.size() && (b(k) & 0xC0) == 0x80; };
+    const unsigned char c = b(0);
+    if (c < 0x80) return 1;
+    if (c >= 0xC2 && c <= 0xDF) return tail(1) ? 2 : 0;
+    if (c >= 0xE0 && c <= 0xEF) {
+        if (!tail(1) || !tail(2)) return 0;
+        if (c == 0xE0 && b(1) < 0xA0) return 0;  // overlong
+        if (c == 0xED && b(1) > 0x9F) return 0;  // surrogate
+        return 3;
+    }
+    if (c >= 0xF0 && c <= 0xF4) {
+        if (!tail(1) || !tail(2) || !tail(3)) return 0;
+        if (c == 0xF0 && b(1) < 0x90) return 0;  // overlong
+        if (c == 0xF4 && b(1) > 0x8F) return 0;  // above U+10FFFF
+        return 4;
+    }
+    return 0;
+}
+}  // namespace
+
 std::string jsonEscape(const std::string& s) {
     std::string out;
     out.reserve(s.size() + 2);
-    for (char ch : s) {
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        const char ch = s[i];
         const auto c = static_cast<unsigned char>(ch);
+        if (c >= 0x80) {
+            const std::size_t n = utf8Length(s, i);
+            if (n == 0) {
+                out += "\\ufffd";
+            } else {
+                out.append(s, i, n);
+                i += n - 1;
+            }
+            continue;
+        }
         switch (c) {
             case '"': out += "\\\""; break;
             case '\\': out += "\\\\"; break;
@@ -94,10 +131,16 @@ Trace& Trace::instance() {
 }
 
 void Trace::write(const std::string& eventBody) {
-    if (!out_) return;
+    if (!out_ || failed_) return;
     const unsigned long long f = Director::instance().frameCount();
-    std::fprintf(out_, "{\"f\":%llu,\"t\":%.3f,%s}\n", f, static_cast<double>(f) / 60.0, eventBody.c_str());
-    std::fflush(out_);
+    errno = 0;
+    const bool ok = std::fprintf(out_, "{\"f\":%llu,\"t\":%.3f,%s}\n", f, static_cast<double>(f) / 60.0,
+                                 eventBody.c_str()) >= 0 &&
+                    std::fflush(out_) == 0 && !std::ferror(out_);
+    if (!ok) {
+        failed_ = true;
+        error_ = errno;
+    }
 }
 
 namespace {

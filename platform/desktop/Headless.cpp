@@ -1,11 +1,12 @@
 #include "platform/desktop/Headless.h"
 
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <cmath>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
-#include <iostream>
-#include <iterator>
 #include <vector>
 
 #include "app/AppDelegate.h"
@@ -20,21 +21,26 @@
 namespace {
 
 bool readScript(const std::string& name, std::string& out) {
-    if (name == "-") {
-        out.assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
-        return true;
-    }
-    // A read error (a directory, a device gone away) must not pass for an empty script.
-    std::FILE* f = std::fopen(name.c_str(), "rb");
+    // A read error (a directory, a device gone away, standard input closed) must not pass for
+    // an empty script.
+    std::FILE* f = name == "-" ? stdin : std::fopen(name.c_str(), "rb");
     if (!f) return false;
     char buf[4096];
     std::size_t n;
+    errno = 0;
     while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) out.append(buf, n);
     const bool ok = !std::ferror(f);
     const int err = errno;
-    std::fclose(f);
+    if (f != stdin) std::fclose(f);
     errno = err;
     return ok;
+}
+
+// Whether two names are one file (links included); false when either does not exist yet.
+bool sameFile(const std::string& a, const std::string& b) {
+    struct stat sa, sb;
+    return ::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
+           sa.st_ino == sb.st_ino;
 }
 
 // The current frame through the software renderer, one pixel a point.
@@ -50,6 +56,16 @@ bool shot(const std::string& file, std::string* error) {
 }  // namespace
 
 int runHeadless(const Options& options) {
+    if (!options.script.empty() && options.script != "-" && !options.trace.empty() && options.trace != "-" &&
+        (options.script == options.trace || sameFile(options.script, options.trace))) {
+        std::fprintf(stderr, "snowbus: --trace %s is the script itself; writing the trace would destroy it\n",
+                     options.trace.c_str());
+        return 2;
+    }
+    // A reader that went away shows as a write error on the trace, reported below, rather than
+    // a silent death by SIGPIPE.
+    std::signal(SIGPIPE, SIG_IGN);
+
     std::vector<ScriptCommand> commands;
     if (!options.script.empty()) {
         std::string text, error;
@@ -102,13 +118,16 @@ int runHeadless(const Options& options) {
     }
 
     desktop::shutdown();
+    const int traceError = frost::Trace::instance().error();
     frost::Trace::instance().open(nullptr);
     if (traceFile) {
         // Every line is flushed as it goes, so a full disk shows in the error flag, not at close.
+        const int err = traceError;
         bool written = std::fflush(traceFile) == 0 && !std::ferror(traceFile);
         if (traceFile != stdout) written = std::fclose(traceFile) == 0 && written;
         if (!written) {
-            std::fprintf(stderr, "snowbus: cannot write trace %s\n", options.trace.c_str());
+            std::fprintf(stderr, "snowbus: cannot write trace %s%s%s\n", options.trace.c_str(),
+                         err ? ": " : "", err ? std::strerror(err) : "");
             code = 1;
         }
     }

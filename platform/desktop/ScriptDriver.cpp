@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <sstream>
 
@@ -17,12 +18,41 @@ constexpr double kFrame = 1.0 / 60.0;
 // A day of frames: more than any script needs, few enough that a typo cannot hang a test.
 constexpr double kMaxSeconds = 24 * 3600;
 
-// Finite as a float too: coordinates are floats, and 1e300 would land at infinity.
+// Plain decimal numbers only ("12", "-0.5", "2.5e-1"): strtod alone would also take hex,
+// "inf" and "nan". Finite as a float too: coordinates are floats, and 1e300 would land at infinity.
 bool toNumber(const std::string& s, double& out) {
-    if (s.empty()) return false;
-    char* end = nullptr;
-    out = std::strtod(s.c_str(), &end);
-    return end && *end == '\0' && std::isfinite(static_cast<float>(out));
+    std::size_t i = 0;
+    auto digits = [&] {
+        const std::size_t from = i;
+        while (i < s.size() && s[i] >= '0' && s[i] <= '9') ++i;
+        return i - from;
+    };
+    if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
+    std::size_t mantissa = digits();
+    if (i < s.size() && s[i] == '.') {
+        ++i;
+        mantissa += digits();
+    }
+    if (mantissa == 0) return false;
+    if (i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
+        ++i;
+        if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
+        if (digits() == 0) return false;
+    }
+    if (i != s.size()) return false;
+    out = std::strtod(s.c_str(), nullptr);
+    return std::isfinite(static_cast<float>(out));
+}
+
+// A byte no script line should hold (NUL and the other control characters but the tab, and a
+// carriage return ending the line), or -1.
+int badByte(const std::string& line) {
+    for (std::size_t i = 0; i < line.size(); ++i) {
+        const auto c = static_cast<unsigned char>(line[i]);
+        if (c == '\t' || (c == '\r' && i + 1 == line.size())) continue;
+        if (c < 0x20 || c == 0x7f) return c;
+    }
+    return -1;
 }
 
 std::string lower(std::string s) {
@@ -47,6 +77,11 @@ bool parseScript(const std::string& text, std::vector<ScriptCommand>& out, std::
             if (error) *error = "script line " + std::to_string(lineNo) + ": " + why;
             return false;
         };
+        if (int c = badByte(raw); c >= 0) {
+            char hex[16];
+            std::snprintf(hex, sizeof hex, "0x%02x", c);
+            return fail(std::string("control character ") + hex + " in the line");
+        }
         std::string line = raw.substr(0, raw.find('#'));
         std::istringstream words(line);
         std::vector<std::string> w;
@@ -93,7 +128,7 @@ bool parseScript(const std::string& text, std::vector<ScriptCommand>& out, std::
             c.kind = ScriptCommand::Drag;
             bool ok = argc == 5;
             for (std::size_t i = 0; ok && i < 4; ++i) {
-                double v;
+                double v = 0;
                 ok = toNumber(w[i + 1], v);
                 c.args[i] = static_cast<float>(v);
             }
@@ -126,12 +161,13 @@ ScriptDriver::ScriptDriver(frost::Director& director, Hooks hooks)
 
 bool ScriptDriver::frame() {
     director_.mainLoop(static_cast<float>(kFrame));
-    return !director_.hasEnded();
+    // A trace nobody can read any more (a closed pipe, a full disk): the run is over.
+    return !director_.hasEnded() && !frost::Trace::instance().failed();
 }
 
 bool ScriptDriver::run(const std::vector<ScriptCommand>& commands, std::string* error) {
     for (const ScriptCommand& c : commands) {
-        if (director_.hasEnded()) return true;
+        if (director_.hasEnded() || frost::Trace::instance().failed()) return true;
         auto point = [&](float x, float y) {
             return frost::designToScreen(director_.getVisibleOrigin(), director_.getVisibleSize(), x, y);
         };

@@ -39,7 +39,7 @@ public:
     };
     ScriptDriver(frost::Director& director, Hooks hooks);
 
-    // Runs the commands until the end, a quit, or the game ending. False with
+    // Runs the commands until the end, a quit, the game ending or the trace failing. False with
     // "script line N: ..." in *error when a command cannot be carried out.
     bool run(const std::vector<ScriptCommand>& commands, std::string* error);
 

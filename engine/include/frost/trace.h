@@ -29,9 +29,16 @@ private:
 class Trace {
 public:
     static Trace& instance();
-    void open(std::FILE* f) { out_ = f; }  // not owned; nullptr closes
+    void open(std::FILE* f) {  // not owned; nullptr closes
+        out_ = f;
+        failed_ = false;
+        error_ = 0;
+    }
     bool isOpen() const { return out_ != nullptr; }
     void write(const std::string& eventBody);  // adds f and t
+    // A line could not be written (a closed pipe, a full disk); errno of the first failure.
+    bool failed() const { return failed_; }
+    int error() const { return error_; }
     // The game's globals for the "globals" event of a dump.
     void setGlobalsWriter(std::function<void(TraceEvent&)> w) { globals_ = std::move(w); }
     // Writes one "node" event per node of the running scene in drawing order, then of the open
@@ -40,9 +47,13 @@ public:
 
 private:
     std::FILE* out_ = nullptr;
+    bool failed_ = false;
+    int error_ = 0;
     std::function<void(TraceEvent&)> globals_;
 };
 
+// The text as the inside of a JSON string. Bytes that are not UTF-8 become U+FFFD, so the
+// trace stays valid UTF-8 whatever a script or a file name holds.
 std::string jsonEscape(const std::string& s);
 
 }  // namespace frost
