@@ -262,7 +262,8 @@ class Glass(Base):
 
 class FourthRepair(Base):
     def check_tool_bar_change(self, order):
-        tr = run(TO_SERVICE + first_four(order) + "dump\n" + tap(MAGNIFIER) + "wait 0.5\n")
+        tr = run(TO_SERVICE + first_four(order) + "dump\n" + down(MAGNIFIER) + move((300, 600))
+                 + "dump\n" + up((300, 600)) + tap(MAGNIFIER) + "wait 0.6\ndump\n")
         called = log_frames(tr, "called")
         self.assertEqual(len(called), 4, order)
         n = tr.nodes()
@@ -273,9 +274,21 @@ class FourthRepair(Base):
             self.assertGreater(n[name]["box"][0], 1024, "%s still on screen (%s)" % (name, order))
         self.assertAt(n["magnifier"], MAGNIFIER)
         self.assertAt(n["magnifierSlot"], MAGNIFIER)
+        n = tr.nodes(0)
         self.assertEqual(n["magnifier"]["z"], 100)
-        # And it can be picked up.
-        self.assertTrue(any(f > tr.dump()[0]["f"] for f in effect_frames(tr, "tools_picked.mp3")))
+        held = tr.nodes(1)
+        self.assertAt(held["magnifier"], (300, 600))
+        self.assertEqual(held["magnifier"]["z"], 500)
+        self.assertTrue(held["magnifierArrow"]["visible"])
+        # Let go away from the player, it is caught again in its slot the next moment (its gate
+        # is the steering tool's, which picking the magnifier leaves open), and flies home.
+        picks = [f for f in effect_frames(tr, "tools_picked.mp3") if f > tr.dump(0)[0]["f"]]
+        self.assertEqual(len(picks), 2, order)
+        self.assertLessEqual(picks[1] - picks[0], 6)
+        back = tr.nodes(2)
+        self.assertAt(back["magnifier"], MAGNIFIER)
+        self.assertScale(back["magnifier"], 0.25)
+        self.assertEqual(back["magnifier"]["z"], 100)
 
     def test_fourth_repair_changes_the_tool_bar_whichever_it_is(self):
         for order in [("clean", "glass", "panel", "wheel"), ("wheel", "panel", "glass", "clean"),
