@@ -11,14 +11,18 @@ namespace {
 
 std::string captured;
 
-// Asks the harness how many of the strings passed to showMoreApps are still reachable after a
-// full collection. Runs on the caller's thread, before any of its local references could be
-// freed by returning to Java.
+// Asks the harness (`harness`, its class) how many of the strings passed to showMoreApps are
+// still reachable after a full collection. Runs on the caller's thread, before any of its local
+// references could be freed by returning to Java.
+jint heldUrls(JNIEnv* env, jclass harness) {
+    jmethodID count = env->GetStaticMethodID(harness, "countHeldUrls", "()I");
+    return count ? env->CallStaticIntMethod(harness, count) : -1;
+}
+
 jint heldUrls(JNIEnv* env) {
     jclass harness = env->FindClass("com/quillmoss/snowbus/test/Harness");
     if (!harness) return -1;
-    jmethodID count = env->GetStaticMethodID(harness, "countHeldUrls", "()I");
-    jint held = count ? env->CallStaticIntMethod(harness, count) : -1;
+    jint held = heldUrls(env, harness);
     env->DeleteLocalRef(harness);
     return held;
 }
@@ -86,15 +90,21 @@ JNIEXPORT void JNICALL HARNESS(bannerCallsInOneCall)(JNIEnv*, jclass, jint n) {
 JNIEXPORT jint JNICALL HARNESS(showMoreAppsOnNativeThread)(JNIEnv* env, jclass, jint n) {
     JavaVM* vm = nullptr;
     if (env->GetJavaVM(&vm) != JNI_OK) return -1;
+    // Found here: on the game thread a lookup may see only system classes (the isolated run).
+    jclass local = env->FindClass("com/quillmoss/snowbus/test/Harness");
+    if (!local) return -1;
+    auto harness = static_cast<jclass>(env->NewGlobalRef(local));
+    env->DeleteLocalRef(local);
     jint held = -1;
     std::thread game([&] {
         showMoreAppsTimes(n);
         JNIEnv* threadEnv = nullptr;
         if (vm->GetEnv(reinterpret_cast<void**>(&threadEnv), JNI_VERSION_1_6) != JNI_OK) return;
-        held = heldUrls(threadEnv);
+        held = heldUrls(threadEnv, harness);
         vm->DetachCurrentThread();
     });
     game.join();
+    env->DeleteGlobalRef(harness);
     return held;
 }
 
