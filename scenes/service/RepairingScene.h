@@ -123,7 +123,6 @@ public:
     frost::Animation* rightLight2Frames = nullptr;
     frost::ActionHandle rightLight2Animate;
     frost::Animation* steeringToolFrames = nullptr;
-    frost::ActionHandle steeringToolAnimate;
 
     // ---- the screen --------------------------------------------------------------------------
     frost::Sprite* road = nullptr;

@@ -71,6 +71,19 @@ class Layout(Base):
                     self.assertTrue(n["dirt[%d]" % k]["visible"])
                 self.assertFalse(n["newGlass"]["visible"])
                 self.assertEqual(n["mapOn"]["opacity"], 0)
+                # Drawing order: the cabin in building order, the exit popup after the scene's
+                # own items at z 0, the shades and menus above it by their z-orders.
+                names = [e["name"] for e in tr.dump()]
+                order = ["road", "brokenGlass", "newGlass", "rightWiper", "leftWiper", "busSide1",
+                         "busSide2", "dashboard", "middlePanel", "busTop", "homeButton",
+                         "cleanerSlot", "cleaner", "dirt[0]", "screwdriver", "bolts[0]",
+                         "steeringWheel", "steeringTool", "glassIcon", "musicPlayer", "glassArrow",
+                         "exitShade", "exitBox", "panelShade", "magnifier", "doneShade",
+                         "progressBar", "panelMenu", "wheelMenu", "musicPopup"]
+                self.assertEqual([x for x in names if x in order], order)
+                for name, z in [("panelMenu", 101), ("panelShade", 100), ("wheelMenu", 200),
+                                ("musicPopup", 200), ("doneShade", 100), ("progressBar", 101)]:
+                    self.assertEqual(n[name]["z"], z, name)
 
 
 class HomeButton(Base):
