@@ -132,6 +132,13 @@ void SdlWindow::enterBackground(Application& app) {
     app.applicationDidEnterBackground();
 }
 
+// SDL updates the flags as it reads the system's events, so they tell the latest state even
+// while older window events are still queued.
+bool SdlWindow::onScreen() const {
+    Uint32 flags = SDL_GetWindowFlags(window_);
+    return (flags & SDL_WINDOW_SHOWN) && !(flags & (SDL_WINDOW_HIDDEN | SDL_WINDOW_MINIMIZED));
+}
+
 void SdlWindow::enterForeground(Application& app) {
     if (!background_) return;
     background_ = false;
@@ -170,7 +177,11 @@ void SdlWindow::handleEvent(const SDL_Event& e, Application& app) {
                 case SDL_WINDOWEVENT_HIDDEN: enterBackground(app); break;
                 case SDL_WINDOWEVENT_RESTORED:
                 case SDL_WINDOWEVENT_SHOWN:
-                case SDL_WINDOWEVENT_MAXIMIZED: enterForeground(app); break;
+                case SDL_WINDOWEVENT_MAXIMIZED:
+                    // X11 can send "restored" right after "hidden" while the window is still
+                    // unmapped: only a window that is really on the screen comes back.
+                    if (onScreen()) enterForeground(app);
+                    break;
                 case SDL_WINDOWEVENT_FOCUS_LOST:
                     // A press held while focus goes elsewhere would never see its release.
                     if (pointer_ == Pointer::Mouse && !(SDL_GetMouseState(nullptr, nullptr) & SDL_BUTTON_LMASK))

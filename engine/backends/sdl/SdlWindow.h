@@ -56,6 +56,7 @@ private:
     enum class Pointer { None, Mouse, Finger };
     void enterBackground(Application& app);
     void enterForeground(Application& app);
+    bool onScreen() const;
     void cancelPointer();
     void drawOverlay();
     bool hostKeyDown(const SDL_KeyboardEvent& k);
