@@ -115,30 +115,26 @@ class Window(unittest.TestCase):
         w, h = self.geometry()
         self.assertEqual((w, h), (800, 600))
 
-        # The first frame can take a while on a loaded machine (sanitizer build): wait for it.
+        # Hidden at once for 4 s, around game time 0: the title board (due at 3.5 s) must not come
+        # in while hidden, and must come in once shown again. Hiding before anything else keeps
+        # the test true on a loaded machine, where a screenshot alone can take seconds.
+        self.xdotool("windowunmap", "--sync", self.window)
+        time.sleep(4.0)
+        self.xdotool("windowmap", "--sync", self.window)
         black = [[(0, 0, 0)] * w] * h
         deadline = time.time() + 20
         while True:
             time.sleep(0.2)
-            before = self.shot("before")[2]
-            if mean_difference(before, black, 0, 0, w, h) > 30 or time.time() > deadline:
+            restored = self.shot("restored")[2]
+            if mean_difference(restored, black, 0, 0, w, h) > 30 or time.time() > deadline:
                 break
-        self.assertGreater(mean_difference(before, black, 0, 0, w, h), 30,
+        self.assertGreater(mean_difference(restored, black, 0, 0, w, h), 30,
                            "the window shows nothing")
-
-        # Hidden for 4 s from about game time 1 s (hidden at once, before anything else can take
-        # time on a loaded machine): the title board (due at 3.5 s) must not come in while
-        # hidden, and must come in once shown again.
-        self.xdotool("windowunmap", "--sync", self.window)
-        time.sleep(4.0)
-        self.xdotool("windowmap", "--sync", self.window)
-        time.sleep(0.4)
-        restored = self.shot("restored")[2]
         time.sleep(4.5)
         later = self.shot("later")[2]
         band = (w // 5, h // 25, w * 4 // 5, h // 4)  # where the title board lands
-        self.assertLess(mean_difference(before, restored, *band), 12)
-        self.assertGreater(mean_difference(restored, later, *band), 30)
+        self.assertGreater(mean_difference(restored, later, *band), 30,
+                           "the title board came in while the window was hidden")
 
         # A click in the middle is a touch at the middle of the game's points.
         self.xdotool("mousemove", "--window", self.window, str(w // 2), str(h // 2), "click", "1")
