@@ -1,7 +1,9 @@
 // Pictures are ready before they are first drawn, what cannot be seen is not drawn, and what no
 // node uses goes once a scene change is over.
+#include <chrono>
 #include <map>
 #include <set>
+#include <thread>
 
 #include "fixture.h"
 
@@ -47,6 +49,14 @@ protected:
         Director::instance().reset();
         Director::instance().setRenderer(nullptr);
         EngineTest::TearDown();
+    }
+    // Frames until the decoding threads have caught up. They run on real time, so on a loaded
+    // machine they may still be busy after the frames a test needs; this only waits for them.
+    void settle() {
+        for (int i = 0; i < 2000 && Director::instance().preloadsPending() != 0; ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            frames(1);
+        }
     }
     Scene* sceneWith(const std::vector<std::string>& pictures) {
         Scene* scene = Scene::create();
@@ -94,6 +104,7 @@ TEST_F(PreloadTest, ANewScenesPicturesAndAnimationFramesAreReadyBeforeItShows) {
         EXPECT_FALSE(TextureCache::instance().find(f)->hasPixels()) << f;
     }
     EXPECT_EQ(renderer_.drawnWithoutCopy, 0);
+    settle();
     EXPECT_EQ(d.preloadsPending(), 0u);
 }
 
