@@ -4,8 +4,8 @@ note."""
 import unittest
 
 from e2e import run
-from homeplay import BUILDINGS, SOUND, TO_MAP
-from serviceplay import (CASE, GEAR_UP, MAGNIFIER, OK, PANEL_CLOSE, PART_HOMES, THUMBS,
+from homeplay import BUILDINGS, NOT_NOW, SOUND, TO_MAP
+from serviceplay import (CASE, GEAR_DOWN, GEAR_UP, MAGNIFIER, OK, PANEL_CLOSE, PART_HOMES, THUMBS,
                          TO_SERVICE, WHEEL_CLOSE, down, find_player, first_four, move,
                          music_player, place_part, service_wheel, tap, unbolt_all, up)
 
@@ -227,6 +227,27 @@ class Drive(Base):
         self.assertEqual(len(ok), 1)
         self.assertIn(ok[0], effect_frames(tr, "click.wav"))
         self.assertEqual(tr.scenes()[-1][:2], ("SelectionScene", 0.5))
+
+
+class DriveAgain(Base):
+    def test_not_now_gives_touches_back_and_the_lever_shifts_down_and_up_again(self):
+        script = TO_SERVICE + first_four() + music_player() + tap(GEAR_UP) + "wait 2\n"
+        script += tap(GEAR_DOWN) + "wait 0.3\n"          # touches are off: nothing
+        script += "key back\nwait 0.5\n" + tap(NOT_NOW) + "wait 0.5\n"
+        script += tap(GEAR_DOWN) + "wait 1.6\n" + tap(GEAR_UP) + "wait 1.5\ndump\n"
+        tr = run(script)
+        ups = log_frames(tr, "gear_1")
+        downs = log_frames(tr, "gear_....................2")
+        self.assertEqual(len(ups), 2)
+        self.assertEqual(len(downs), 1)
+        self.assertTrue(ups[0] < downs[0] < ups[1])
+        self.assertIn(downs[0], effect_frames(tr, "gear_click.mp3"))
+        self.assertIn(ups[1], effect_frames(tr, "gear_click.wav"))
+        # The second shift starts the drive once more: a second wipe sound 1 s later.
+        self.assertEqual(effect_frames(tr, "wipers.wav"), [ups[0] + 60, ups[1] + 60])
+        n = tr.nodes()
+        self.assertFalse(n["gear1"]["visible"])
+        self.assertTrue(n["gear2"]["visible"])
 
 
 if __name__ == "__main__":
