@@ -77,13 +77,17 @@ def script_for(seed, steps):
                 if rnd.random() < 0.2:
                     out.append("frames %d" % rnd.randint(1, 20))
             out.append("up " + fmt(point(rnd)))
-        elif r < 0.67:
+        elif r < 0.665:
             out.append("key back")
-            # Mostly closed again at once, as a child who pressed Back by chance would: left
-            # open, random taps soon hit Exit, and on the title that ends the run.
-            if rnd.random() < 0.7:
+            # Mostly answered at once with Not-now, as a child who pressed Back by chance would.
+            # Exit, or the box left open for random taps (which soon hit Exit), go home, and on
+            # the title they end the run: rare, so that runs get far.
+            a = rnd.random()
+            if a < 0.9:
                 out += ["wait %.2f" % rnd.uniform(0, 0.5), "tap %g %g" % NOT_NOW]
-        elif r < 0.71:
+            elif a < 0.95:
+                out += ["wait %.2f" % rnd.uniform(0.3, 0.6), "tap %g %g" % EXIT]
+        elif r < 0.705:
             out.append("background")
             for _ in range(rnd.randint(0, 2)):
                 out.append(rnd.choice(["tap " + fmt(point(rnd)), "key back", "wait %.2f" % rnd.uniform(0, 2)]))
