@@ -550,7 +550,7 @@ def music_part(k):
 
 
 def hidden_part2_shape():
-    # Part 2's drop shape: about the tape's size, so it has to be brought right to the window.
+    # The tape's drop shape (music part 2): about the tape's size, so it must come right to the window.
     return doc(80, 60, rect(2, 2, 76, 56, "#FF00FF", r=6, stroke=None, extra='opacity="0.5"'))
 
 
