@@ -5,7 +5,7 @@ import unittest
 
 from e2e import run
 from homeplay import BUILDINGS, NOT_NOW, SOUND, TO_MAP
-from serviceplay import (CASE, GEAR_DOWN, GEAR_UP, MAGNIFIER, OK, PANEL_CLOSE, PART_HOMES, THUMBS,
+from serviceplay import (CASE, GEAR_DOWN, GEAR_UP, MAGNIFIER, MUSIC_CLOSE, OK, PANEL_CLOSE, PART_HOMES, THUMBS,
                          TO_SERVICE, WHEEL_CLOSE, down, find_player, first_four, move,
                          music_player, place_part, service_wheel, tap, unbolt_all, up)
 
@@ -169,6 +169,22 @@ class MusicPlayer(Base):
         self.assertTrue(music["loop"])
         self.assertIn(0.3, [e["value"] for e in tr.of("music_volume") if e["f"] >= music["f"]])
         self.assertNear(log_frames(tr, "called")[-1] - done, 87)
+
+    def test_closing_and_reopening_keeps_the_parts(self):
+        script = TO_SERVICE + first_four() + find_player() + place_part(1) + tap(MUSIC_CLOSE)
+        script += "wait 1.5\ndump\n" + find_player() + "dump\n"
+        script += "".join(place_part(k) for k in (0, 2, 3)) + "wait 2\n"
+        tr = run(script)
+        n = tr.nodes(0)
+        self.assertGreater(n["musicPopup"]["y"], 1999)
+        # The magnifier works again at once after the close, and the part is still in its place.
+        n = tr.nodes(1)
+        self.assertAt(n["musicPopup"], (0, 0))
+        self.assertAt(n["musicParts[1]"], (513, 438))
+        self.assertEqual([t for t in tr.logs() if t.startswith("music_part_count")],
+                         ["music_part_count=1", "music_part_count=2", "music_part_count22=3",
+                          "music_part_count=4"])
+        self.assertEqual(len(tr.of("music", file="busstart.wav")), 1)
 
     def test_lever_locked_before_the_fifth_repair(self):
         self.assertEqual(log_frames(self.tr, "gear_1"), [])
