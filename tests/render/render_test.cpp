@@ -1,5 +1,8 @@
 // Screenshot test: a fixed scene drawn through SdlRenderer on SDL's software renderer must match
 // reference.png within a small per-pixel tolerance. SNOWBUS_UPDATE_REFERENCE=1 rewrites it.
+// Built a second time with RENDER_WITH_GLES2, the same tests draw through Gles2Renderer against
+// its own reference (GL samples pictures smoothly where the software renderer picks texels, so
+// edges and soft gradients differ by a few levels), and the two references are held close.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,6 +12,9 @@
 
 #include "frost/frost.h"
 #include "sdl/SoftwareCanvas.h"
+#ifdef RENDER_WITH_GLES2
+#include "gles2_canvas.h"
+#endif
 
 #ifndef RENDER_REFERENCE
 #error "RENDER_REFERENCE must name the reference picture"
@@ -17,6 +23,14 @@
 namespace {
 
 using namespace frost;
+
+#ifdef RENDER_WITH_GLES2
+using TestCanvas = frost_test::Gles2Canvas;
+bool canvasAvailable(std::string* why) { return TestCanvas::available(why); }
+#else
+using TestCanvas = SoftwareCanvas;
+bool canvasAvailable(std::string*) { return true; }
+#endif
 
 constexpr int kW = 256, kH = 192;
 constexpr int kTolerance = 3;  // per channel, out of 255
@@ -81,6 +95,8 @@ uint32_t spark(int x, int y, int w, int h) {
 class RenderTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        std::string why;
+        if (!canvasAvailable(&why)) GTEST_SKIP() << why;
         char tmpl[] = "/tmp/frost-render-XXXXXX";
         ASSERT_NE(mkdtemp(tmpl), nullptr);
         dir_ = tmpl;
@@ -94,6 +110,7 @@ protected:
         ASSERT_TRUE(savePng(dir_ + "/spark.png", bled(picture(8, 8, spark)), &err)) << err;
     }
     void TearDown() override {
+        if (dir_.empty()) return;
         if (scene_) scene_->release();
         Director::instance().reset();
         std::string cmd = "rm -rf '" + dir_ + "'";
@@ -155,7 +172,7 @@ protected:
     Image draw() {
         DrawList list;
         scene_->visit(list, Affine{}, 255);
-        SoftwareCanvas canvas;
+        TestCanvas canvas;
         std::string err;
         Image img;
         EXPECT_TRUE(canvas.open(kW, kH, &err)) << err;
@@ -214,6 +231,25 @@ TEST_F(RenderTest, FixedSceneMatchesReference) {
     }
 }
 
+#ifdef SOFTWARE_REFERENCE
+// Both renderers draw the same picture: what differs is filtering at edges, not what is where.
+TEST_F(RenderTest, CloseToTheSoftwareRenderersPicture) {
+    build();
+    Image img = draw();
+    Image soft;
+    std::string err;
+    ASSERT_TRUE(loadPng(SOFTWARE_REFERENCE, soft, &err)) << err;
+    ASSERT_EQ(soft.rgba.size(), img.rgba.size());
+    int worst = 0;
+    const long bad = differing(img, soft, &worst);
+    long total = 0;
+    for (std::size_t i = 0; i < img.rgba.size(); ++i) total += std::abs(int(img.rgba[i]) - int(soft.rgba[i]));
+    const double mean = double(total) / double(img.rgba.size());
+    EXPECT_LT(bad, kW * kH / 20) << "pixels beyond the tolerance";
+    EXPECT_LT(mean, 4.0) << "mean difference per channel";
+}
+#endif
+
 // The tolerance is tight enough that one point of movement is caught.
 TEST_F(RenderTest, OnePointMoveIsCaught) {
     build(1.0f);
@@ -256,7 +292,7 @@ std::array<int, 3> blendOverGrey(frost::BlendFunc blend, frost::Color4B color) {
     }
     list.addQuad(nullptr, BlendFunc::alpha(), grey);
     list.addQuad(nullptr, blend, top);
-    SoftwareCanvas canvas;
+    TestCanvas canvas;
     Image img;
     EXPECT_TRUE(canvas.open(8, 8));
     canvas.render(list, {8, 8});
@@ -266,6 +302,8 @@ std::array<int, 3> blendOverGrey(frost::BlendFunc blend, frost::Color4B color) {
 }
 
 TEST(RenderBlend, ParticleBlendFunctionsMapToSdlModes) {
+    std::string why;
+    if (!canvasAvailable(&why)) GTEST_SKIP() << why;
     struct Case {
         frost::BlendFunc blend;
         frost::Color4B color;
@@ -284,6 +322,7 @@ TEST(RenderBlend, ParticleBlendFunctionsMapToSdlModes) {
     }
 }
 
+#ifndef RENDER_WITH_GLES2
 TEST(RenderBlend, PremultipliedFallsBackToAlphaOnTheSoftwareRenderer) {
     frost::SoftwareCanvas canvas;
     ASSERT_TRUE(canvas.open(4, 4));
@@ -291,6 +330,7 @@ TEST(RenderBlend, PremultipliedFallsBackToAlphaOnTheSoftwareRenderer) {
     EXPECT_EQ(canvas.renderer()->blendModeFor({770, 771}), SDL_BLENDMODE_BLEND);
     EXPECT_EQ(canvas.renderer()->blendModeFor({770, 1}), SDL_BLENDMODE_ADD);
 }
+#endif
 
 }  // namespace
 

@@ -1,0 +1,284 @@
+#include "gles2/Gles2Renderer.h"
+
+#include <algorithm>
+#include <cstddef>
+
+#include "frost/log.h"
+#include "frost/texture.h"
+
+namespace frost {
+
+namespace {
+
+const char* kVertexShader = R"(
+attribute vec2 a_pos;
+attribute vec2 a_uv;
+attribute vec4 a_color;
+uniform vec2 u_points;
+varying vec2 v_uv;
+varying vec4 v_color;
+void main() {
+    gl_Position = vec4(a_pos / u_points * 2.0 - 1.0, 0.0, 1.0);
+    v_uv = a_uv;
+    v_color = a_color;
+}
+)";
+
+// Straight alpha throughout: the texel times the vertex colour (which carries the opacity).
+const char* kFragmentShader = R"(
+#ifdef GL_FRAGMENT_PRECISION_HIGH
+precision highp float;
+#else
+precision mediump float;
+#endif
+uniform sampler2D u_texture;
+varying vec2 v_uv;
+varying vec4 v_color;
+void main() {
+    gl_FragColor = texture2D(u_texture, v_uv) * v_color;
+}
+)";
+
+GLuint compile(GLenum type, const char* source, std::string* error) {
+    GLuint s = glCreateShader(type);
+    glShaderSource(s, 1, &source, nullptr);
+    glCompileShader(s);
+    GLint ok = 0;
+    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+        char info[512] = {};
+        glGetShaderInfoLog(s, sizeof info - 1, nullptr, info);
+        if (error) *error = std::string("shader: ") + info;
+        glDeleteShader(s);
+        return 0;
+    }
+    return s;
+}
+
+bool knownFactor(int f) {
+    return f == GL_ZERO || f == GL_ONE || (f >= GL_SRC_COLOR && f <= GL_ONE_MINUS_DST_COLOR);
+}
+
+// Indices of one draw call are 16 bits, counted from the call's first vertex.
+constexpr int kMaxSpan = 65535;
+
+}  // namespace
+
+Gles2Renderer::~Gles2Renderer() {
+    for (auto& entry : textures_)
+        if (entry.second) glDeleteTextures(1, &entry.second);
+    if (white_) glDeleteTextures(1, &white_);
+    if (vbo_) glDeleteBuffers(1, &vbo_);
+    if (ibo_) glDeleteBuffers(1, &ibo_);
+    if (program_) glDeleteProgram(program_);
+}
+
+bool Gles2Renderer::init(std::string* error) {
+    GLuint vs = compile(GL_VERTEX_SHADER, kVertexShader, error);
+    if (!vs) return false;
+    GLuint fs = compile(GL_FRAGMENT_SHADER, kFragmentShader, error);
+    if (!fs) {
+        glDeleteShader(vs);
+        return false;
+    }
+    program_ = glCreateProgram();
+    glAttachShader(program_, vs);
+    glAttachShader(program_, fs);
+    glLinkProgram(program_);
+    glDeleteShader(vs);
+    glDeleteShader(fs);
+    GLint ok = 0;
+    glGetProgramiv(program_, GL_LINK_STATUS, &ok);
+    if (!ok) {
+        char info[512] = {};
+        glGetProgramInfoLog(program_, sizeof info - 1, nullptr, info);
+        if (error) *error = std::string("shader program: ") + info;
+        glDeleteProgram(program_);
+        program_ = 0;
+        return false;
+    }
+    aPos_ = glGetAttribLocation(program_, "a_pos");
+    aUv_ = glGetAttribLocation(program_, "a_uv");
+    aColor_ = glGetAttribLocation(program_, "a_color");
+    uPoints_ = glGetUniformLocation(program_, "u_points");
+    uTexture_ = glGetUniformLocation(program_, "u_texture");
+    glGenBuffers(1, &vbo_);
+    glGenBuffers(1, &ibo_);
+
+    // Untextured quads sample one white texel, so one shader draws everything.
+    const uint8_t white[4] = {255, 255, 255, 255};
+    glGenTextures(1, &white_);
+    glBindTexture(GL_TEXTURE_2D, white_);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
+    return true;
+}
+
+BlendFunc Gles2Renderer::glFactorsFor(BlendFunc f) {
+    if (f.src == GL_SRC_ALPHA && f.dst == GL_ONE_MINUS_SRC_ALPHA) return f;
+    if ((f.src == GL_SRC_ALPHA || f.src == GL_ONE) && f.dst == GL_ONE) return BlendFunc::additive();
+    if ((f.src == GL_DST_COLOR && f.dst == GL_ZERO) || (f.src == GL_ZERO && f.dst == GL_SRC_COLOR))
+        return {GL_DST_COLOR, GL_ZERO};
+    if (knownFactor(f.src) && knownFactor(f.dst)) return f;
+    return BlendFunc::alpha();
+}
+
+void Gles2Renderer::applyBlend(BlendFunc f) {
+    const BlendFunc gl = glFactorsFor(f);
+    if (haveBlend_ && gl == blend_) return;
+    // The colour takes the particle file's factors; alpha stays that of an opaque screen.
+    glBlendFuncSeparate(static_cast<GLenum>(gl.src), static_cast<GLenum>(gl.dst), GL_ONE,
+                        GL_ONE_MINUS_SRC_ALPHA);
+    blend_ = gl;
+    haveBlend_ = true;
+}
+
+GLuint Gles2Renderer::textureFor(const Texture* tex) {
+    auto it = textures_.find(tex->id());
+    if (it != textures_.end()) return it->second;
+    const Image& img = tex->pixels();
+    GLuint t = 0;
+    GLint maxSide = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSide);
+    if (!img.isValid()) {
+        log("cannot make a texture for %s: no pixels", tex->file().c_str());
+    } else if (img.width > maxSide || img.height > maxSide) {
+        log("cannot make a texture for %s: %dx%d is over the limit of %d", tex->file().c_str(),
+            img.width, img.height, maxSide);
+    } else {
+        glGenTextures(1, &t);
+        glBindTexture(GL_TEXTURE_2D, t);
+        // Any size: no mipmaps and clamped edges are what ES 2 allows for every size.
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        // The asset build has already given empty texels their neighbours' colour, so smooth
+        // scaling shows no dark rim.
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, img.width, img.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                     img.rgba.data());
+        if (glGetError() != GL_NO_ERROR) {
+            log("cannot make a texture for %s", tex->file().c_str());
+            glDeleteTextures(1, &t);
+            t = 0;
+        }
+    }
+    // A failed upload is remembered too, so it is not retried (and logged) every frame.
+    textures_[tex->id()] = t;
+    if (t && releasePixels_) tex->releasePixels();
+    return t;
+}
+
+bool Gles2Renderer::hasCopy(const Texture* tex) const { return textures_.count(tex->id()) != 0; }
+
+void Gles2Renderer::textureReleased(const Texture* tex) {
+    auto it = textures_.find(tex->id());
+    if (it == textures_.end()) return;
+    if (it->second) glDeleteTextures(1, &it->second);
+    textures_.erase(it);
+}
+
+void Gles2Renderer::render(const DrawList& list, Size points) {
+    drawCalls_ = 0;
+    glViewport(0, 0, outW_, outH_);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_SCISSOR_TEST);
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    if (!program_ || points.width <= 0 || points.height <= 0 || list.vertices().empty()) return;
+
+    const auto& vertices = list.vertices();
+    const auto& indices = list.indices();
+    // Each batch becomes one call, or a few when it spans more vertices than 16-bit indices reach.
+    struct Call {
+        GLuint texture;
+        BlendFunc blend;
+        uint32_t firstIndex, count;  // into shortIndices_
+        int baseVertex;
+    };
+    std::vector<Call> calls;
+    shortIndices_.clear();
+    shortIndices_.reserve(indices.size());
+    for (const DrawBatch& batch : list.batches()) {
+        if (batch.indexCount == 0 || batch.firstIndex + batch.indexCount > indices.size()) continue;
+        GLuint t = white_;
+        if (batch.texture) {
+            t = textureFor(batch.texture);
+            if (!t) continue;
+        }
+        const int* in = indices.data() + batch.firstIndex;
+        const uint32_t n = batch.indexCount - batch.indexCount % 3;
+        uint32_t start = 0;
+        while (start < n) {
+            // Whole triangles while their vertices stay within one 16-bit span.
+            int lo = in[start], hi = in[start];
+            uint32_t end = start;
+            while (end < n) {
+                int tlo = std::min({in[end], in[end + 1], in[end + 2]});
+                int thi = std::max({in[end], in[end + 1], in[end + 2]});
+                int nlo = std::min(lo, tlo), nhi = std::max(hi, thi);
+                if (nhi - nlo > kMaxSpan) break;
+                lo = nlo, hi = nhi;
+                end += 3;
+            }
+            if (end == start) {  // one triangle wider than a span: cannot be drawn with ES 2 indices
+                start += 3;
+                continue;
+            }
+            if (lo < 0 || static_cast<std::size_t>(hi) >= vertices.size()) {
+                start = end;
+                continue;
+            }
+            Call c{t, batch.blend, static_cast<uint32_t>(shortIndices_.size()), end - start, lo};
+            for (uint32_t i = start; i < end; ++i) shortIndices_.push_back(static_cast<uint16_t>(in[i] - lo));
+            calls.push_back(c);
+            start = end;
+        }
+    }
+    if (calls.empty()) return;
+
+    glUseProgram(program_);
+    glUniform2f(uPoints_, points.width, points.height);
+    glUniform1i(uTexture_, 0);
+    glActiveTexture(GL_TEXTURE0);
+    glEnable(GL_BLEND);
+    haveBlend_ = false;
+    glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(Vertex)),
+                 vertices.data(), GL_STREAM_DRAW);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo_);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(shortIndices_.size() * sizeof(uint16_t)),
+                 shortIndices_.data(), GL_STREAM_DRAW);
+    glEnableVertexAttribArray(static_cast<GLuint>(aPos_));
+    glEnableVertexAttribArray(static_cast<GLuint>(aUv_));
+    glEnableVertexAttribArray(static_cast<GLuint>(aColor_));
+
+    GLuint bound = 0;
+    int base = -1;
+    for (const Call& c : calls) {
+        if (c.baseVertex != base) {
+            base = c.baseVertex;
+            const std::size_t off = static_cast<std::size_t>(base) * sizeof(Vertex);
+            auto at = [off](std::size_t field) { return reinterpret_cast<const void*>(off + field); };
+            glVertexAttribPointer(static_cast<GLuint>(aPos_), 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), at(offsetof(Vertex, x)));
+            glVertexAttribPointer(static_cast<GLuint>(aUv_), 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), at(offsetof(Vertex, u)));
+            glVertexAttribPointer(static_cast<GLuint>(aColor_), 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex), at(offsetof(Vertex, r)));
+        }
+        if (c.texture != bound) {
+            glBindTexture(GL_TEXTURE_2D, c.texture);
+            bound = c.texture;
+        }
+        applyBlend(c.blend);
+        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(c.count), GL_UNSIGNED_SHORT,
+                       reinterpret_cast<const void*>(static_cast<std::size_t>(c.firstIndex) * sizeof(uint16_t)));
+        ++drawCalls_;
+    }
+    glDisableVertexAttribArray(static_cast<GLuint>(aPos_));
+    glDisableVertexAttribArray(static_cast<GLuint>(aUv_));
+    glDisableVertexAttribArray(static_cast<GLuint>(aColor_));
+}
+
+}  // namespace frost
