@@ -33,10 +33,14 @@ SNOWBUS_BUILD_PACKAGES=(
     fluidsynth fluid-soundfont-gm festival festvox-us-slt-hts espeak-ng lame sox libsox-fmt-all
     xdg-utils
 )
+# What ./play --web needs on top of the build (the browser build of the game).
+SNOWBUS_WEB_PACKAGES=(emscripten)
 # What the tests need on top. clang comes with the machine; libFuzzer's runtime does not, and
 # without it the fuzz test is quietly left out of the build.
 SNOWBUS_TEST_PACKAGES=(
     googletest libgtest-dev libbenchmark-dev openjdk-17-jdk-headless
     xvfb xauth xdotool imagemagick x11-utils
     clang libclang-rt-14-dev
+    # the web build and its test in headless Chromium (driven through python3-websocket)
+    emscripten chromium python3-websocket
 )

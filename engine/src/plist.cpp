@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -212,8 +213,20 @@ bool parseNumber(std::string_view s, double& out) {
     if (!s.empty() && s.front() == '+') s.remove_prefix(1);
     if (s.empty()) return false;
     double v = 0;
+#if defined(__cpp_lib_to_chars)
     auto r = std::from_chars(s.data(), s.data() + s.size(), v);
     if (r.ec != std::errc() || r.ptr != s.data() + s.size() || !std::isfinite(v)) return false;
+#else
+    // A standard library without floating-point from_chars (the browser build's): strtod on a
+    // terminated copy, refusing what from_chars would refuse (space, hex).
+    if (s.size() > 64 || isSpace(s.front()) || s.find_first_of("xX") != std::string_view::npos) return false;
+    char buf[65];
+    s.copy(buf, s.size());
+    buf[s.size()] = '\0';
+    char* end = nullptr;
+    v = std::strtod(buf, &end);
+    if (end != buf + s.size() || !std::isfinite(v)) return false;
+#endif
     out = v;
     return true;
 }

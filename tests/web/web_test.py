@@ -1,0 +1,277 @@
+"""The web build in headless Chromium: it builds with emscripten, is served from 127.0.0.1, and is
+driven with real touch events through the DevTools protocol from the title screen to the map and
+into the body shop. The page's trace tells which scenes ran and what the scene graph holds; the
+title screen's picture is compared with the desktop renderer's shot of the same frame.
+
+Skipped, saying why, where emscripten, Chromium or python3-websocket are missing. The emscripten
+build lives in the build tree (<build>/web), so only the first run pays for it."""
+import functools
+import http.server
+import json
+import os
+import re
+import shutil
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+import unittest
+
+ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
+sys.path.insert(0, os.path.join(ROOT, "tests", "e2e"))
+from e2e import read_png  # noqa: E402
+
+try:
+    import websocket  # python3-websocket
+except ImportError:  # pragma: no cover - reported as a skip
+    websocket = None
+
+CHROMIUM = shutil.which("chromium") or shutil.which("chromium-browser") or shutil.which("google-chrome")
+EMCMAKE = shutil.which("emcmake")
+WHY_NOT = None
+if not EMCMAKE:
+    WHY_NOT = "emscripten (emcmake) is not installed: apt-get install emscripten"
+elif not CHROMIUM:
+    WHY_NOT = "Chromium is not installed: apt-get install chromium"
+elif websocket is None:
+    WHY_NOT = "python3-websocket is not installed for %s: apt-get install python3-websocket" % sys.executable
+
+BUILD = os.environ.get("SNOWBUS_BUILD", os.path.join(ROOT, "build", "test"))
+WEB_BUILD = os.path.join(BUILD, "web")
+SEED = 7
+HOLD = 120  # the title screen's frame that is compared (two seconds in)
+W, H = 1024, 768
+
+
+def build_web():
+    env = dict(os.environ, NODE_PATH="/usr/share/nodejs")
+    for k in ("ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"):
+        env.pop(k, None)
+    if not os.path.exists(os.path.join(WEB_BUILD, "CMakeCache.txt")):
+        subprocess.run([EMCMAKE, "cmake", "-S", os.path.join(ROOT, "platform", "web"), "-B", WEB_BUILD,
+                        "-DCMAKE_BUILD_TYPE=Release", "-DSNOWBUS_ASSETS=" + os.path.join(BUILD, "assets")],
+                       check=True, env=env, stdout=subprocess.DEVNULL)
+    subprocess.run(["cmake", "--build", WEB_BUILD, "-j", str(os.cpu_count() or 2)], check=True, env=env,
+                   stdout=subprocess.DEVNULL)
+    return os.path.join(WEB_BUILD, "site")
+
+
+class QuietHandler(http.server.SimpleHTTPRequestHandler):
+    extensions_map = dict(http.server.SimpleHTTPRequestHandler.extensions_map, **{".wasm": "application/wasm"})
+
+    def log_message(self, *args):
+        pass
+
+
+class DevTools:
+    """The least of the DevTools protocol: commands on one page, answered in order."""
+
+    def __init__(self, url):
+        self.ws = websocket.create_connection(url, timeout=60, suppress_origin=True)
+        self.next_id = 0
+
+    def call(self, method, **params):
+        self.next_id += 1
+        self.ws.send(json.dumps({"id": self.next_id, "method": method, "params": params}))
+        while True:
+            msg = json.loads(self.ws.recv())
+            if msg.get("id") == self.next_id:
+                if "error" in msg:
+                    raise AssertionError("%s: %s" % (method, msg["error"]))
+                return msg.get("result", {})
+
+    def eval(self, expression):
+        r = self.call("Runtime.evaluate", expression=expression, returnByValue=True)
+        if "exceptionDetails" in r:
+            raise AssertionError("%s: %s" % (expression, r["exceptionDetails"]))
+        return r["result"].get("value")
+
+    def wait_for(self, expression, timeout=30.0, what=None):
+        end = time.time() + timeout
+        while time.time() < end:
+            value = self.eval(expression)
+            if value:
+                return value
+            time.sleep(0.05)
+        raise AssertionError("timed out waiting for %s" % (what or expression))
+
+    def touch(self, x, y):
+        """A tap of one finger at design point (x, y): y up, as in the game's scripts."""
+        point = [{"x": x * W / 1024.0, "y": H - y * H / 768.0, "id": 1}]
+        self.call("Input.dispatchTouchEvent", type="touchStart", touchPoints=point)
+        time.sleep(0.05)
+        self.call("Input.dispatchTouchEvent", type="touchEnd", touchPoints=[])
+
+    def close(self):
+        self.ws.close()
+
+
+def desktop_shot(path):
+    script = "frames %d\nshot %s\n" % (HOLD, path)
+    subprocess.run([os.environ["SNOWBUS_BIN"], "--headless", "--seed", str(SEED), "--size", "%dx%d" % (W, H),
+                    "--assets", os.environ["SNOWBUS_ASSETS"], "--script", "-"],
+                   input=script.encode(), check=True, stdout=subprocess.DEVNULL)
+
+
+def compare(a, b):
+    """(mean difference per channel, share of pixels off by more than 24 in some channel)."""
+    (wa, ha, ra), (wb, hb, rb) = a, b
+    if (wa, ha) != (wb, hb):
+        raise AssertionError("sizes differ: %dx%d and %dx%d" % (wa, ha, wb, hb))
+    total = far = n = 0
+    for y in range(0, ha, 2):
+        for x in range(0, wa, 2):
+            pa, pb = ra[y][x], rb[y][x]
+            d = (abs(pa[0] - pb[0]), abs(pa[1] - pb[1]), abs(pa[2] - pb[2]))
+            total += sum(d)
+            far += max(d) > 24
+            n += 1
+    return total / (3.0 * n), far / float(n)
+
+
+@unittest.skipIf(WHY_NOT, WHY_NOT or "")
+class WebGameTest(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.tmp = tempfile.mkdtemp(prefix="snowbus-web-")
+        out = build_web()
+        handler = functools.partial(QuietHandler, directory=out)
+        cls.server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
+        threading.Thread(target=cls.server.serve_forever, daemon=True).start()
+        cls.base = "http://127.0.0.1:%d/" % cls.server.server_address[1]
+
+        flags = ["--headless=new", "--use-angle=swiftshader", "--enable-unsafe-swiftshader",
+                 "--autoplay-policy=no-user-gesture-required", "--remote-debugging-port=0",
+                 "--remote-allow-origins=*", "--user-data-dir=" + os.path.join(cls.tmp, "profile"),
+                 "--window-size=%d,%d" % (W, H), "--no-first-run", "--no-default-browser-check",
+                 "--mute-audio", "about:blank"]
+        if os.geteuid() == 0:
+            flags.insert(0, "--no-sandbox")  # Chromium refuses to run its sandbox as root
+        cls.browser = subprocess.Popen([CHROMIUM] + flags, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        port_file = os.path.join(cls.tmp, "profile", "DevToolsActivePort")
+        end = time.time() + 30
+        while not os.path.exists(port_file) and time.time() < end:
+            time.sleep(0.1)
+        with open(port_file) as f:
+            port = int(f.readline())
+        import urllib.request
+        pages = json.load(urllib.request.urlopen("http://127.0.0.1:%d/json/list" % port))
+        page = next(p for p in pages if p.get("type") == "page")
+        cls.dt = DevTools(page["webSocketDebuggerUrl"])
+        cls.dt.call("Emulation.setDeviceMetricsOverride", width=W, height=H, deviceScaleFactor=1, mobile=False)
+        cls.dt.call("Emulation.setTouchEmulationEnabled", enabled=True, maxTouchPoints=1)
+        cls.dt.call("Page.enable")
+        cls.dt.call("Page.navigate", url="%s?seed=%d&fixed=1&hold=%d" % (cls.base, SEED, HOLD))
+
+    @classmethod
+    def tearDownClass(cls):
+        if getattr(cls, "dt", None):
+            cls.dt.close()
+        if getattr(cls, "browser", None):
+            cls.browser.terminate()
+            cls.browser.wait(timeout=20)
+        if getattr(cls, "server", None):
+            cls.server.shutdown()
+        shutil.rmtree(cls.tmp, ignore_errors=True)
+
+    def scenes(self):
+        return [e["name"] for e in self.dt.eval("snowbus.events('scene')")]
+
+    def nodes(self):
+        """The scene graph now, by node name."""
+        before = self.dt.eval("snowbus.trace.length")
+        self.dt.eval("snowbus.dump()")
+        dumped = self.dt.eval("snowbus.trace.slice(%d).filter(function(e) { return e.ev === 'node'; })" % before)
+        return {n["name"]: n for n in dumped if n.get("name")}
+
+    def test_title_to_map_to_body_shop_with_touch(self):
+        dt = self.dt
+        dt.wait_for("window.snowbus && snowbus.ready && snowbus.frame() >= %d" % HOLD, 60, "the title screen")
+
+        # The held title frame against the desktop renderer's shot of the same frame.
+        shot = os.path.join(self.tmp, "web.png")
+        with open(shot, "wb") as f:
+            import base64
+            f.write(base64.b64decode(dt.call("Page.captureScreenshot", format="png")["data"]))
+        desk = os.path.join(self.tmp, "desktop.png")
+        desktop_shot(desk)
+        mean, far = compare(read_png(shot), read_png(desk))
+        print("title frame %d: mean difference %.2f, %.2f%% of pixels far off" % (HOLD, mean, 100 * far))
+        self.assertLess(mean, 0.25, "the browser's title screen differs from the desktop's (%s, %s)" % (shot, desk))
+        self.assertLess(far, 0.003)
+
+        self.assertEqual(self.scenes(), ["HelloWorld"])
+        title = self.nodes()
+        self.assertIn("playButton", title)
+        self.assertEqual(title["background"]["image"], "bg_home.png")
+        self.assertAlmostEqual(title["background"]["x"], 512, delta=0.01)
+        self.assertEqual(dt.eval("snowbus.events('host').map(function(e) { return e.call; })"), ["hideAd"])
+
+        # From here on real time, as a child plays it.
+        dt.eval("snowbus.release(false)")
+        dt.wait_for("snowbus.frame() >= 340", 30, "the end of the title's intro")
+        start = (dt.eval("snowbus.frame()"), time.time())
+        dt.touch(560, 224)  # Play
+        dt.wait_for("snowbus.events('scene').length >= 2", 20, "the map")
+        frames = (dt.eval("snowbus.frame()") - start[0]) / (time.time() - start[1])
+        print("about %.0f frames a second, %d draw calls a frame" % (frames, dt.eval("snowbus.drawCalls()")))
+        self.assertEqual(self.scenes()[1], "SelectionScene")
+        # The map's buttons are in once its fade and slide-ins are over.
+        dt.wait_for("snowbus.frame() >= %d" % (dt.eval("snowbus.frame()") + 300), 30, "the map's buttons")
+
+        # More Games: the game's grown-up gate, then the store page in a new tab.
+        dt.eval("window.opened = []; window.open = function(u) { opened.push(u); return {}; }")
+        before = dt.eval("snowbus.trace.length")
+        dt.touch(125, 40)
+        ask = dt.wait_for("snowbus.trace.slice(%d).filter(function(e) { return e.ev === 'log' && "
+                          "/^grown-up gate: \\d+ \\+/.test(e.text); }).map(function(e) { return e.text; })[0]"
+                          % before, 10, "the grown-up gate")
+        m = re.match(r"grown-up gate: (\d+) \+ (\d+), answers (\d+) (\d+) (\d+)", ask)
+        self.assertIsNotNone(m, ask)
+        right = [int(m.group(k)) for k in (3, 4, 5)].index(int(m.group(1)) + int(m.group(2)))
+        dt.wait_for("snowbus.frame() >= %d" % (dt.eval("snowbus.frame()") + 30), 10)
+        x0, y0, x1, y1 = self.nodes()["gateAnswers[%d]" % right]["box"]
+        dt.touch((x0 + x1) / 2, (y0 + y1) / 2)
+        url = dt.wait_for("snowbus.events('open_url').map(function(e) { return e.url; })[0]", 10, "the store page")
+        self.assertTrue(url.startswith("https://") and "/store/search?q=" in url, url)
+        dt.wait_for("opened.length > 0", 5, "a new tab")
+        self.assertEqual(dt.eval("opened"), [url])
+
+        # The Back key and the browser's back gesture both open the exit popup; Not now closes it.
+        for opener in ("Escape", "history"):
+            if opener == "Escape":
+                for kind in ("keyDown", "keyUp"):
+                    dt.call("Input.dispatchKeyEvent", type=kind, key="Escape", code="Escape",
+                            windowsVirtualKeyCode=27)
+            else:
+                dt.eval("history.back()")
+            dt.wait_for("snowbus.frame() >= %d" % (dt.eval("snowbus.frame()") + 30), 10)
+            box = self.nodes()["exitBox"]
+            self.assertAlmostEqual(box["y"], 384, delta=1, msg="%s did not open the popup" % opener)
+            dt.touch(609.5, 316)  # Not now
+            dt.wait_for("snowbus.frame() >= %d" % (dt.eval("snowbus.frame()") + 30), 10)
+            self.assertGreater(self.nodes()["exitBox"]["y"], 768, "Not now left the popup open")
+
+        dt.touch(165, 372)  # the body shop
+        dt.wait_for("snowbus.events('scene').length >= 4", 30, "the ride and the body shop")
+        self.assertEqual(self.scenes(), ["HelloWorld", "SelectionScene", "BusScene", "BodyPartsScene"])
+        calls = dt.eval("snowbus.events('host').map(function(e) { return e.call; })")
+        self.assertEqual(calls[-1], "showAd")
+        dt.wait_for("snowbus.frame() >= %d" % (dt.eval("snowbus.frame()") + 150), 20)
+        shop = self.nodes()
+        self.assertIn("homeButton", shop)
+        self.assertEqual(shop["exitBox"]["image"], "box.png")
+        self.assertEqual(dt.eval("snowbus.events('missing_asset').length"), 0)
+
+        # Sound: the effects the game asked for were decoded and started in Web Audio.
+        effects = dt.eval("snowbus.events('effect').length")
+        self.assertGreater(effects, 0)
+        self.assertEqual(dt.eval("Module.snowbusAudio.ctx.state"), "running")
+        self.assertGreater(dt.eval("Module.snowbusAudio.plays"), 0)
+        self.assertTrue(dt.eval("Module.snowbusAudio.music && !!Module.snowbusAudio.music.src"),
+                        "the title music never started")
+
+
+if __name__ == "__main__":
+    unittest.main()
