@@ -52,7 +52,10 @@ def build_web():
         subprocess.run([EMCMAKE, "cmake", "-S", os.path.join(ROOT, "platform", "web"), "-B", WEB_BUILD,
                         "-DCMAKE_BUILD_TYPE=Release", "-DSNOWBUS_ASSETS=" + os.path.join(BUILD, "assets")],
                        check=True, env=env, stdout=subprocess.DEVNULL)
-    subprocess.run(["cmake", "--build", WEB_BUILD, "-j", str(os.cpu_count() or 2)], check=True, env=env,
+    # Niced and on half the processors: the other tests run beside this build, some of them timed
+    # against a real window.
+    jobs = str(max(1, (os.cpu_count() or 2) // 2))
+    subprocess.run(["nice", "-n", "15", "cmake", "--build", WEB_BUILD, "-j", jobs], check=True, env=env,
                    stdout=subprocess.DEVNULL)
     return os.path.join(WEB_BUILD, "site")
 
