@@ -222,9 +222,11 @@ EMSCRIPTEN_KEEPALIVE void snowbus_pointer(int kind, int id, double x, double y, 
 
 EMSCRIPTEN_KEEPALIVE void snowbus_back() { frost::Director::instance().queueKeyReleased(frost::KeyCode::Back); }
 
-// For the page and its tests: the scene graph into the trace, the frame count, letting go of a hold.
+// For the page and its tests: the scene graph into the trace, the frame count and game time,
+// letting go of a hold.
 EMSCRIPTEN_KEEPALIVE void snowbus_dump() { frost::Trace::instance().dump(); }
 EMSCRIPTEN_KEEPALIVE double snowbus_frame() { return static_cast<double>(frost::Director::instance().frameCount()); }
+EMSCRIPTEN_KEEPALIVE double snowbus_time() { return frost::Director::instance().timeSinceLaunch(); }
 EMSCRIPTEN_KEEPALIVE int snowbus_draw_calls() { return page.renderer.lastDrawCalls(); }
 EMSCRIPTEN_KEEPALIVE void snowbus_release(int fixedStep) {
     page.holdAt = 0;

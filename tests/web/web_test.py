@@ -1,6 +1,6 @@
 """The web build in headless Chromium: it builds with emscripten, is served from 127.0.0.1, and is
-driven with real touch events through the DevTools protocol from the title screen to the map and
-into the body shop. The page's trace tells which scenes ran and what the scene graph holds; the
+driven with real touch events through the DevTools protocol from the title screen to the map,
+into the body shop and through it to the well-done note and back to the map. The page's trace tells which scenes ran and what the scene graph holds; the
 title screen's picture is compared with the desktop renderer's shot of the same frame.
 
 Skipped, saying why, where emscripten, Chromium or python3-websocket are missing. The emscripten
@@ -44,19 +44,25 @@ HOLD = 120  # the title screen's frame that is compared (two seconds in)
 W, H = 1024, 768
 
 
+def quiet(command, env):
+    """Runs a build step; its output is shown only when it fails."""
+    r = subprocess.run(command, env=env, stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
+    if r.returncode != 0:
+        sys.stdout.write(r.stdout.decode(errors="replace"))
+        raise AssertionError("%s failed (%d)" % (" ".join(command), r.returncode))
+
+
 def build_web():
     env = dict(os.environ, NODE_PATH="/usr/share/nodejs")
     for k in ("ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"):
         env.pop(k, None)
     if not os.path.exists(os.path.join(WEB_BUILD, "CMakeCache.txt")):
-        subprocess.run([EMCMAKE, "cmake", "-S", os.path.join(ROOT, "platform", "web"), "-B", WEB_BUILD,
-                        "-DCMAKE_BUILD_TYPE=Release", "-DSNOWBUS_ASSETS=" + os.path.join(BUILD, "assets")],
-                       check=True, env=env, stdout=subprocess.DEVNULL)
+        quiet([EMCMAKE, "cmake", "-S", os.path.join(ROOT, "platform", "web"), "-B", WEB_BUILD,
+               "-DCMAKE_BUILD_TYPE=Release", "-DSNOWBUS_ASSETS=" + os.path.join(BUILD, "assets")], env)
     # Niced and on half the processors: the other tests run beside this build, some of them timed
     # against a real window.
     jobs = str(max(1, (os.cpu_count() or 2) // 2))
-    subprocess.run(["nice", "-n", "15", "cmake", "--build", WEB_BUILD, "-j", jobs], check=True, env=env,
-                   stdout=subprocess.DEVNULL)
+    quiet(["nice", "-n", "15", "cmake", "--build", WEB_BUILD, "-j", jobs], env)
     return os.path.join(WEB_BUILD, "site")
 
 
@@ -98,6 +104,11 @@ class DevTools:
                 return value
             time.sleep(0.05)
         raise AssertionError("timed out waiting for %s" % (what or expression))
+
+    def wait_game(self, seconds):
+        """Until the game's own clock has run `seconds` further (it runs on real time)."""
+        until = self.eval("snowbus.time()") + seconds
+        self.wait_for("snowbus.time() >= %f" % until, 10 + 4 * seconds, "%g s of game time" % seconds)
 
     def touch(self, x, y):
         """A tap of one finger at design point (x, y): y up, as in the game's scripts."""
@@ -188,7 +199,7 @@ class WebGameTest(unittest.TestCase):
         dumped = self.dt.eval("snowbus.trace.slice(%d).filter(function(e) { return e.ev === 'node'; })" % before)
         return {n["name"]: n for n in dumped if n.get("name")}
 
-    def test_title_to_map_to_body_shop_with_touch(self):
+    def test_title_to_map_to_body_shop_and_its_finish_with_touch(self):
         dt = self.dt
         dt.wait_for("window.snowbus && snowbus.ready && snowbus.frame() >= %d" % HOLD, 60, "the title screen")
 
@@ -213,15 +224,12 @@ class WebGameTest(unittest.TestCase):
 
         # From here on real time, as a child plays it.
         dt.eval("snowbus.release(false)")
-        dt.wait_for("snowbus.frame() >= 340", 30, "the end of the title's intro")
-        start = (dt.eval("snowbus.frame()"), time.time())
+        dt.wait_for("snowbus.time() >= 5.6", 30, "the end of the title's intro")
         dt.touch(560, 224)  # Play
         dt.wait_for("snowbus.events('scene').length >= 2", 20, "the map")
-        frames = (dt.eval("snowbus.frame()") - start[0]) / (time.time() - start[1])
-        print("about %.0f frames a second, %d draw calls a frame" % (frames, dt.eval("snowbus.drawCalls()")))
         self.assertEqual(self.scenes()[1], "SelectionScene")
         # The map's buttons are in once its fade and slide-ins are over.
-        dt.wait_for("snowbus.frame() >= %d" % (dt.eval("snowbus.frame()") + 300), 30, "the map's buttons")
+        dt.wait_game(4.5)
 
         # More Games: the game's grown-up gate, then the store page in a new tab.
         dt.eval("window.opened = []; window.open = function(u) { opened.push(u); return {}; }")
@@ -233,7 +241,7 @@ class WebGameTest(unittest.TestCase):
         m = re.match(r"grown-up gate: (\d+) \+ (\d+), answers (\d+) (\d+) (\d+)", ask)
         self.assertIsNotNone(m, ask)
         right = [int(m.group(k)) for k in (3, 4, 5)].index(int(m.group(1)) + int(m.group(2)))
-        dt.wait_for("snowbus.frame() >= %d" % (dt.eval("snowbus.frame()") + 30), 10)
+        dt.wait_game(0.5)
         x0, y0, x1, y1 = self.nodes()["gateAnswers[%d]" % right]["box"]
         dt.touch((x0 + x1) / 2, (y0 + y1) / 2)
         url = dt.wait_for("snowbus.events('open_url').map(function(e) { return e.url; })[0]", 10, "the store page")
@@ -249,11 +257,11 @@ class WebGameTest(unittest.TestCase):
                             windowsVirtualKeyCode=27)
             else:
                 dt.eval("history.back()")
-            dt.wait_for("snowbus.frame() >= %d" % (dt.eval("snowbus.frame()") + 30), 10)
+            dt.wait_game(0.5)
             box = self.nodes()["exitBox"]
             self.assertAlmostEqual(box["y"], 384, delta=1, msg="%s did not open the popup" % opener)
             dt.touch(609.5, 316)  # Not now
-            dt.wait_for("snowbus.frame() >= %d" % (dt.eval("snowbus.frame()") + 30), 10)
+            dt.wait_game(0.5)
             self.assertGreater(self.nodes()["exitBox"]["y"], 768, "Not now left the popup open")
 
         dt.touch(165, 372)  # the body shop
@@ -261,10 +269,40 @@ class WebGameTest(unittest.TestCase):
         self.assertEqual(self.scenes(), ["HelloWorld", "SelectionScene", "BusScene", "BodyPartsScene"])
         calls = dt.eval("snowbus.events('host').map(function(e) { return e.call; })")
         self.assertEqual(calls[-1], "showAd")
-        dt.wait_for("snowbus.frame() >= %d" % (dt.eval("snowbus.frame()") + 150), 20)
+        start = (dt.eval("snowbus.frame()"), time.time())
+        dt.wait_game(2.5)  # the shop's fade and its category column
+        # Reported, not asserted: the speed of a shared machine is no test result.
+        frames = (dt.eval("snowbus.frame()") - start[0]) / (time.time() - start[1])
+        print("body shop: about %.0f frames a second, %d draw calls a frame" % (frames, dt.eval("snowbus.drawCalls()")))
         shop = self.nodes()
         self.assertIn("homeButton", shop)
         self.assertEqual(shop["exitBox"]["image"], "box.png")
+
+        # Every part fitted with touches, the tick, the well-done note with its fireworks, OK.
+        buttons = {"back": (92, 535), "front": (92, 425), "tyre": (92, 315), "window": (92, 205)}
+        slots = [(241, 550), (241, 458), (241, 366), (241, 274), (241, 180)]
+        parts = {"back": ("backPart", "part_%d.png"), "front": ("frontPart", "frontpart_%d.png"),
+                 "tyre": ("tyres", "tire_%d.png"), "window": ("windows", "window_%d.png")}
+        choices = [("back", 1), ("front", 2), ("tyre", 3), ("window", 4)]
+        for category, k in choices:
+            dt.touch(*buttons[category])
+            dt.wait_game(0.3)
+            dt.touch(*slots[k])
+            dt.wait_game(1.0)  # the lock after a fit and the re-arm
+        fitted = self.nodes()
+        for category, k in choices:
+            name, image = parts[category]
+            self.assertEqual(fitted[name]["image"], image % k, category)
+        dt.touch(950, 570)  # the tick
+        dt.wait_game(3.0)
+        done = self.nodes()
+        self.assertAlmostEqual(done["wellDoneNote"]["x"], 512, delta=1)
+        self.assertAlmostEqual(done["wellDoneNote"]["y"], 384, delta=1)
+        self.assertEqual(done["fireworks[0]"]["type"], "particles")
+        self.assertIn("well_done.mp3", [e["file"] for e in dt.eval("snowbus.events('effect')")])
+        dt.touch(512, 285)  # OK
+        dt.wait_for("snowbus.events('scene').length >= 5", 10, "the map after OK")
+        self.assertEqual(self.scenes()[-1], "SelectionScene")
         self.assertEqual(dt.eval("snowbus.events('missing_asset').length"), 0)
 
         # Sound: the effects the game asked for were decoded and started in Web Audio.
