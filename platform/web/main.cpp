@@ -263,6 +263,8 @@ int main() {
         std::fprintf(stderr, "snowbus: %s\n", error.c_str());
         return 1;
     }
+    // GL keeps its own copy of each picture, so the decoded pixels need not stay in memory.
+    page.renderer.setReleasePixels(true);
     fitCanvas();
     page.audio = new web::WebAudio;
     frost::Audio::instance().setBackend(page.audio);
