@@ -5,8 +5,10 @@
 
 Prints, for the game thread:
   * each scene's first drawn frame against the frame after it (draw part, software renderer);
-  * every frame that shows a picture for the first time (animation frames, bursts) against
-    the frame after it, the worst per scene;
+  * every frame that shows a picture for the first time (animation frames) against the frame
+    after it, the worst per scene;
+  * every frame a particle burst starts in: its update against the frame before, its draw
+    against the frame after;
   * the heaviest update parts of the run (everything but the renderer: input, timers, actions,
     particles, preloading and uploading, building the draw list);
   * draw calls (batches) against the runs of distinct textures on screen, per scene;
@@ -57,7 +59,7 @@ def frames(folder):
                 continue
             f = line.split()
             out[int(f[0])] = {"scene": f[1], "quads": int(f[4]), "batches": int(f[5]), "runs": int(f[6]),
-                              "pending": int(f[7]), "note": f[8]}
+                              "pending": int(f[7]), "systems": int(f[8]) if len(f) > 9 else 0, "note": f[-1]}
     return out
 
 
@@ -89,6 +91,21 @@ def main():
                 worst[s] = (r, f)
     for s, (r, f) in sorted(worst.items()):
         print("  %-16s %.2f x at frame %d (%s vs %s)" % (s, r, f, m(draw[f]), m(draw[f + 1])))
+
+    print("\nbursts: the frame a burst starts in vs the frame before it (update) and the frame after it (draw),")
+    print("worst per scene:")
+    worst = {}
+    for f in sorted(fr):
+        if fr[f]["note"] == "burst" and f in update and f - 1 in update and f in draw and f + 1 in draw:
+            ru = update[f] / max(1, update[f - 1])
+            rd = draw[f] / max(1, draw[f + 1])
+            s = fr[f]["scene"]
+            total = (update[f] + draw[f]) / max(1, update[f - 1] + draw[f + 1])
+            if s not in worst or total > worst[s][0]:
+                worst[s] = (total, f, ru, rd)
+    for s, (total, f, ru, rd) in sorted(worst.items()):
+        print("  %-16s frame %5d: update %s vs %s before; draw %s vs %s after; whole frame %.2f x" % (
+            s, f, m(update[f]), m(update[f - 1]), m(draw[f]), m(draw[f + 1]), total))
 
     print("\nheaviest update parts (game thread, everything but the renderer):")
     for f, v in sorted(update.items(), key=lambda kv: -kv[1])[:8]:

@@ -16,12 +16,12 @@
 //
 // Drawing a whole 1024 x 768 frame on the software renderer is slow under callgrind, so by
 // default only the frames that matter are drawn: a scene's first drawn frame and the frame after
-// it, and every frame that shows a picture for the first time (a new animation frame, a burst)
-// with the frame after it. --draw-all draws every frame.
+// it, every frame that shows a picture for the first time (a new animation frame) and every frame
+// a particle burst starts in ("burst"), each with the frame after it. --draw-all draws every frame.
 //
 // Printed, one line a frame: frame number, scene, update ns, draw ns (or -), quads, batches
 // (draw calls on a GPU renderer), runs of distinct textures among the quads on screen, pictures
-// still on their way to the renderer, and a
+// still on their way to the renderer, particle systems being updated, and a
 // note ("first" for a scene's first drawn frame, "new-picture" for a frame showing a picture
 // for the first time).
 #include <algorithm>
@@ -47,6 +47,7 @@
 #include "frost/audio.h"
 #include "frost/director.h"
 #include "frost/log.h"
+#include "frost/particles.h"
 #include "frost/scene.h"
 #include "frost/texture.h"
 #include "headless/HeadlessAudio.h"
@@ -110,6 +111,10 @@ public:
         } else if (newPicture) {
             note = "new-picture";
         }
+        // A burst starting (one more particle system to update than last frame) is drawn too.
+        const std::size_t systems = frost::ParticleSystem::liveSystemCount();
+        if (note.empty() && systems > systems_) note = "burst";
+        systems_ = systems;
         const bool draw = drawAll_ || !note.empty() || drawNext_;
         drawNext_ = !note.empty();
         long long drawNs = -1;
@@ -121,9 +126,9 @@ public:
             FRAME_MARK(label);
         }
         const long long updateNs = std::chrono::duration_cast<std::chrono::nanoseconds>(now - frameStart_).count();
-        std::printf("%llu %s %lld %lld %zu %zu %d %zu %s\n", f, shown ? shown->traceName().c_str() : "-", updateNs,
-                    drawNs, list.quadCount(), list.batches().size(), onScreenRuns(list, points),
-                    d.preloadsPending(), note.empty() ? "-" : note.c_str());
+        std::printf("%llu %s %lld %lld %zu %zu %d %zu %zu %s\n", f, shown ? shown->traceName().c_str() : "-",
+                    updateNs, drawNs, list.quadCount(), list.batches().size(), onScreenRuns(list, points),
+                    d.preloadsPending(), frost::ParticleSystem::liveSystemCount(), note.empty() ? "-" : note.c_str());
         // Paced like a window at 60 Hz, so the decoding threads get the time they have in a game.
         next_ = std::max(next_ + std::chrono::microseconds(16667), Clock::now() - std::chrono::milliseconds(50));
         std::this_thread::sleep_until(next_);
@@ -145,6 +150,7 @@ private:
     std::set<unsigned> drawnTextures_;
     const frost::Scene* firstShown_ = nullptr;
     bool drawNext_ = false;
+    std::size_t systems_ = 0;
     Clock::time_point frameStart_ = Clock::now(), next_ = Clock::now();
 };
 
@@ -205,7 +211,7 @@ int main(int argc, char** argv) {
     }
     MeasuringRenderer renderer(canvas, drawAll);
     frost::Director::instance().setRenderer(&renderer);
-    std::printf("# frame scene update_ns draw_ns quads batches onscreen_runs preloads_pending note\n");
+    std::printf("# frame scene update_ns draw_ns quads batches onscreen_runs preloads_pending live_particle_systems note\n");
     AppDelegate* app = desktop::makeApp();
     FRAME_MARK("start");
     const auto t0 = Clock::now();

@@ -45,6 +45,8 @@ void Director::preload(Texture* tex) { preloader_->want(tex, renderer_); }
 
 std::size_t Director::preloadsPending() const { return preloader_->pending(); }
 
+bool Director::isPictureReady(const Texture* tex) const { return !tex || !preloader_->decoding(tex); }
+
 void Director::setGLView(GLView* v) {
     if (v == view_) return;
     if (v) v->retain();

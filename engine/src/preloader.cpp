@@ -126,6 +126,14 @@ void Preloader::step(Renderer* renderer, double budgetSeconds, long budgetPixels
     }
 }
 
+bool Preloader::decoding(const Texture* tex) {
+    if (jobs_.empty()) return false;
+    auto it = jobs_.find(const_cast<Texture*>(tex));
+    if (it == jobs_.end()) return false;
+    std::lock_guard<std::mutex> lock(mutex_);
+    return it->second->state == Job::Queued || it->second->state == Job::Decoding;
+}
+
 void Preloader::finish(Renderer* renderer, const DrawList& list) {
     if (jobs_.empty()) return;
     for (const DrawBatch& b : list.batches())

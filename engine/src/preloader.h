@@ -40,6 +40,8 @@ public:
     // Forgets all pending work (the renderer went away, or a reset).
     void clear();
     std::size_t pending() const { return jobs_.size(); }
+    // Whether the texture's pixels are still being decoded (or waiting for a worker).
+    bool decoding(const Texture* tex);
 
 private:
     struct Job {

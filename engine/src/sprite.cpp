@@ -32,6 +32,7 @@ bool Sprite::initWithTexture(Texture* tex) {
 
 Sprite::~Sprite() {
     if (texture_) texture_->release();
+    if (previous_) previous_->release();
 }
 
 std::string Sprite::imageFile() const { return texture_ ? texture_->file() : std::string(); }
@@ -44,17 +45,42 @@ void Sprite::setTexture(Texture* tex) {
         return;
     }
     // The content size stays: the sprite keeps the frame it was built with.
+    if (tex == texture_) return;
+    Director& d = Director::instance();
     tex->retain();
-    if (texture_) texture_->release();
+    d.preload(tex);
+    Texture* old = texture_;
     texture_ = tex;
-    Director::instance().preload(tex);
+    if (!d.isPictureReady(tex)) {
+        // The last picture that could be drawn stands in while the new one is being decoded.
+        if (old && d.isPictureReady(old)) {
+            if (previous_) previous_->release();
+            previous_ = old;
+            old = nullptr;
+        }
+    } else if (previous_) {
+        previous_->release();
+        previous_ = nullptr;
+    }
+    if (old) old->release();
 }
 
 void Sprite::draw(DrawList& list, const Affine& world, uint8_t opacity) const {
     if (!texture_ || opacity == 0) return;
+    // A picture still being decoded is not waited for: the one shown before stands in, and a
+    // sprite with nothing to show yet appears a frame or two later.
+    const Texture* tex = texture_;
+    if (!Director::instance().isPictureReady(tex)) {
+        if (!previous_) return;
+        tex = previous_;
+    } else if (previous_) {
+        // Not needed any more; nothing in the list refers to it.
+        previous_->release();
+        previous_ = nullptr;
+    }
     const Size s = getContentSize();
-    const float tw = texture_->width() > 0 ? static_cast<float>(texture_->width()) : 1.0f;
-    const float th = texture_->height() > 0 ? static_cast<float>(texture_->height()) : 1.0f;
+    const float tw = tex->width() > 0 ? static_cast<float>(tex->width()) : 1.0f;
+    const float th = tex->height() > 0 ? static_cast<float>(tex->height()) : 1.0f;
     // The frame shows the top-left part of the picture, frame-sized.
     float u0 = 0, u1 = s.width / tw, v0 = 0, v1 = s.height / th;
     if (isFlippedX()) std::swap(u0, u1);
@@ -67,7 +93,7 @@ void Sprite::draw(DrawList& list, const Affine& world, uint8_t opacity) const {
     q[2].x = tr.x; q[2].y = tr.y; q[2].u = u1; q[2].v = v0;
     q[3].x = br.x; q[3].y = br.y; q[3].u = u1; q[3].v = v1;
     for (Vertex& v : q) v.a = opacity;
-    list.addQuad(texture_, BlendFunc::alpha(), q);
+    list.addQuad(tex, BlendFunc::alpha(), q);
 }
 
 }  // namespace frost

@@ -1,6 +1,11 @@
 #include "frost/texture.h"
 
+#include <cstdlib>
 #include <set>
+
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include "frost/director.h"
 #include "frost/files.h"
@@ -155,6 +160,11 @@ void TextureCache::sweepPending() {
     if (!sweepPending_) return;
     sweepPending_ = false;
     dropUnused();
+#if defined(__GLIBC__)
+    // A scene's worth of picture buffers was just freed; glibc keeps freed heap memory mapped
+    // unless asked to give it back.
+    malloc_trim(0);
+#endif
 }
 
 void TextureCache::removeAll() {

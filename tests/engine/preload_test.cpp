@@ -31,10 +31,14 @@ public:
         return true;
     }
     bool hasCopy(const Texture* tex) const override { return copies.count(tex) != 0; }
-    void textureReleased(const Texture* tex) override { copies.erase(tex); }
+    void textureReleased(const Texture* tex) override {
+        copies.erase(tex);
+        released.insert(tex->file());
+    }
 
     std::set<const Texture*> copies;
     std::map<std::string, unsigned long long> uploadedAt, firstDrawn;
+    std::set<std::string> released;
     int drawnWithoutCopy = 0;
     std::size_t lastBatches = 0;
 };
@@ -84,8 +88,8 @@ TEST_F(PreloadTest, TheFirstScenesPicturesAreUploadedBeforeItsFirstFrameAndTheir
     EXPECT_EQ(Director::instance().preloadsPending(), 0u);
 }
 
-// The new scene (and every frame of an animation it was given) is uploaded before it shows,
-// through the preloader rather than by the renderer while drawing.
+// The new scene (and every frame of an animation it was given) is uploaded through the
+// preloader before it is drawn, never by the renderer while drawing.
 TEST_F(PreloadTest, ANewScenesPicturesAndAnimationFramesAreReadyBeforeItShows) {
     Director& d = Director::instance();
     d.runWithScene(sceneWith({"old.png"}));
@@ -95,14 +99,21 @@ TEST_F(PreloadTest, ANewScenesPicturesAndAnimationFramesAreReadyBeforeItShows) {
     Animation* walk = Animation::create({"walk_1.png", "walk_2.png", "walk_3.png", "walk_4.png"}, 0.3f);
     next->getChildren()[1]->runAction(animate(walk));  // n2.png's sprite walks
     d.replaceScene(next, 1.0f);
+    // Past the fade and the animation, and until the decoding threads are done (frames never
+    // wait for them: a picture still being decoded shows a moment later).
     frames(120);
-    // walk_1 shows only while the old scene still does.
-    for (const char* f : {"n1.png", "walk_2.png", "walk_3.png", "walk_4.png"}) {
-        ASSERT_TRUE(renderer_.firstDrawn.count(f)) << f << " never drawn";
+    for (int i = 0; i < 100000 && d.preloadsPending() > 0; ++i) frames(1);
+    ASSERT_EQ(d.preloadsPending(), 0u);
+    for (const char* f : {"n1.png", "walk_1.png", "walk_2.png", "walk_3.png", "walk_4.png"}) {
         ASSERT_TRUE(renderer_.uploadedAt.count(f)) << f;
-        EXPECT_LE(renderer_.uploadedAt[f], renderer_.firstDrawn[f]) << f;
         EXPECT_FALSE(TextureCache::instance().find(f)->hasPixels()) << f;
+        if (renderer_.firstDrawn.count(f)) {
+            EXPECT_LE(renderer_.uploadedAt[f], renderer_.firstDrawn[f]) << f;
+        }
     }
+    frames(1);
+    EXPECT_TRUE(renderer_.firstDrawn.count("n1.png"));
+    EXPECT_TRUE(renderer_.firstDrawn.count("walk_4.png"));  // the last frame stays
     EXPECT_EQ(renderer_.drawnWithoutCopy, 0);
     settle();
     EXPECT_EQ(d.preloadsPending(), 0u);
@@ -125,7 +136,7 @@ TEST_F(PreloadTest, APurgeAlsoTakesTheOldScenesPicturesAfterTheFade) {
     EXPECT_FALSE(d.isFading());
     EXPECT_EQ(TextureCache::instance().find("old.png"), nullptr);
     EXPECT_NE(TextureCache::instance().find("new.png"), nullptr);
-    EXPECT_EQ(renderer_.copies.size(), 1u);  // the old picture's copy went with it
+    EXPECT_TRUE(renderer_.released.count("old.png"));  // its copy went with it
     EXPECT_EQ(events("purge").size(), 1u);
 }
 

@@ -112,6 +112,9 @@ public:
     void preload(Texture* tex);
     // Textures still on their way to the renderer.
     std::size_t preloadsPending() const;
+    // False while a texture's pixels are still being decoded in the background: what would
+    // show it draws what it showed before (or nothing, for a moment) rather than wait.
+    bool isPictureReady(const Texture* tex) const;
     // What a frame may spend uploading preloaded textures on the game thread: time, and about
     // one full-screen picture of pixels.
     static constexpr double kUploadBudgetSeconds = 0.003;

@@ -31,6 +31,9 @@ public:
 
 private:
     Texture* texture_ = nullptr;  // retained
+    // The picture shown before the last change, drawn instead while the new one is still being
+    // decoded (the frame size stays, so it fits); retained.
+    mutable Texture* previous_ = nullptr;
 };
 
 }  // namespace frost

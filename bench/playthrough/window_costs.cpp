@@ -1,0 +1,222 @@
+// window_costs: plays a script in a real window (the GPU renderer; under Xvfb that is Mesa's)
+// at 60 frames a second and reports the game thread's frame times and the memory of the run.
+//
+//   xvfb-run -a -s "-screen 0 1280x1024x24" build/rel/bench/window_costs [--script FILE] [--size WxH]
+//
+// Each frame: the game's frame (input, timers, actions, particles, preloading,
+// drawing), window events and the present, timed on the game thread (the part before drawing
+// apart); then a sleep to the next 1/60 s. Printed
+// at the end: start (program start) to the first frame on screen, the median, 99th percentile
+// and longest frame with its scene, peak resident memory, the resident memory once the window
+// and the GL driver were up (before any picture), and the most picture memory the renderer held
+// at once (the driver keeps those copies; on Mesa's software GL they are in this process).
+#include <SDL.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/AppDelegate.h"
+#include "frost/audio.h"
+#include "frost/director.h"
+#include "frost/log.h"
+#include "frost/scene.h"
+#include "frost/texture.h"
+#include "platform/desktop/Launch.h"
+#include "platform/desktop/Options.h"
+#include "platform/desktop/ScriptDriver.h"
+#include "sdl/SdlAudio.h"
+#include "sdl/SdlWindow.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+const Clock::time_point kStart = Clock::now();
+
+double msSince(Clock::time_point t) { return std::chrono::duration<double, std::milli>(Clock::now() - t).count(); }
+
+// "VmRSS" or "VmHWM" of this process, in MB.
+double statusMb(const char* key) {
+    std::ifstream in("/proc/self/status");
+    std::string line;
+    while (std::getline(in, line))
+        if (line.compare(0, std::strlen(key), key) == 0) return std::atof(line.c_str() + std::strlen(key) + 1) / 1024.0;
+    return 0;
+}
+
+struct Frame {
+    double ms, updateMs;
+    unsigned long long f;
+    std::string scene;
+};
+
+// The window's renderer, with the present and the timing around it.
+class TimedRenderer : public frost::Renderer {
+public:
+    explicit TimedRenderer(frost::SdlWindow& w) : window_(w) {}
+    void render(const frost::DrawList& list, frost::Size points) override {
+        const double updateMs = msSince(frameStart_);
+        SDL_Event e;
+        while (SDL_PollEvent(&e)) {
+        }
+        frost::Renderer* r = window_.renderer();
+        r->render(list, points);
+        for (const frost::DrawBatch& b : list.batches())
+            if (b.texture && !held_.count(b.texture->id())) hold(b.texture);
+        SDL_RenderPresent(SDL_GetRenderer(window_.window()));
+        if (firstFrameMs_ < 0) firstFrameMs_ = msSince(kStart);
+        frost::Director& d = frost::Director::instance();
+        frost::Scene* shown = d.isFading() && d.fadeProgress() < 0.5f ? d.getOutgoingScene() : d.getRunningScene();
+        frames_.push_back({msSince(frameStart_), updateMs, d.frameCount(), shown ? shown->traceName() : "-"});
+        peakPictureBytes_ = std::max(peakPictureBytes_, pictureBytes_);
+        next_ = std::max(next_ + std::chrono::microseconds(16667), Clock::now() - std::chrono::milliseconds(50));
+        std::this_thread::sleep_until(next_);
+        frameStart_ = Clock::now();
+    }
+    void textureReleased(const frost::Texture* tex) override {
+        auto it = held_.find(tex->id());
+        if (it != held_.end()) {
+            pictureBytes_ -= it->second;
+            held_.erase(it);
+        }
+        window_.renderer()->textureReleased(tex);
+    }
+    bool upload(const frost::Texture* tex) override {
+        const bool ok = window_.renderer()->upload(tex);
+        if (ok && !held_.count(tex->id())) hold(tex);
+        return ok;
+    }
+    bool hasCopy(const frost::Texture* tex) const override { return window_.renderer()->hasCopy(tex); }
+    void startFrame() { frameStart_ = next_ = Clock::now(); }
+
+    std::vector<Frame> frames_;
+    double firstFrameMs_ = -1;
+    double peakPictureBytes_ = 0;
+
+private:
+    void hold(const frost::Texture* tex) {
+        const double bytes = 4.0 * tex->width() * tex->height();
+        held_[tex->id()] = bytes;
+        pictureBytes_ += bytes;
+    }
+    frost::SdlWindow& window_;
+    std::map<unsigned, double> held_;
+    double pictureBytes_ = 0;
+    Clock::time_point frameStart_ = Clock::now(), next_ = Clock::now();
+};
+
+bool readFile(const std::string& path, std::string& out) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const double rssAtStart = statusMb("VmRSS:");
+    std::vector<std::string> args;
+    std::string script = BENCH_DEFAULT_SCRIPT;
+    for (int i = 1; i < argc; ++i) {
+        std::string a = argv[i];
+        if (a == "--script" && i + 1 < argc)
+            script = argv[++i];
+        else
+            args.push_back(a);
+    }
+    if (std::find(args.begin(), args.end(), "--assets") == args.end()) {
+        args.push_back("--assets");
+        args.push_back(BENCH_ASSET_DIR);
+    }
+    Options options;
+    std::string error;
+    std::vector<ScriptCommand> commands;
+    std::string text;
+    if (!parseOptions(args, options, &error) || !readFile(script, text) || !parseScript(text, commands, &error)) {
+        std::fprintf(stderr, "window_costs: %s (script %s)\n", error.c_str(), script.c_str());
+        return 1;
+    }
+    if (!options.seedGiven) {
+        options.seedGiven = true;
+        options.seed = 1;
+    }
+    // Sounds are loaded and mixed as in the game, into no device.
+    if (!std::getenv("SDL_AUDIODRIVER")) setenv("SDL_AUDIODRIVER", "dummy", 1);
+    frost::setLogSink([](const std::string&) {});
+    desktop::configureEngine(options);
+    AppDelegate* app = desktop::makeApp();
+    frost::SdlWindow window;
+    frost::WindowConfig config;
+    config.width = options.width;
+    config.height = options.height;
+    if (!window.open(config, &error)) {
+        std::fprintf(stderr, "window_costs: %s\n", error.c_str());
+        return 1;
+    }
+    SDL_RendererInfo info{};
+    SDL_GetRendererInfo(SDL_GetRenderer(window.window()), &info);
+    frost::SdlAudio audio;
+    audio.open();
+    frost::Audio::instance().setBackend(&audio);
+    const double rssWindow = statusMb("VmRSS:");
+
+    TimedRenderer renderer(window);
+    frost::Director::instance().setRenderer(&renderer);
+    if (!desktop::launch(*app, false)) {
+        std::fprintf(stderr, "window_costs: the game failed to start\n");
+        return 1;
+    }
+    renderer.startFrame();
+    ScriptDriver::Hooks hooks;
+    hooks.background = [app] { app->applicationDidEnterBackground(); };
+    hooks.foreground = [app] { app->applicationWillEnterForeground(); };
+    hooks.shot = [](const std::string&, std::string*) { return true; };
+    ScriptDriver driver(frost::Director::instance(), hooks);
+    const bool ok = driver.run(commands, &error);
+    const double peak = statusMb("VmHWM:");
+    desktop::shutdown();
+    frost::Director::instance().setRenderer(nullptr);
+    audio.close();
+    window.close();
+    SDL_Quit();
+    if (!ok) std::fprintf(stderr, "window_costs: %s\n", error.c_str());
+
+    std::vector<Frame> frames = renderer.frames_;
+    if (frames.empty()) return 1;
+    std::vector<double> ms, ums;
+    for (const Frame& f : frames) ms.push_back(f.ms), ums.push_back(f.updateMs);
+    std::sort(ms.begin(), ms.end());
+    std::sort(ums.begin(), ums.end());
+    const Frame worst = *std::max_element(frames.begin(), frames.end(), [](const Frame& a, const Frame& b) { return a.ms < b.ms; });
+    std::printf("renderer: %s\n", info.name ? info.name : "?");
+    std::printf("frames: %zu\n", frames.size());
+    std::printf("start to first frame on screen: %.0f ms\n", renderer.firstFrameMs_);
+    std::printf("game thread frame: median %.2f ms, 99th percentile %.2f ms, longest %.2f ms (frame %llu, %s)\n",
+                ms[ms.size() / 2], ms[ms.size() * 99 / 100], worst.ms, worst.f, worst.scene.c_str());
+    std::printf("of which before drawing (input, timers, actions, particles, preloading, uploads): median %.2f ms, "
+                "99th percentile %.2f ms, longest %.2f ms\n",
+                ums[ums.size() / 2], ums[ums.size() * 99 / 100], ums.back());
+    std::printf("frames over 16.7 ms: %ld\n", static_cast<long>(std::count_if(ms.begin(), ms.end(), [](double v) { return v > 16.7; })));
+    std::printf("resident memory: %.0f MB at start, %.0f MB with the window and GL up, peak %.0f MB\n", rssAtStart,
+                rssWindow, peak);
+    std::printf("most picture memory held by the renderer at once: %.0f MB\n", renderer.peakPictureBytes_ / (1024.0 * 1024.0));
+    std::printf("\nlongest frames:\n");
+    std::sort(frames.begin(), frames.end(), [](const Frame& a, const Frame& b) { return a.ms > b.ms; });
+    for (std::size_t i = 0; i < 10 && i < frames.size(); ++i)
+        std::printf("  %.2f ms (%.2f ms before drawing) frame %llu %s\n", frames[i].ms, frames[i].updateMs, frames[i].f,
+                    frames[i].scene.c_str());
+    std::sort(frames.begin(), frames.end(), [](const Frame& a, const Frame& b) { return a.updateMs > b.updateMs; });
+    std::printf("\nlongest parts before drawing:\n");
+    for (std::size_t i = 0; i < 10 && i < frames.size(); ++i)
+        std::printf("  %.2f ms frame %llu %s\n", frames[i].updateMs, frames[i].f, frames[i].scene.c_str());
+    return ok ? 0 : 1;
+}
