@@ -24,6 +24,10 @@ std::string numberedFile(const char* format, int n) {
     return name;
 }
 
+std::string indexed(const std::string& member, int k) {
+    return member + "[" + std::to_string(k) + "]";
+}
+
 std::vector<std::string> numberedFiles(const char* format, int first, int last) {
     std::vector<std::string> files;
     for (int i = first; i <= last; ++i) files.push_back(numberedFile(format, i));

@@ -75,6 +75,8 @@ void pressAnimation(frost::Node* node, float sx, float sy, float factor = 0.95f)
 std::string numberedFile(const char* format, int n);
 // The same for first..last: ("bus_%d.png", 1, 36).
 std::vector<std::string> numberedFiles(const char* format, int first, int last);
+// The node name of an array member's element: ("dirt", 2) is "dirt[2]".
+std::string indexed(const std::string& member, int k);
 // Bounding box hit test in the node's parent space.
 inline bool hit(const frost::Node* node, frost::Vec2 p) {
     return node && node->getBoundingBox().containsPoint(p);

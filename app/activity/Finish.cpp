@@ -75,7 +75,7 @@ void Finish::pulseOk(const Pulse& pulse) {
 void Finish::fireworks() {
     for (int k = 0; k < kFireworks; ++k) {
         auto* system = frost::ParticleSystem::create(numberedFile(settings_.fireworkFormat, k));
-        system->setName(std::string(settings_.fireworkName) + "[" + std::to_string(k) + "]");
+        system->setName(indexed(settings_.fireworkName, k));
         // The lift is in screen points, not scaled.
         Vec2 at = scene_.designPoint(kFireworkPoints[k]);
         system->setPosition(at.x, at.y + settings_.fireworkLift);

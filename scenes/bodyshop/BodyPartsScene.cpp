@@ -8,6 +8,7 @@
 
 using namespace frost;
 using app::hit;
+using app::indexed;
 using app::numberedFile;
 
 // Bursts are endless until hidden, and stop emitting then: nothing shows an old one again.
@@ -53,10 +54,6 @@ constexpr Kind kThumbOrder[] = {BodyPartsScene::Back, BodyPartsScene::Front,
 // The bus is drawn back to front: back part, tyres, windows, front part (each with its flyer).
 constexpr Kind kBusOrder[] = {BodyPartsScene::Back, BodyPartsScene::Tyres,
                               BodyPartsScene::Windows, BodyPartsScene::Front};
-
-std::string indexed(const char* member, int k) {
-    return std::string(member) + "[" + std::to_string(k) + "]";
-}
 
 }  // namespace
 

@@ -6,6 +6,7 @@
 
 using namespace frost;
 using app::hit;
+using app::indexed;
 using app::numberedFile;
 
 // One row per tool: node name and picture; slot and resting y; the scale on the bar, the pick-up
@@ -96,10 +97,6 @@ const app::FinishSettings kFinish = [] {
     s.fireworkLift = 0;
     return s;
 }();
-
-std::string indexed(const char* member, int k) {
-    return std::string(member) + "[" + std::to_string(k) + "]";
-}
 
 }  // namespace
 

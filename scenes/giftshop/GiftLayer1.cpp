@@ -9,6 +9,7 @@
 
 using namespace frost;
 using app::hit;
+using app::indexed;
 using app::numberedFile;
 
 namespace {
@@ -28,10 +29,6 @@ constexpr Vec2 kWalkScales[] = {{1.02f, 1.02f}, {1.04f, 1.02f}, {1.06f, 1.06f},
 // Her eyes and lips, in her own picture's points.
 constexpr Vec2 kEyes{92, 379};
 constexpr Vec2 kLips{90, 337};
-
-std::string indexed(const char* member, int k) {
-    return std::string(member) + "[" + std::to_string(k) + "]";
-}
 
 }  // namespace
 

@@ -9,6 +9,7 @@
 
 using namespace frost;
 using app::hit;
+using app::indexed;
 using app::numberedFile;
 
 // One row per category: node names; button picture; item and thumbnail pictures and count;
@@ -55,10 +56,6 @@ constexpr Fold kFolds[] = {
     {&GiftLayer2::boxFront, "box_front_00%d.png", 270, {800, 220}, {400, 220}, true},
 };
 constexpr float kFoldTimes[] = {1.0f, 1.4f, 1.8f, 2.2f};
-
-std::string indexed(const char* member, int k) {
-    return std::string(member) + "[" + std::to_string(k) + "]";
-}
 
 }  // namespace
 

@@ -8,6 +8,7 @@
 
 using namespace frost;
 using app::hit;
+using app::indexed;
 using app::numberedFile;
 
 namespace {
@@ -50,10 +51,6 @@ constexpr Vec2 kHandTo{164, 435};
 // Far away in raw layer units: where money goes when the drawer shuts.
 constexpr Vec2 kGone{100000, 100000};
 
-std::string indexed(const char* member, int k) {
-    return std::string(member) + "[" + std::to_string(k) + "]";
-}
-
 }  // namespace
 
 app::FinishSettings GiftLayer4::thanks() {
@@ -90,7 +87,7 @@ bool GiftLayer4::init() {
         const std::string image = numberedFile("coin_%d.png", k + 1);
         for (int j = 0; j < kDrawerCoins; ++j) {
             Sprite* coin = addScaledSprite(image.c_str(),
-                                           (indexed("drawerCoins", k) + "[" + std::to_string(j) + "]").c_str(),
+                                           indexed(indexed("drawerCoins", k), j).c_str(),
                                            kDrawerCoinPoints[k][j].x, kDrawerCoinPoints[k][j].y);
             coin->setScale(avgScale);
             drawerCoins[k][j] = coin;

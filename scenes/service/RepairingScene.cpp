@@ -9,6 +9,7 @@
 
 using namespace frost;
 using app::hit;
+using app::indexed;
 using app::numberedFile;
 using app::playEffect;
 
@@ -28,10 +29,6 @@ constexpr Vec2 kMusicHomePoints[RepairingScene::kMusicParts] = {{536, 288}, {431
 
 // The finished player: the three case copies take these parts' pictures.
 const char* const kWholePlayer[3] = {"music_part0.png", "music_part1.png", "music_part3.png"};
-
-std::string indexed(const char* member, int k) {
-    return std::string(member) + "[" + std::to_string(k) + "]";
-}
 
 bool overlaps(const Node* a, const Node* b) {
     return a->getBoundingBox().intersectsRect(b->getBoundingBox());
