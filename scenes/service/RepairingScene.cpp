@@ -422,11 +422,13 @@ void RepairingScene::gameTouchBegan(Touch* touch) {
     if (gearUpReady && hit(gearUpTarget, inDash)) shiftUp();
     if (gearDownReady && hit(gearDownTarget, inDash)) shiftDown();
     if (tools.mayPick(Cleaner) && hit(cleanerSlot, p)) pickCleaner();
-    if (tools.mayPick(Screwdriver) && hit(screwdriverSlot, p)) pickScrewdriver();
-    if (tools.mayPick(SteeringTool) && hit(steeringToolSlot, p)) pickSteeringTool();
-    if (tools.mayPick(Magnifier) && hit(magnifierSlot, p)) pickMagnifier();
+    if (tools.mayPick(Screwdriver) && hit(screwdriverSlot, p)) takeUp(Screwdriver, Hint::Bolts);
+    if (tools.mayPick(SteeringTool) && hit(steeringToolSlot, p))
+        takeUp(SteeringTool, Hint::Steering);
+    // Its shared gate stays open: the magnifier can always be taken up again.
+    if (tools.mayPick(Magnifier) && hit(magnifierSlot, p)) takeUp(Magnifier, Hint::Magnifier);
     // The icon itself, not its slot.
-    if (tools.mayPick(GlassIcon) && hit(glassIcon, p)) pickGlass();
+    if (tools.mayPick(GlassIcon) && hit(glassIcon, p)) takeUp(GlassIcon, Hint::Glass, 0.1f, 2.5f);
 }
 
 void RepairingScene::anyTouchBegan(Touch* touch) {
@@ -488,33 +490,11 @@ void RepairingScene::pickCleaner() {
     showHints(Hint::Dirt);
 }
 
-void RepairingScene::pickScrewdriver() {
-    tools.pick(Screwdriver);
-    screwdriver->runAction(scaleTo(0.25f, xScale, yScale));
+void RepairingScene::takeUp(Tool t, Hint hint, float grow, float factor) {
+    tools.pick(t);
+    tools.tool(t)->runAction(scaleTo(grow, factor * xScale, factor * yScale));
     playEffect("tools_picked.mp3");
-    showHints(Hint::Bolts);
-}
-
-void RepairingScene::pickSteeringTool() {
-    tools.pick(SteeringTool);
-    steeringTool->runAction(scaleTo(0.25f, xScale, yScale));
-    playEffect("tools_picked.mp3");
-    showHints(Hint::Steering);
-}
-
-void RepairingScene::pickMagnifier() {
-    // Its shared gate stays open: the magnifier can always be taken up again.
-    tools.pick(Magnifier);
-    magnifier->runAction(scaleTo(0.25f, xScale, yScale));
-    playEffect("tools_picked.mp3");
-    showHints(Hint::Magnifier);
-}
-
-void RepairingScene::pickGlass() {
-    tools.pick(GlassIcon);
-    glassIcon->runAction(scaleTo(0.1f, 2.5f * xScale, 2.5f * yScale));
-    playEffect("tools_picked.mp3");
-    showHints(Hint::Glass);
+    showHints(hint);
 }
 
 void RepairingScene::releaseTools() {
@@ -528,31 +508,20 @@ void RepairingScene::releaseTools() {
             if (dirtLeft[k]) dirtArrows[k]->setVisible(true);
         playEffect("tool_fly_back.mp3");
     }
-    if (held(Screwdriver)) {
-        tools.sendBack(Screwdriver);
-        tools.flyBack(Screwdriver, flight);
+    if (flyHome(Screwdriver, flight))
         for (int k = 0; k < kBolts; ++k)
             if (boltArrowOn[k]) boltArrows[k]->setVisible(true);
-        playEffect("tool_fly_back.mp3");
-    }
-    if (held(SteeringTool)) {
-        tools.sendBack(SteeringTool);
-        tools.flyBack(SteeringTool, flight);
-        if (steeringArrowOn) steeringArrow->setVisible(true);
-        playEffect("tool_fly_back.mp3");
-    }
-    if (held(Magnifier)) {
-        tools.sendBack(Magnifier);
-        tools.flyBack(Magnifier, flight);
-        if (magnifierArrowOn) magnifierArrow->setVisible(true);
-        playEffect("tool_fly_back.mp3");
-    }
-    if (held(GlassIcon)) {
-        tools.sendBack(GlassIcon);
-        tools.flyBack(GlassIcon, {0.25f, true, 0.25f, 0.5f});
-        if (glassArrowOn) glassArrow->setVisible(true);
-        playEffect("tool_fly_back.mp3");
-    }
+    if (flyHome(SteeringTool, flight) && steeringArrowOn) steeringArrow->setVisible(true);
+    if (flyHome(Magnifier, flight) && magnifierArrowOn) magnifierArrow->setVisible(true);
+    if (flyHome(GlassIcon, {0.25f, true, 0.25f, 0.5f}) && glassArrowOn) glassArrow->setVisible(true);
+}
+
+bool RepairingScene::flyHome(Tool t, const app::FlyBack& flight) {
+    if (!held(t)) return false;
+    tools.sendBack(t);
+    tools.flyBack(t, flight);
+    playEffect("tool_fly_back.mp3");
+    return true;
 }
 
 void RepairingScene::scheduleForTouchOn(float) {
@@ -709,8 +678,7 @@ void RepairingScene::panelBack(const std::string& image) {
 void RepairingScene::closePanelMenu() {
     playEffect("click.wav");
     pressScaled(panelMenuClose);
-    panelMenu->runAction(sequence(wait(0.2f), moveTo(1.0f, designPoint(0, 2000))));
-    panelShade->runAction(sequence(wait(1.1f), moveTo(0, designPoint(0, 2000))));
+    parkMenu(panelMenu, panelShade, 0.2f, 1.1f);
     touchActive = true;
     panelBack("bus_midde_n.png");
     panelFinish();
@@ -721,18 +689,27 @@ void RepairingScene::choosePanel(int k, Vec2 touchPoint) {
     playEffect("popupItems_click_sound.wav");
     pressScaled(panelThumbs[k]);
     panelBack(numberedFile("bus_midde_%d.png", k));
-    panelMenu->runAction(sequence(wait(0.4f), moveTo(1.0f, designPoint(0, 2000))));
-    panelShade->runAction(sequence(wait(1.3f), moveTo(0, designPoint(0, 2000))));
+    parkMenu(panelMenu, panelShade, 0.4f, 1.3f);
     scheduleOnce(&RepairingScene::scheduleForTouchOn, 2.0f);
     panelFinish();
 }
 
 void RepairingScene::panelFinish() {
-    if (panelDone) return;
+    countRepair(panelDone, 1.2f, "particle_for_screw_tool.plist", 0.4f, designPoint(528, 370));
+}
+
+void RepairingScene::parkMenu(Node* menu, Node* shade, float after, float shadeAfter) {
+    menu->runAction(sequence(wait(after), moveTo(1.0f, designPoint(0, 2000))));
+    shade->runAction(sequence(wait(shadeAfter), moveTo(0, designPoint(0, 2000))));
+}
+
+void RepairingScene::countRepair(bool& done, float displayAfter, const char* burst, float hideAfter,
+                                 Vec2 at) {
+    if (done) return;
     progress.advance();
-    panelDone = true;
-    scheduleOnce(&RepairingScene::progressBar_method, 1.2f);
-    particles1.fire("particle_for_screw_tool.plist", 1.0f, 0.4f, designPoint(528, 370));
+    done = true;
+    scheduleOnce(&RepairingScene::progressBar_method, displayAfter);
+    particles1.fire(burst, 1.0f, hideAfter, at);
     scheduleOnce(&RepairingScene::soundForSparkle, 1.0f);
 }
 
@@ -766,19 +743,11 @@ void RepairingScene::wheelSettle() {
 
 void RepairingScene::closeWheelMenu() {
     pressScaled(wheelMenuClose);
-    wheelMenu->runAction(sequence(wait(0.2f), moveTo(1.0f, designPoint(0, 2000))));
-    wheelShade->runAction(sequence(wait(1.1f), moveTo(0, designPoint(0, 2000))));
+    parkMenu(wheelMenu, wheelShade, 0.2f, 1.1f);
     touchActive = true;
     steeringWheel->setTexture("stearing_n.png");
     wheelSettle();
-    scheduleOnce([this](float) { tools.openGate(SteeringTool); }, 1.2f, "scheduleForStearingTool");
-    scheduleOnce(&RepairingScene::scheduleForTouchOn, 2.0f);
-    if (steeringDone) return;
-    progress.advance();
-    steeringDone = true;
-    scheduleOnce(&RepairingScene::progressBar_method, 1.5f);
-    particles1.fire("particlefor_tool_done.plist", 1.0f, 0.4f, designPoint(512, 300));
-    scheduleOnce(&RepairingScene::soundForSparkle, 1.0f);
+    wheelBack("particlefor_tool_done.plist", 0.4f, designPoint(512, 300));
 }
 
 void RepairingScene::chooseWheel(int k, Vec2 touchPoint) {
@@ -787,16 +756,14 @@ void RepairingScene::chooseWheel(int k, Vec2 touchPoint) {
     playEffect("popupItems_click_sound.wav");
     steeringWheel->setTexture(numberedFile("stearing_0%d.png", k));
     wheelSettle();
-    wheelMenu->runAction(sequence(wait(0.4f), moveTo(1.0f, designPoint(0, 2000))));
-    wheelShade->runAction(sequence(wait(1.3f), moveTo(0, designPoint(0, 2000))));
+    parkMenu(wheelMenu, wheelShade, 0.4f, 1.3f);
+    wheelBack("particle_steering_clean_stars.plist", 0.3f, designPoint(710, 120));
+}
+
+void RepairingScene::wheelBack(const char* burst, float hideAfter, Vec2 at) {
     scheduleOnce([this](float) { tools.openGate(SteeringTool); }, 1.2f, "scheduleForStearingTool");
     scheduleOnce(&RepairingScene::scheduleForTouchOn, 2.0f);
-    if (steeringDone) return;
-    progress.advance();
-    steeringDone = true;
-    scheduleOnce(&RepairingScene::progressBar_method, 1.5f);
-    particles1.fire("particle_steering_clean_stars.plist", 1.0f, 0.3f, designPoint(710, 120));
-    scheduleOnce(&RepairingScene::soundForSparkle, 1.0f);
+    countRepair(steeringDone, 1.5f, burst, hideAfter, at);
 }
 
 // ---- music player -----------------------------------------------------------------------------
@@ -820,8 +787,7 @@ void RepairingScene::playerTest() {
 
 void RepairingScene::closeMusicPopup() {
     pressScaled(musicClose);
-    musicPopup->runAction(sequence(wait(0.2f), moveTo(1.0f, designPoint(0, 2000))));
-    musicShade->runAction(sequence(wait(1.1f), moveTo(0, designPoint(0, 2000))));
+    parkMenu(musicPopup, musicShade, 0.2f, 1.1f);
     touchActive = true;
 }
 

@@ -229,11 +229,12 @@ private:
     // Tools.
     void showHints(Hint which);
     void pickCleaner();
-    void pickScrewdriver();
-    void pickSteeringTool();
-    void pickMagnifier();
-    void pickGlass();
+    // The other tools: picked, grown to `factor` of full size over `grow` s, with the pick-up
+    // sound and their hints.
+    void takeUp(Tool t, Hint hint, float grow = 0.25f, float factor = 1);
     void releaseTools();
+    // A held tool goes back to its slot in `flight` with the fly-back sound; false if not held.
+    bool flyHome(Tool t, const app::FlyBack& flight);
 
     // The repairs.
     void cleaningTest();
@@ -248,8 +249,15 @@ private:
     void choosePanel(int k, frost::Vec2 touchPoint);
     void panelBack(const std::string& image);
     void panelFinish();
+    // Once per repair: the progress display after `displayAfter` s, a burst and its sparkle.
+    void countRepair(bool& done, float displayAfter, const char* burst, float hideAfter,
+                     frost::Vec2 at);
+    // A menu leaving upwards over 1 s after `after` s; its shade goes at `shadeAfter`.
+    void parkMenu(frost::Node* menu, frost::Node* shade, float after, float shadeAfter);
     void closeWheelMenu();
     void chooseWheel(int k, frost::Vec2 touchPoint);
+    // Either way out of the wheel menu: the gates come back, and the repair counts once.
+    void wheelBack(const char* burst, float hideAfter, frost::Vec2 at);
     void wheelSettle();
     void closeMusicPopup();
     void leverSwing(frost::Sprite* a, frost::Sprite* b);
