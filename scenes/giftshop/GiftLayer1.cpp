@@ -6,6 +6,7 @@
 #include "app/Sound.h"
 #include "app/activity/Motions.h"
 #include "app/host/AdmobHelper.h"
+#include "scenes/giftshop/Girl.h"
 
 using namespace frost;
 using app::hit;
@@ -47,8 +48,8 @@ bool GiftLayer1::init() {
     // The girl waits behind the closed door; the one who walks in is a second copy.
     girlAtDoor = addScaledSprite("girl1.png", "girlAtDoor", 110, 360);
     girlAtDoor->setScale(1);
-    doorEyeOpen = addFaceSprite(girlAtDoor, "eye_open1.png", "doorEyeOpen", kEyes.x, kEyes.y, true);
-    doorLipOpen = addFaceSprite(girlAtDoor, "lip_open1.png", "doorLipOpen", kLips.x, kLips.y, true);
+    doorEyeOpen = giftshop::addFacePart(girlAtDoor, "eye_open1.png", "doorEyeOpen", kEyes, true);
+    doorLipOpen = giftshop::addFacePart(girlAtDoor, "lip_open1.png", "doorLipOpen", kLips, true);
 
     door = addScaledSprite("door.png", "door", 115, 384);
     doorDecoration = addScaledSprite("door_decoration.png", "doorDecoration", 115, 725);
@@ -56,10 +57,10 @@ bool GiftLayer1::init() {
     girlWalking = addScaledSprite("girl1.png", "girlWalking", 110, 360);
     girlWalking->setScale(1);
     girlWalking->setVisible(false);
-    eyeOpen = addFaceSprite(girlWalking, "eye_open1.png", "eyeOpen", kEyes.x, kEyes.y, true);
-    eyeClosed = addFaceSprite(girlWalking, "eye_close1.png", "eyeClosed", kEyes.x, kEyes.y, false);
-    lipOpen = addFaceSprite(girlWalking, "lip_open1.png", "lipOpen", kLips.x, kLips.y, true);
-    lipClosed = addFaceSprite(girlWalking, "lip_close1.png", "lipClosed", kLips.x, kLips.y, false);
+    eyeOpen = giftshop::addFacePart(girlWalking, "eye_open1.png", "eyeOpen", kEyes, true);
+    eyeClosed = giftshop::addFacePart(girlWalking, "eye_close1.png", "eyeClosed", kEyes, false);
+    lipOpen = giftshop::addFacePart(girlWalking, "lip_open1.png", "lipOpen", kLips, true);
+    lipClosed = giftshop::addFacePart(girlWalking, "lip_close1.png", "lipClosed", kLips, false);
     schedule(&GiftLayer1::eyeVisible, 4.0f, Node::kRepeatForever, 4.0f);
 
     // The door button lives in a menu: it takes its own touches, before the scene's listener.
@@ -93,16 +94,6 @@ bool GiftLayer1::init() {
     return true;
 }
 
-Sprite* GiftLayer1::addFaceSprite(Sprite* face, const char* file, const char* name, float x,
-                                  float y, bool visible) {
-    Sprite* s = Sprite::create(file);
-    s->setName(name);
-    s->setPosition(x, y);
-    s->setVisible(visible);
-    face->addChild(s, 0);
-    return s;
-}
-
 // Three pulses and a blink; each repetition after the first starts already enlarged.
 std::unique_ptr<Action> GiftLayer1::hintAnimation() const {
     const float bx = 1.1f * xScale, by = 1.1f * yScale;
@@ -116,18 +107,12 @@ Sprite* GiftLayer1::wished() const { return gifts[r]; }
 // ---- the girl ---------------------------------------------------------------------------------
 
 void GiftLayer1::eyeVisible(float) {
-    eyeOpen->setVisible(false);
-    lipOpen->setVisible(false);
-    eyeClosed->setVisible(true);
-    lipClosed->setVisible(true);
+    giftshop::shutEyes(true, eyeOpen, lipOpen, eyeClosed, lipClosed);
     scheduleOnce(&GiftLayer1::eyeInVisible, 0.5f);
 }
 
 void GiftLayer1::eyeInVisible(float) {
-    eyeOpen->setVisible(true);
-    lipOpen->setVisible(true);
-    eyeClosed->setVisible(false);
-    lipClosed->setVisible(false);
+    giftshop::shutEyes(false, eyeOpen, lipOpen, eyeClosed, lipClosed);
 }
 
 void GiftLayer1::ClickedDoor(Node*) {

@@ -60,8 +60,6 @@ public:
     frost::ActionHandle doorAnimate;
 
 private:
-    frost::Sprite* addFaceSprite(frost::Sprite* face, const char* file, const char* name,
-                                 float x, float y, bool visible);
     std::unique_ptr<frost::Action> hintAnimation() const;
     frost::Sprite* wished() const;
 };

@@ -6,6 +6,7 @@
 #include "app/Globals.h"
 #include "app/Sound.h"
 #include "app/activity/Motions.h"
+#include "scenes/giftshop/Girl.h"
 
 using namespace frost;
 using app::hit;
@@ -140,14 +141,8 @@ void GiftLayer2::buildFace() {
                           {&GiftLayer2::lipOpen, "lip_open2.png", "lipOpen", kLips, true},
                           {&GiftLayer2::eyeClosed, "eye_close2.png", "eyeClosed", kEyes, false},
                           {&GiftLayer2::lipClosed, "lip_close2.png", "lipClosed", kLips, false}};
-    for (const Part& p : parts) {
-        Sprite* s = Sprite::create(p.file);
-        s->setName(p.name);
-        s->setPosition(p.at);
-        s->setVisible(p.shown);
-        customer->addChild(s, 0);
-        this->*p.member = s;
-    }
+    for (const Part& p : parts)
+        this->*p.member = giftshop::addFacePart(customer, p.file, p.name, p.at, p.shown);
 }
 
 void GiftLayer2::buildCategoryMenu() {
@@ -200,18 +195,12 @@ void GiftLayer2::buildFamilies() {
 // ---- the girl and the hint ----------------------------------------------------------------------
 
 void GiftLayer2::eyeVisible(float) {
-    eyeOpen->setVisible(false);
-    lipOpen->setVisible(false);
-    eyeClosed->setVisible(true);
-    lipClosed->setVisible(true);
+    giftshop::shutEyes(true, eyeOpen, lipOpen, eyeClosed, lipClosed);
     scheduleOnce(&GiftLayer2::eyeInVisible, 0.5f);
 }
 
 void GiftLayer2::eyeInVisible(float) {
-    eyeOpen->setVisible(true);
-    lipOpen->setVisible(true);
-    eyeClosed->setVisible(false);
-    lipClosed->setVisible(false);
+    giftshop::shutEyes(false, eyeOpen, lipOpen, eyeClosed, lipClosed);
 }
 
 void GiftLayer2::handMovement(float) {

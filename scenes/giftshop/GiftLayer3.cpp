@@ -2,6 +2,7 @@
 
 #include "app/Sound.h"
 #include "app/activity/Motions.h"
+#include "scenes/giftshop/Girl.h"
 #include "scenes/giftshop/WrappedGift.h"
 
 using namespace frost;
@@ -50,13 +51,9 @@ bool GiftLayer3::init() {
         {eyeClosed, "eye_close2.png", "eyeClosed", 122, 505, false},
         {lipClosed, "lip_close2.png", "lipClosed", 122, 454, false},
     };
-    for (const Face& part : face) {
-        part.member = Sprite::create(part.image);
-        part.member->setName(part.name);
-        part.member->setPosition(part.x, part.y);
-        part.member->setVisible(part.shown);
-        customer->addChild(part.member, 0);
-    }
+    for (const Face& part : face)
+        part.member =
+            giftshop::addFacePart(customer, part.image, part.name, {part.x, part.y}, part.shown);
     schedule(&GiftLayer3::eyeVisible, 4.0f, kRepeatForever, 4.0f);
 
     counterTable = addScaledSprite("table3.png", "counterTable", 512, 170);
@@ -89,18 +86,12 @@ bool GiftLayer3::init() {
 }
 
 void GiftLayer3::eyeVisible(float) {
-    eyeOpen->setVisible(false);
-    lipOpen->setVisible(false);
-    eyeClosed->setVisible(true);
-    lipClosed->setVisible(true);
+    giftshop::shutEyes(true, eyeOpen, lipOpen, eyeClosed, lipClosed);
     scheduleOnce(&GiftLayer3::eyeInVisible, 0.5f);
 }
 
 void GiftLayer3::eyeInVisible(float) {
-    eyeOpen->setVisible(true);
-    lipOpen->setVisible(true);
-    eyeClosed->setVisible(false);
-    lipClosed->setVisible(false);
+    giftshop::shutEyes(false, eyeOpen, lipOpen, eyeClosed, lipClosed);
 }
 
 void GiftLayer3::showHand(float) {
