@@ -1,7 +1,7 @@
 """The body shop played headless: categories, fitting parts, the lock, the tick and the finish."""
 import unittest
 
-from e2e import run
+from e2e import NodeTest, run
 
 FRAME = 1 / 60
 
@@ -65,11 +65,7 @@ def shop_start(tr):
     return t[0]
 
 
-class BodyShopTest(unittest.TestCase):
-    def assertAt(self, node, point, places=2):
-        self.assertAlmostEqual(node["x"], point[0], places=places, msg=node["name"])
-        self.assertAlmostEqual(node["y"], point[1], places=places, msg=node["name"])
-
+class BodyShopTest(NodeTest):
     def assertNear(self, value, expected, frames=1, msg=None):
         self.assertLessEqual(abs(value - expected), frames * FRAME + 1e-3, msg)
 

@@ -2,7 +2,7 @@
 the marks, the bench close-up, the decorations and the finish."""
 import unittest
 
-from e2e import run
+from e2e import NodeTest, effect_frames, run
 
 FRAME = 1 / 60
 
@@ -153,18 +153,8 @@ class Screen:
         return (self.w * X / 1024, self.h * Y / 768)
 
 
-def effect_frames(tr, name):
-    return [e["f"] for e in tr.of("effect", file=name)]
-
-
-class BusStopCase(unittest.TestCase):
-    def assertAt(self, node, point, places=1):
-        self.assertAlmostEqual(node["x"], point[0], places=places, msg=node["name"])
-        self.assertAlmostEqual(node["y"], point[1], places=places, msg=node["name"])
-
-    def assertScale(self, node, sx, sy, places=3):
-        self.assertAlmostEqual(node["sx"], sx, places=places, msg=node["name"])
-        self.assertAlmostEqual(node["sy"], sy, places=places, msg=node["name"])
+class BusStopCase(NodeTest):
+    PLACES = 1
 
 
 class FullVisitTest(BusStopCase):

@@ -9,7 +9,7 @@ import unittest
 
 from e2e import run
 from giftplay import to_checkout
-from homeplay import NOT_NOW
+from homeplay import NOT_NOW, drag, frame_of
 
 GIFT_ON_SLIDER = (180, 185)
 GIFT_ON_SCALE = (710, 300)
@@ -37,13 +37,6 @@ class Screen:
         return (self.xs * p[0], self.ys * p[1])
 
 
-def frame_of(tr, ev, **fields):
-    e = tr.first(ev, **fields)
-    if e is None:
-        raise AssertionError("no %s event with %r" % (ev, fields))
-    return e["f"]
-
-
 def scene_frame(tr, name):
     for e in tr.of("scene", name=name):
         return e["f"]
@@ -63,10 +56,6 @@ def scan_into_beam():
 def between(kind):
     """A drop point whose coin overlaps the cup of `kind` and the cup beside it."""
     return (400 if kind < 3 else 600, 500)
-
-
-def drag(a, b, seconds=0.3):
-    return "drag %g %g %g %g %g\n" % (a + b + (seconds,))
 
 
 def kinds_of(tr):

@@ -10,6 +10,7 @@ import json
 import os
 import subprocess
 import tempfile
+import unittest
 import zlib
 
 TIMEOUT = 600
@@ -107,6 +108,30 @@ class Trace:
 
     def logs(self):
         return [e["text"] for e in self.of("log")]
+
+
+def log_frames(trace, text):
+    """The frames of the log lines that read `text`."""
+    return [e["f"] for e in trace.of("log", text=text)]
+
+
+def effect_frames(trace, file):
+    """The frames on which the sound effect `file` was played."""
+    return [e["f"] for e in trace.of("effect", file=file)]
+
+
+class NodeTest(unittest.TestCase):
+    """Checks on dumped nodes. Positions are compared to PLACES decimals unless a check says."""
+    PLACES = 2
+
+    def assertAt(self, node, point, places=None):
+        places = self.PLACES if places is None else places
+        self.assertAlmostEqual(node["x"], point[0], places=places, msg=node["name"])
+        self.assertAlmostEqual(node["y"], point[1], places=places, msg=node["name"])
+
+    def assertScale(self, node, sx, sy=None, places=3):
+        self.assertAlmostEqual(node["sx"], sx, places=places, msg=node["name"])
+        self.assertAlmostEqual(node["sy"], sx if sy is None else sy, places=places, msg=node["name"])
 
 
 def read_png(path):

@@ -3,7 +3,7 @@ drawn from the seed, the drag that misses and the next move anywhere, the box fo
 categories and their pages, a lift outside its thumbnail, the ready rule and the tick."""
 import unittest
 
-from e2e import run
+from e2e import NodeTest, run
 
 FRAME = 1 / 60
 
@@ -55,10 +55,8 @@ def effect_times(tr, file, after=0.0):
     return [t for t in tr.times("effect", file=file) if t >= after - 1e-6]
 
 
-class GiftShopTest(unittest.TestCase):
-    def assertAt(self, node, point, places=1):
-        self.assertAlmostEqual(node["x"], point[0], places=places, msg=node["name"])
-        self.assertAlmostEqual(node["y"], point[1], places=places, msg=node["name"])
+class GiftShopTest(NodeTest):
+    PLACES = 1
 
     def assertNear(self, value, expected, frames=1, msg=None):
         self.assertLessEqual(abs(value - expected), frames * FRAME + 1e-3,

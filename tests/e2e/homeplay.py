@@ -23,6 +23,22 @@ def tap(p):
     return "tap %g %g\n" % p
 
 
+def down(p):
+    return "down %g %g\n" % p
+
+
+def move(p):
+    return "move %g %g\n" % p
+
+
+def up(p):
+    return "up %g %g\n" % p
+
+
+def drag(a, b, seconds=0.3):
+    return "drag %g %g %g %g %g\n" % (a + b + (seconds,))
+
+
 def screen(p, size=(1024, 768), origin=(0, 0)):
     """Where the game puts a design point."""
     return (origin[0] + size[0] / 1024.0 * p[0], origin[1] + size[1] / 768.0 * p[1])

@@ -3,26 +3,14 @@ steering wheel and its menu, the music player, the gear lever and the drive to t
 note."""
 import unittest
 
-from e2e import run
+from e2e import NodeTest, effect_frames, log_frames, run
 from homeplay import BUILDINGS, NOT_NOW, SOUND, TO_MAP
 from serviceplay import (CASE, GEAR_DOWN, GEAR_UP, MAGNIFIER, MUSIC_CLOSE, OK, PANEL_CLOSE, PART_HOMES, THUMBS,
                          TO_SERVICE, WHEEL_CLOSE, down, find_player, first_four, move,
                          music_player, place_part, service_wheel, tap, unbolt_all, up)
 
 
-def log_frames(tr, text):
-    return [e["f"] for e in tr.of("log", text=text)]
-
-
-def effect_frames(tr, file):
-    return [e["f"] for e in tr.of("effect", file=file)]
-
-
-class Base(unittest.TestCase):
-    def assertAt(self, node, point, places=2):
-        self.assertAlmostEqual(node["x"], point[0], places=places, msg=node["name"])
-        self.assertAlmostEqual(node["y"], point[1], places=places, msg=node["name"])
-
+class Base(NodeTest):
     def assertNear(self, value, expected, frames=1, msg=None):
         self.assertLessEqual(abs(value - expected), frames, msg)
 

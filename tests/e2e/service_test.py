@@ -3,7 +3,7 @@ fly-back and their gates), the progress display, the tool bar change, the dashbo
 the windscreen glass."""
 import unittest
 
-from e2e import run
+from e2e import NodeTest, effect_frames, log_frames, run
 from serviceplay import (CLEANER, DIRT, FRAME, GLASS, HOME, MAGNIFIER, SCREWDRIVER, STEERING_TOOL,
                          THUMBS, TO_SERVICE, WINDSCREEN, clean_all, clean_spot, down, first_four,
                          fit_glass, move, tap, up)
@@ -15,25 +15,7 @@ def service_start(tr):
     return t[0]
 
 
-def log_frames(tr, text):
-    return [e["f"] for e in tr.of("log", text=text)]
-
-
-def effect_frames(tr, file):
-    return [e["f"] for e in tr.of("effect", file=file)]
-
-
-class Base(unittest.TestCase):
-    def assertAt(self, node, point, places=2):
-        self.assertAlmostEqual(node["x"], point[0], places=places, msg=node["name"])
-        self.assertAlmostEqual(node["y"], point[1], places=places, msg=node["name"])
-
-    def assertScale(self, node, sx, sy=None, places=3):
-        self.assertAlmostEqual(node["sx"], sx, places=places, msg=node["name"])
-        self.assertAlmostEqual(node["sy"], sx if sy is None else sy, places=places, msg=node["name"])
-
-
-class Layout(Base):
+class Layout(NodeTest):
     def test_arrival_and_parked_items(self):
         for size in [(1024, 768), (1280, 720)]:
             with self.subTest(size=size):
@@ -86,7 +68,7 @@ class Layout(Base):
                     self.assertEqual(n[name]["z"], z, name)
 
 
-class HomeButton(Base):
+class HomeButton(NodeTest):
     def test_home_clicks_then_drops_textures_and_fades_home(self):
         tr = run(TO_SERVICE + "wait 0.2\n" + tap(HOME) + "wait 1\n", size=(1280, 720))
         name, fade, t = tr.scenes()[-1]
@@ -96,7 +78,7 @@ class HomeButton(Base):
         self.assertTrue(any(abs(p - t) < 1e-3 for p in tr.times("purge")))
 
 
-class Tools(Base):
+class Tools(NodeTest):
     """One run: each tool picked, dragged, dropped away from its task, touched again at once
     and after its re-arm delay."""
 
@@ -190,7 +172,7 @@ class Tools(Base):
         self.assertEqual([f for f in self.picks() if f > last_back], [])
 
 
-class Cleaning(Base):
+class Cleaning(NodeTest):
     @classmethod
     def setUpClass(cls):
         # Half a spot, lift, the rest: the opacity carries on. Then all six; then the map lights.
@@ -241,7 +223,7 @@ class Cleaning(Base):
         self.assertTrue(any(f >= called + 120 for f in picks))
 
 
-class Glass(Base):
+class Glass(NodeTest):
     @classmethod
     def setUpClass(cls):
         # The glass dropped on the windscreen; caught again at once and dropped again while the
@@ -273,7 +255,7 @@ class Glass(Base):
         self.assertGreaterEqual(made[1] - made[0], 84)
 
 
-class FourthRepair(Base):
+class FourthRepair(NodeTest):
     def check_tool_bar_change(self, order):
         tr = run(TO_SERVICE + first_four(order) + "dump\n" + down(MAGNIFIER) + move((300, 600))
                  + "dump\n" + up((300, 600)) + tap(MAGNIFIER) + "wait 0.6\ndump\n")

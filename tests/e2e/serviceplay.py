@@ -2,7 +2,7 @@
 sequences of each repair.
 """
 
-from homeplay import BUILDINGS, TO_MAP, tap
+from homeplay import BUILDINGS, TO_MAP, down, move, tap, up
 
 FRAME = 1 / 60
 
@@ -33,18 +33,6 @@ OK = (510, 322)
 
 # Title, map, the service centre building, the ride and the scene's fade: ready for touches.
 TO_SERVICE = TO_MAP + tap(BUILDINGS[3]) + "wait 7\n"
-
-
-def down(p):
-    return "down %g %g\n" % p
-
-
-def move(p):
-    return "move %g %g\n" % p
-
-
-def up(p):
-    return "up %g %g\n" % p
 
 
 def clean_spot(k, moves=50):
