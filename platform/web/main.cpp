@@ -3,7 +3,9 @@
 //
 // The page (shell.html) may ask, in its address, for `seed=N` (the game's random seed) and
 // `fixed=1` (exactly 1/60 s a frame, as headless runs do); `hold=N` stops the game after frame N
-// and keeps showing that frame until snowbus.release() is called (screenshots for the tests).
+// and keeps showing that frame until snowbus.release() is called (screenshots for the tests);
+// `script=1` runs no frame of its own: snowbus.script(text) then plays a headless script (the
+// desktop's script language) frame by frame, so a trace can be compared with the desktop's.
 #include <emscripten.h>
 #include <emscripten/html5.h>
 
@@ -25,6 +27,7 @@
 #include "frost/trace.h"
 #include "game/Routes.h"
 #include "gles2/Gles2Renderer.h"
+#include "platform/desktop/ScriptDriver.h"
 #include "platform/web/WebAudio.h"
 #include "platform/web/WebHost.h"
 
@@ -41,6 +44,7 @@ struct Page {
     unsigned long long holdAt = 0;  // 0: never
     bool background = false;
     bool ended = false;
+    bool scripted = false;  // frames come from scripts only
     int pointer = -1;  // the pointer the game follows (the first finger down), -1 none
     frost::Vec2 lastPoint;
 };
@@ -124,7 +128,7 @@ void frame() {
     double dt = std::clamp(now - page.last, 0.0, 0.1);
     page.last = now;
     if (page.fixedStep) dt = 1.0 / 60.0;
-    if (page.background) return;
+    if (page.background || page.scripted) return;
     if (page.holdAt && director.frameCount() >= page.holdAt) {
         page.renderer.render(director.lastDrawList(), director.getVisibleSize());
         return;
@@ -234,6 +238,32 @@ EMSCRIPTEN_KEEPALIVE void snowbus_release(int fixedStep) {
     page.last = emscripten_get_now() / 1000.0;
 }
 
+// Plays a script as the desktop's --headless does: exactly 1/60 s a frame, nothing drawn (as
+// there), the trace written as it goes. 1 when it ran to its end, 0 with the reason logged.
+EMSCRIPTEN_KEEPALIVE int snowbus_script(const char* text) {
+    std::vector<ScriptCommand> commands;
+    std::string error;
+    if (!parseScript(text ? text : "", commands, &error)) {
+        frost::log("%s", error.c_str());
+        return 0;
+    }
+    auto& director = frost::Director::instance();
+    frost::Renderer* renderer = director.renderer();
+    director.setRenderer(nullptr);
+    ScriptDriver::Hooks hooks;
+    hooks.background = [] { page.app->applicationDidEnterBackground(); };
+    hooks.foreground = [] { page.app->applicationWillEnterForeground(); };
+    hooks.shot = [](const std::string&, std::string* why) {
+        if (why) *why = "shots are taken by the desktop's headless runs";
+        return false;
+    };
+    ScriptDriver driver(director, hooks);
+    const bool ok = driver.run(commands, &error);
+    if (!ok) frost::log("%s", error.c_str());
+    director.setRenderer(renderer);
+    return ok ? 1 : 0;
+}
+
 }  // extern "C"
 
 int main() {
@@ -253,6 +283,7 @@ int main() {
                                 : static_cast<uint32_t>(emscripten_get_now() * 1000.0) ^ static_cast<uint32_t>(std::time(nullptr)));
     page.fixedStep = js_query_number("fixed", 0) != 0;
     page.holdAt = static_cast<unsigned long long>(std::max(0.0, js_query_number("hold", 0)));
+    page.scripted = js_query_number("script", 0) != 0;
 
     if (!makeContext()) {
         std::fprintf(stderr, "snowbus: this browser has no WebGL\n");

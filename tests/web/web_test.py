@@ -1,6 +1,8 @@
 """The web build in headless Chromium: it builds with emscripten, is served from 127.0.0.1, and is
 driven with real touch events through the DevTools protocol from the title screen to the map,
-into the body shop and through it to the well-done note and back to the map. The page's trace tells which scenes ran and what the scene graph holds; the
+into the body shop and through it to the well-done note and back to the map; and the e2e tests'
+play-throughs of every destination, played in the page on the fixed clock, give the desktop's
+trace event for event. The page's trace tells which scenes ran and what the scene graph holds; the
 title screen's picture is compared with the desktop renderer's shot of the same frame.
 
 Skipped, saying why, where emscripten, Chromium or python3-websocket are missing. The emscripten
@@ -173,10 +175,8 @@ class WebGameTest(unittest.TestCase):
         pages = json.load(urllib.request.urlopen("http://127.0.0.1:%d/json/list" % port))
         page = next(p for p in pages if p.get("type") == "page")
         cls.dt = DevTools(page["webSocketDebuggerUrl"])
-        cls.dt.call("Emulation.setDeviceMetricsOverride", width=W, height=H, deviceScaleFactor=1, mobile=False)
         cls.dt.call("Emulation.setTouchEmulationEnabled", enabled=True, maxTouchPoints=1)
         cls.dt.call("Page.enable")
-        cls.dt.call("Page.navigate", url="%s?seed=%d&fixed=1&hold=%d" % (cls.base, SEED, HOLD))
 
     @classmethod
     def tearDownClass(cls):
@@ -188,6 +188,12 @@ class WebGameTest(unittest.TestCase):
         if getattr(cls, "server", None):
             cls.server.shutdown()
         shutil.rmtree(cls.tmp, ignore_errors=True)
+
+    def open_page(self, query, size=(W, H)):
+        self.dt.call("Emulation.setDeviceMetricsOverride", width=size[0], height=size[1], deviceScaleFactor=1,
+                     mobile=False)
+        self.dt.call("Page.navigate", url=self.base + "?" + query)
+        self.dt.wait_for("window.snowbus && snowbus.ready", 60, "the page")
 
     def scenes(self):
         return [e["name"] for e in self.dt.eval("snowbus.events('scene')")]
@@ -201,7 +207,8 @@ class WebGameTest(unittest.TestCase):
 
     def test_title_to_map_to_body_shop_and_its_finish_with_touch(self):
         dt = self.dt
-        dt.wait_for("window.snowbus && snowbus.ready && snowbus.frame() >= %d" % HOLD, 60, "the title screen")
+        self.open_page("seed=%d&fixed=1&hold=%d" % (SEED, HOLD))
+        dt.wait_for("snowbus.frame() >= %d" % HOLD, 60, "the title screen")
 
         # The held title frame against the desktop renderer's shot of the same frame.
         shot = os.path.join(self.tmp, "web.png")
@@ -312,6 +319,74 @@ class WebGameTest(unittest.TestCase):
         self.assertGreater(dt.eval("Module.snowbusAudio.plays"), 0)
         self.assertTrue(dt.eval("Module.snowbusAudio.music && !!Module.snowbusAudio.music.src"),
                         "the title music never started")
+
+    def test_every_destinations_play_through_gives_the_desktops_trace(self):
+        """The end-to-end play-throughs of every destination, from the title to OK on its
+        well-done note, played in the page on the same 1/60 s clock with the same seed: the trace
+        (scenes, effects, music, host calls, dumps of the scene graph) is the desktop's, frame for
+        frame. The scripts are the e2e tests' own, taken from them as they run."""
+        import bodyshop_test
+        import busstop_test
+        import checkout_test
+        import service_repairs_test
+
+        plays = []
+
+        def recorded(module, call):
+            real = module.run
+
+            def run(script, size=(1024, 768), seed=1, args=(), **kw):
+                tr = real(script, size=size, seed=seed, args=args, **kw)
+                plays.append((module.__name__, script, size, seed, args, tr))
+                return tr
+            module.run = run
+            try:
+                call()
+            finally:
+                module.run = real
+            return plays[-1]
+
+        runs = [
+            recorded(bodyshop_test, lambda: bodyshop_test.BodyShopTest("test_full_visit").full_visit((W, H))),
+            recorded(busstop_test, busstop_test.FullVisitTest.setUpClass),
+            recorded(service_repairs_test,
+                     lambda: service_repairs_test.Drive("test_drive_timeline_to_the_note_and_ok").drive((W, H))),
+            recorded(checkout_test,
+                     lambda: checkout_test.CheckoutTest("test_scan_and_pay_at_1024x768").test_scan_and_pay_at_1024x768()),
+        ]
+        for name, script, size, seed, args, desktop in runs:
+            with self.subTest(play=name):
+                self.assertEqual(tuple(args), (), "a play-through with options the page does not take")
+                self.open_page("seed=%d&fixed=1&script=1" % seed, size)
+                before = self.dt.eval("snowbus.trace.length")
+                self.assertTrue(self.dt.eval("snowbus.script(%s)" % json.dumps(script)),
+                                self.dt.eval("snowbus.events('log').map(function(e) { return e.text; }).slice(-3)"))
+                web = self.dt.eval("JSON.stringify(snowbus.trace)")
+                web = json.loads(web)
+                self.assertEqual(before, len([e for e in web if e["f"] == 0]), "the page ran frames of its own")
+                self.assert_same_trace(desktop.events, web, name)
+
+    def assert_same_trace(self, desktop, web, name):
+        """Event for event, numbers to within a thousandth; log lines aside (hosts log their own)."""
+        a = [e for e in desktop if e.get("ev") != "log"]
+        b = [e for e in web if e.get("ev") != "log"]
+        for i, (x, y) in enumerate(zip(a, b)):
+            if not same(x, y):
+                self.fail("%s: event %d differs\n desktop: %s\n browser: %s" % (name, i, x, y))
+        self.assertEqual(len(a), len(b), "%s: %d events on the desktop, %d in the browser" % (name, len(a), len(b)))
+        print("%s: %d events alike, scenes %s" % (name, len(b), " ".join(e["name"] for e in b if e["ev"] == "scene")))
+        scenes = [e["name"] for e in b if e["ev"] == "scene"]
+        self.assertEqual(scenes[-1], "SelectionScene", "%s did not end on the map: %s" % (name, scenes))
+
+
+def same(x, y):
+    if isinstance(x, dict) and isinstance(y, dict):
+        return x.keys() == y.keys() and all(same(x[k], y[k]) for k in x)
+    if isinstance(x, list) and isinstance(y, list):
+        return len(x) == len(y) and all(same(p, q) for p, q in zip(x, y))
+    if isinstance(x, (int, float)) and isinstance(y, (int, float)) and not isinstance(x, bool):
+        return abs(x - y) <= 1e-3
+    return x == y
 
 
 if __name__ == "__main__":
