@@ -7,6 +7,7 @@
 #include "app/Sound.h"
 #include "app/activity/Motions.h"
 #include "scenes/giftshop/Girl.h"
+#include "scenes/giftshop/HintHand.h"
 
 using namespace frost;
 using app::hit;
@@ -204,9 +205,7 @@ void GiftLayer2::eyeInVisible(float) {
 }
 
 void GiftLayer2::handMovement(float) {
-    handHint->setVisible(true);
-    handHint->runAction(repeatForever(sequence(moveTo(1.5f, designPoint(570, 390)), hide(),
-                                               moveTo(1.5f, designPoint(300, 390)), show())));
+    giftshop::showTheWay(*this, handHint, {300, 390}, {570, 390}, 1.5f);
 }
 
 // ---- boxing the gift ----------------------------------------------------------------------------

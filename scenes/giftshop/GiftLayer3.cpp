@@ -3,6 +3,7 @@
 #include "app/Sound.h"
 #include "app/activity/Motions.h"
 #include "scenes/giftshop/Girl.h"
+#include "scenes/giftshop/HintHand.h"
 #include "scenes/giftshop/WrappedGift.h"
 
 using namespace frost;
@@ -95,9 +96,7 @@ void GiftLayer3::eyeInVisible(float) {
 }
 
 void GiftLayer3::showHand(float) {
-    handHint->setVisible(true);
-    handHint->runAction(repeatForever(sequence(moveTo(1.2f, designPoint(kHandTo)), hide(),
-                                               moveTo(1.2f, designPoint(kHandFrom)), show())));
+    giftshop::showTheWay(*this, handHint, kHandFrom, kHandTo, 1.2f);
 }
 
 // ---- touches ----------------------------------------------------------------------------------

@@ -4,6 +4,7 @@
 
 #include "app/Sound.h"
 #include "app/activity/Motions.h"
+#include "scenes/giftshop/HintHand.h"
 #include "scenes/giftshop/WrappedGift.h"
 
 using namespace frost;
@@ -135,9 +136,7 @@ void GiftLayer4::randCoin(float) {
 }
 
 void GiftLayer4::showHand(float) {
-    handHint->setVisible(true);
-    handHint->runAction(repeatForever(sequence(moveTo(1.2f, designPoint(kHandTo)), hide(),
-                                               moveTo(1.2f, designPoint(kHandFrom)), show())));
+    giftshop::showTheWay(*this, handHint, kHandFrom, kHandTo, 1.2f);
 }
 
 // ---- sorting the money ------------------------------------------------------------------------
