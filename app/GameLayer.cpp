@@ -82,12 +82,17 @@ Vec2 GameLayer::shadeParked() const {
     return {0, visibleOrigin.y + visibleSize.height / 768 * 2000};
 }
 
-void GameLayer::buildExitPopup() {
+frost::ColorLayer* GameLayer::addShade(const char* name, frost::Vec2 at, int z) {
     const frost::Color4B shade{0, 0, 0, 100};
-    exitShade = frost::ColorLayer::createGradient(shade, shade);
-    exitShade->setName("exitShade");
-    exitShade->setPosition(shadeParked());
-    addChild(exitShade, 0);
+    auto* layer = frost::ColorLayer::createGradient(shade, shade);
+    layer->setName(name);
+    layer->setPosition(at);
+    addChild(layer, z);
+    return layer;
+}
+
+void GameLayer::buildExitPopup() {
+    exitShade = addShade("exitShade", shadeParked());
 
     exitBox = addScaledSprite("box.png", "exitBox", 512, 2000);
 

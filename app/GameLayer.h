@@ -107,6 +107,10 @@ public:
     frost::Vec2 screenCentre() const { return screen().centre(); }
     Screen screen() const { return {visibleSize, visibleOrigin}; }
 
+    // The dim shade behind a popup or a note (black at 100 of 255), named and added at the raw
+    // point `at` (where it waits until it is brought to (0, 0)).
+    frost::ColorLayer* addShade(const char* name, frost::Vec2 at, int z = 0);
+
 protected:
     // The steps of onTouchBegan, in this order.
     virtual void beforeGameTouch(frost::Touch* touch) {}  // always (e.g. a menu's close button)

@@ -35,11 +35,7 @@ std::vector<frost::ActionPtr> dropTo(const GameLayer& scene, Vec2 rest) {
 }  // namespace
 
 void Finish::build() {
-    const frost::Color4B black{0, 0, 0, 100};
-    shade = frost::ColorLayer::createGradient(black, black);
-    shade->setName(settings_.shadeName);
-    shade->setPosition(settings_.shadeParked);
-    scene_.addChild(shade, settings_.shadeZ);
+    shade = scene_.addShade(settings_.shadeName, settings_.shadeParked, settings_.shadeZ);
 
     note = frost::Sprite::create(settings_.noteImage);
     note->setName(settings_.noteName);

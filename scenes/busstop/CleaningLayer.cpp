@@ -262,11 +262,7 @@ void CleaningLayer::buildScene() {
 }
 
 void CleaningLayer::buildCloseUp() {
-    const Color4B shade{0, 0, 0, 100};
-    benchShade = ColorLayer::createGradient(shade, shade);
-    benchShade->setName("benchShade");
-    benchShade->setPosition(0, 10000);
-    addChild(benchShade, 0);
+    benchShade = addShade("benchShade", {0, 10000});
 
     // Placed with the design-point formula: right once the shade has come down to (0, 0).
     benchBase = addChildSprite(benchShade, "base.png", "benchBase", designPoint(512, 1200));

@@ -195,15 +195,6 @@ Layer* RepairingScene::addParkedLayer(const char* name, int z) {
     return layer;
 }
 
-ColorLayer* RepairingScene::addShade(const char* name, int z) {
-    const Color4B shade{0, 0, 0, 100};
-    auto* layer = ColorLayer::createGradient(shade, shade);
-    layer->setName(name);
-    layer->setPosition(0, 2000);
-    addChild(layer, z);
-    return layer;
-}
-
 void RepairingScene::pulse(Node* node, float factor, float half) {
     node->runAction(repeatForever(sequence(scaleTo(half, factor * xScale, factor * yScale),
                                            scaleTo(half, xScale, yScale))));
@@ -314,7 +305,7 @@ void RepairingScene::buildToolsAndDirt() {
 
 void RepairingScene::buildPanelMenu() {
     panelMenu = addParkedLayer("panelMenu", 101);
-    panelShade = addShade("panelShade", 100);
+    panelShade = addShade("panelShade", {0, 2000}, 100);
     panelMenuBoard = addSprite(panelMenu, "stearing_menu.png", "panelMenuBoard",
                                screenCentre() + Vec2{0, 50 * yScale}, xScale, yScale);
     panelMenuClose = addSprite(panelMenu, "close_btn.png", "panelMenuClose", designPoint(730, 576),
@@ -327,7 +318,7 @@ void RepairingScene::buildPanelMenu() {
 
 void RepairingScene::buildWheelMenu() {
     wheelMenu = addParkedLayer("wheelMenu", 200);
-    wheelShade = addShade("wheelShade", 100);
+    wheelShade = addShade("wheelShade", {0, 2000}, 100);
     Size size = wheelMenu->getContentSize();
     wheelMenuBoard = addSprite(wheelMenu, "stearing_menu.png", "wheelMenuBoard",
                                {size.width / 2, size.height / 2 + 50 * yScale}, xScale, yScale);
@@ -362,7 +353,7 @@ void RepairingScene::buildMusicPlayer() {
                                    designPoint(514, 641), xScale, yScale);
 
     musicPopup = addParkedLayer("musicPopup", 200);
-    musicShade = addShade("musicShade", 100);
+    musicShade = addShade("musicShade", {0, 2000}, 100);
     playerTarget = addSprite(musicPlayer, "light_right_1.png", "playerTarget", designPoint(567, 591),
                              xScale, yScale);
     playerTarget->setVisible(false);
