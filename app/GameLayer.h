@@ -81,6 +81,10 @@ std::string indexed(const std::string& member, int k);
 inline bool hit(const frost::Node* node, frost::Vec2 p) {
     return node && node->getBoundingBox().containsPoint(p);
 }
+// Whether two nodes' bounding boxes overlap (both in the same parent space).
+inline bool overlap(const frost::Node* a, const frost::Node* b) {
+    return a->getBoundingBox().intersectsRect(b->getBoundingBox());
+}
 
 class GameLayer : public frost::Layer {
 public:

@@ -30,7 +30,7 @@ bool DragItem::follow(Vec2 finger) {
 }
 
 bool DragItem::over(const Node* target) const {
-    return item_ && target && item_->getBoundingBox().intersectsRect(target->getBoundingBox());
+    return item_ && target && overlap(item_, target);
 }
 
 bool DragItem::covers(Vec2 p) const { return hit(item_, p); }

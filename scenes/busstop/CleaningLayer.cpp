@@ -446,8 +446,7 @@ void CleaningLayer::sweepDrag(Vec2 p) {
         if (!garbageSwept[k]) garbageArrows[k]->setVisible(true);
     for (int k = 0; k < kGarbage; ++k) {
         // Swept pieces still count as garbage under the broom: it keeps sweeping over them.
-        if (!cleanerTip->getBoundingBox().intersectsRect(garbageItems[k]->getBoundingBox()))
-            continue;
+        if (!app::overlap(cleanerTip, garbageItems[k])) continue;
         cleaner_animation();
         if (garbageSwept[k]) continue;
         garbageSwept[k] = true;
@@ -492,7 +491,7 @@ void CleaningLayer::handMovement(float) {
 void CleaningLayer::ClickedGarbage(Node*) { pileGrabbed = true; }
 
 void CleaningLayer::pileDrop() {
-    if (garbagePile->getBoundingBox().intersectsRect(binTarget->getBoundingBox()) && allSwept()) {
+    if (app::overlap(garbagePile, binTarget) && allSwept()) {
         particleMethod("brush_clean.plist", 0.2f, 0.4f, {312, 70})->setPosVar({600, 100});
         garbagePile->runAction(
             sequence(rotateBy(0.3f, 360), moveTo(0.5f, designPoint(815, 265))));
@@ -525,7 +524,7 @@ void CleaningLayer::rubDrag(RubTask& task, Vec2 p) {
     bool allGone = true;
     for (int k = 0; k < task.count; ++k) {
         Sprite* mark = *task.marks[k];
-        if (tool.sprite->getBoundingBox().intersectsRect(mark->getBoundingBox())) {
+        if (app::overlap(tool.sprite, mark)) {
             (*task.arrows[k])->setVisible(false);
             // One step pending per mark: rubbing on takes one step about every 0.2 s.
             scheduleOnce(task.steps[k], 0.2f);
@@ -573,7 +572,7 @@ void CleaningLayer::clothAction(float) { rubHint(stainTask); }
 // ---- the bench --------------------------------------------------------------------------------
 
 void CleaningLayer::hammerOnBench() {
-    if (!hammer->getBoundingBox().intersectsRect(bench->getBoundingBox())) return;
+    if (!app::overlap(hammer, bench)) return;
     benchArrow->setVisible(false);
     if (tools.mayReturn(Hammer) && !benchDone) {
         tools.sendBack(Hammer);

@@ -124,8 +124,7 @@ void GiftLayer3::onTouchMoved(Touch* touch, Event*) {
     unschedule(&GiftLayer3::showHand);
     handHint->setPosition(10000, 10000);
     gift.follow(convertToNodeSpace(touch->getLocation()));
-    if (!scanFinished &&
-        wrappedGift->getBoundingBox().intersectsRect(scanRays->getBoundingBox())) {
+    if (!scanFinished && app::overlap(wrappedGift, scanRays)) {
         Audio::instance().stopAllEffects();
         // Already pending while the gift stays in the beam: the count is not restarted.
         schedule(&GiftLayer3::scanAction, 0.5f, 2, 0.5f);

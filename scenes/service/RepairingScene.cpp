@@ -11,6 +11,7 @@ using namespace frost;
 using app::hit;
 using app::indexed;
 using app::numberedFile;
+using app::overlap;
 using app::playEffect;
 
 namespace {
@@ -29,10 +30,6 @@ constexpr Vec2 kMusicHomePoints[RepairingScene::kMusicParts] = {{536, 288}, {431
 
 // The finished player: the three case copies take these parts' pictures.
 const char* const kWholePlayer[3] = {"music_part0.png", "music_part1.png", "music_part3.png"};
-
-bool overlaps(const Node* a, const Node* b) {
-    return a->getBoundingBox().intersectsRect(b->getBoundingBox());
-}
 
 // One of the three bursts: its node name, timer names and log lines. Each is seen from its
 // showAfter for its visibleFor, and a call made while its last one runs is dropped.
@@ -524,7 +521,7 @@ void RepairingScene::scheduleForTouchOn(float) {
 
 void RepairingScene::cleaningTest() {
     for (int k = 0; k < kDirt; ++k) {
-        if (!dirt[k]->isVisible() || !overlaps(cleaner, dirt[k])) continue;
+        if (!dirt[k]->isVisible() || !overlap(cleaner, dirt[k])) continue;
         dirtArrows[k]->setVisible(false);
         int opacity = dirt[k]->getOpacity() - 5;
         dirt[k]->setOpacity(static_cast<uint8_t>(opacity < 0 ? 0 : opacity));
@@ -594,7 +591,7 @@ void RepairingScene::boltTest() {
     screwdriverTip->setPosition(at.x + 40, at.y - 45 * yScale);
     for (int k = 0; k < kBolts; ++k) {
         log("bolt[%d] =%d", k, boltIn[k] ? 1 : 0);
-        if (!boltReady || !boltIn[k] || !bolts[k]->isVisible() || !overlaps(screwdriverTip, bolts[k]))
+        if (!boltReady || !boltIn[k] || !bolts[k]->isVisible() || !overlap(screwdriverTip, bolts[k]))
             continue;
         tools.deselect(Screwdriver);
         screwdriver->setPosition(screwdriverSpots[k]);
@@ -707,7 +704,7 @@ void RepairingScene::countRepair(bool& done, float displayAfter, const char* bur
 // ---- steering wheel ---------------------------------------------------------------------------
 
 void RepairingScene::steeringTest() {
-    if (!overlaps(steeringTool, steeringTarget)) return;
+    if (!overlap(steeringTool, steeringTarget)) return;
     tools.deselect(SteeringTool);
     steeringArrowOn = false;
     steeringArrow->setVisible(false);
