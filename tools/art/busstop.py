@@ -14,7 +14,7 @@ from common import (INK, OUT, OUT_S, WHITE, SNOW, SNOW_D, RED, RED_D, BLUE, BLUE
                     YELLOW, YELLOW_D, ORANGE, ORANGE_D, PURPLE, PURPLE_D, PINK, PINK_D, TEAL, TEAL_D,
                     GOLD, GOLD_D, GREY, GREY_D, DARK, GLASS, GLASS_D, BROWN, BROWN_D, SKY_DAY_TOP,
                     SKY_DAY_LOW, f, rect, circle, ellipse, path, line, poly, group, doc, linear, star,
-                    twinkle, highlight, shadow, round_button)
+                    twinkle, highlight, shadow, round_button, pointing_glove)
 
 W, H = 1024, 768
 
@@ -415,13 +415,7 @@ def arrow(down_right=True):
 
 def hand():
     """A pointing hand: the finger touches the pile, then shows the way to the bin."""
-    w, h = 90, 104
-    g = path("M36,8 Q46,4 48,14 V50 Q52,40 60,44 Q66,36 74,42 Q82,38 84,48 V74 Q84,98 58,100 H46 "
-             "Q28,100 22,84 L10,60 Q6,50 16,50 Q22,50 28,62 V14 Q28,8 36,8 Z", WHITE, sw=OUT)
-    g += path("M48,50 V64 M62,46 V64 M74,44 V64", "none", stroke=INK, sw=3)
-    g += rect(34, 12, 10, 8, "#FFE3EE", r=4, stroke=None)
-    g += rect(32, 92, 44, 10, BLUE, r=5, sw=OUT_S)
-    return doc(w, h, g)
+    return doc(90, 104, pointing_glove())
 
 
 # ---------------------------------------------------------------- the tools

@@ -191,3 +191,14 @@ def pill_button(w, h, fill, shade, icon_body):
     body += '<rect x="%s" y="9" width="%s" height="%s" rx="%s" fill="#FFFFFF" opacity="0.3"/>' % (
         f(h * 0.35), f(w - h * 0.7), f((h - 12) * 0.22), f((h - 12) * 0.11))
     return body + icon_body
+
+
+def pointing_glove(cuff=BLUE):
+    """The game's one pointing hand: a white cartoon glove, index finger up, in a 90 x 104 box
+    (fingertip at (38, 8)). Every hint hand is drawn from it, so they look alike everywhere."""
+    g = path("M36,8 Q46,4 48,14 V50 Q52,40 60,44 Q66,36 74,42 Q82,38 84,48 V74 Q84,98 58,100 H46 "
+             "Q28,100 22,84 L10,60 Q6,50 16,50 Q22,50 28,62 V14 Q28,8 36,8 Z", WHITE, sw=OUT)
+    g += path("M48,50 V64 M62,46 V64 M74,44 V64", "none", stroke=INK, sw=3)
+    g += rect(34, 12, 10, 8, "#FFE3EE", r=4, stroke=None)
+    g += rect(32, 92, 44, 10, cuff, r=5, sw=OUT_S)
+    return g

@@ -15,7 +15,8 @@ from common import (INK, OUT, OUT_S, WHITE, SNOW, SNOW_D, RED, RED_D, BLUE, BLUE
                     YELLOW, YELLOW_D, ORANGE, ORANGE_D, PINK, PINK_D, PURPLE, PURPLE_D, TEAL, TEAL_D,
                     BROWN, BROWN_D, GREY, GREY_D, DARK, GLASS, GLASS_D, GOLD, GOLD_D, SKIN, SKIN_D,
                     SKY_DAY_TOP, SKY_DAY_LOW, W, H, f, rect, circle, ellipse, path, line, poly, group,
-                    doc, linear, star, twinkle, highlight, shadow, fit, round_button, pill_button)
+                    doc, linear, star, twinkle, highlight, shadow, fit, round_button, pill_button,
+                    pointing_glove)
 from scenery import pine, snow_bank, snowflakes
 
 # Where the gifts stand on the shelves (design points, y up): gift k at SHELF[k - 1].
@@ -298,18 +299,12 @@ def think_bubble():
     return doc(w, h, b)
 
 
-def pointing_hand(angle, cuff=BLUE):
-    """A hand pointing with its index finger; angle turns it (0: finger straight up)."""
-    w, h = 120, 120
-    hand = rect(-24, 4, 48, 40, SKIN, r=18, sw=OUT)                     # palm and folded fingers
-    hand += rect(-11, -46, 20, 58, SKIN, r=10, sw=OUT)                  # index finger
-    hand += path("M-24,14 Q-38,8 -36,-6 Q-30,-10 -20,2", SKIN, sw=OUT_S)  # thumb
-    for x in (-12, 0, 12):
-        hand += line(x, 18, x, 30, stroke=SKIN_D, sw=3)
-    hand += ellipse(-1, -38, 5, 4, WHITE, stroke=None, extra='opacity="0.7"')
-    hand += rect(-28, 40, 56, 22, cuff, r=8, sw=OUT)
-    hand += highlight(-20, 44, 24, 5, opacity=0.4)
-    return doc(w, h, group(hand, "translate(60,60) rotate(%s) scale(0.85)" % f(angle)))
+def pointing_hand(angle):
+    """The game's pointing glove turned by angle (0: finger straight up) about the finger, on a
+    square canvas that keeps it whole at any turn."""
+    w = h = 136
+    return doc(w, h, group(pointing_glove(), "translate(68,68) rotate(%s) scale(0.95) translate(-38,-54)"
+                            % f(angle)))
 
 
 # ---------------------------------------------------------------- the wrapping counter (GiftLayer2)
@@ -578,8 +573,8 @@ def items():
         out.append(("eye_close%d.png" % which, girl_eyes(which, False)))
         out.append(("lip_open%d.png" % which, girl_lips(which, True)))
         out.append(("lip_close%d.png" % which, girl_lips(which, False)))
-    out += [("think.png", think_bubble()), ("hand_gift.png", pointing_hand(160, cuff=BLUE)),
-            ("hand_door.png", pointing_hand(-35, cuff=GREEN))]
+    out += [("think.png", think_bubble()), ("hand_gift.png", pointing_hand(160)),
+            ("hand_door.png", pointing_hand(-35))]
     out += [("bg2.png", counter_background()), ("table2.png", wrap_counter()),
             ("gift_box.png", gift_box_back()), ("gift_box_front.png", gift_box_front())]
     for side in FLAPS:
