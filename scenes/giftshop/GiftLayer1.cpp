@@ -179,6 +179,21 @@ void GiftLayer1::gameTouchBegan(Touch* touch) {
     if (giftChosen && hit(wished(), p)) runCallback(wished(), &GiftLayer1::ClickedGift);
 }
 
+// The door's hint blinks its button out of sight for a second of every round, and a hidden menu
+// item takes no taps: a child tapping the door just then would get nothing. The scene catches
+// that tap itself (pressed and lifted on the button, as the menu asks); a touch the menu took
+// never reaches the scene, so a tap cannot open the door twice.
+void GiftLayer1::anyTouchBegan(Touch* touch) {
+    doorTouchedHidden = doorMenu->isVisible() && !doorButton->isVisible() &&
+                        onDoorButton(touch->getLocation());
+}
+
+bool GiftLayer1::onDoorButton(Vec2 screenPoint) const {
+    const Vec2 p = doorButton->convertToNodeSpace(screenPoint);
+    const Size s = doorButton->getContentSize();
+    return Rect(0, 0, s.width, s.height).containsPoint(p);
+}
+
 void GiftLayer1::ClickedGift(Node*) {
     giftDrag.grab();
     Audio::instance().stopAllEffects();
@@ -198,7 +213,11 @@ void GiftLayer1::onTouchMoved(Touch* touch, Event*) {
     reorderChild(wished(), 100);
 }
 
-void GiftLayer1::onTouchEnded(Touch*, Event*) {
+void GiftLayer1::onTouchEnded(Touch* touch, Event*) {
+    if (doorTouchedHidden) {
+        doorTouchedHidden = false;
+        if (doorMenu->isVisible() && onDoorButton(touch->getLocation())) ClickedDoor(doorButton);
+    }
     if (!giftDrag.held()) return;
     Audio::instance().stopAllEffects();
     if (giftDrag.over(table)) {

@@ -30,6 +30,7 @@ public:
     void nextLayer(float dt);
 
     void gameTouchBegan(frost::Touch* touch) override;
+    void anyTouchBegan(frost::Touch* touch) override;
     void onTouchMoved(frost::Touch* touch, frost::Event* event) override;
     void onTouchEnded(frost::Touch* touch, frost::Event* event) override;
 
@@ -37,6 +38,7 @@ public:
     // and giftDrag.home() its place on the shelf.
     app::DragItem giftDrag{*this};
     bool giftChosen = false;
+    bool doorTouchedHidden = false;  // a touch began on the door button while its hint hid it
 
     // The screen.
     frost::Sprite* table = nullptr;
@@ -62,4 +64,5 @@ public:
 private:
     std::unique_ptr<frost::Action> hintAnimation() const;
     frost::Sprite* wished() const;
+    bool onDoorButton(frost::Vec2 screenPoint) const;
 };

@@ -336,9 +336,28 @@ class GiftShopTest(NodeTest):
         later = [(n, fade) for n, fade, t in tr.scenes() if t > tick_at]
         self.assertIn(later, ([], [("GiftLayer3", 1.0)]))
 
+    def test_the_door_opens_while_its_hint_hides_it(self):
+        # 2.0 s after the build (its fade is over) the hint's blink has the door button out of
+        # sight: a tap beside it does nothing, a tap on it opens the door, once.
+        script = (TO_SHOP + "wait 0.5\ndump\n"                     # 0: the button blinked out
+                  + tap((60, 150)) + "frames 2\n" + tap(DOOR)
+                  + "wait 0.3\ndump\n"                             # 1: opening
+                  + tap(DOOR) + "wait 0.5\n")
+        tr = run(script, seed=1)
+        hidden = tr.nodes(0)
+        self.assertFalse(hidden["doorButton"]["visible"])
+        self.assertTrue(hidden["doorMenu"]["visible"])
+        clicks = effect_times(tr, "door_click.wav")
+        self.assertEqual(len(clicks), 1)
+        # In the frame of the lift on the button, as when the menu takes the tap itself.
+        self.assertNear(clicks[0], hidden["doorButton"]["t"] + 6 * FRAME, 0, msg="door click")
+        opening = tr.nodes(1)
+        self.assertFalse(opening["doorMenu"]["visible"])
+        self.assertNotEqual(opening["door"]["image"], "door.png")
+
     def test_under_the_popup_and_home(self):
         s = Screen()
-        # The door's hint blinks it out of sight (and out of reach) from 1.6 to 2.6 s: tap after.
+        # The door's hint blinks it out of sight from 1.6 to 2.6 s: tap after.
         script = (TO_SHOP + "key back\nwait 1.3\n" + tap(DOOR)          # the door answers under the popup
                   + "wait 0.3\n" + tap(NOT_NOW) + "wait 6.6\n"
                   # Picked up, then the popup: the drag still follows the finger.
