@@ -45,6 +45,7 @@ struct Page {
     bool background = false;
     bool ended = false;
     bool scripted = false;  // frames come from scripts only
+    double frameMs = 0;  // smoothed time the game's own work takes a frame (update and draw calls)
     int pointer = -1;  // the pointer the game follows (the first finger down), -1 none
     frost::Vec2 lastPoint;
 };
@@ -134,6 +135,8 @@ void frame() {
         return;
     }
     director.mainLoop(static_cast<float>(dt));
+    const double work = emscripten_get_now() - now * 1000.0;
+    page.frameMs = page.frameMs == 0 ? work : page.frameMs * 0.9 + work * 0.1;
     if (director.hasEnded()) {
         page.ended = true;
         frost::Audio::instance().stopAllEffects();
@@ -231,6 +234,7 @@ EMSCRIPTEN_KEEPALIVE void snowbus_back() { frost::Director::instance().queueKeyR
 EMSCRIPTEN_KEEPALIVE void snowbus_dump() { frost::Trace::instance().dump(); }
 EMSCRIPTEN_KEEPALIVE double snowbus_frame() { return static_cast<double>(frost::Director::instance().frameCount()); }
 EMSCRIPTEN_KEEPALIVE double snowbus_time() { return frost::Director::instance().timeSinceLaunch(); }
+EMSCRIPTEN_KEEPALIVE double snowbus_frame_ms() { return page.frameMs; }
 EMSCRIPTEN_KEEPALIVE int snowbus_draw_calls() { return page.renderer.lastDrawCalls(); }
 EMSCRIPTEN_KEEPALIVE void snowbus_release(int fixedStep) {
     page.holdAt = 0;

@@ -280,7 +280,8 @@ class WebGameTest(unittest.TestCase):
         dt.wait_game(2.5)  # the shop's fade and its category column
         # Reported, not asserted: the speed of a shared machine is no test result.
         frames = (dt.eval("snowbus.frame()") - start[0]) / (time.time() - start[1])
-        print("body shop: about %.0f frames a second, %d draw calls a frame" % (frames, dt.eval("snowbus.drawCalls()")))
+        print("body shop: about %.0f frames a second, %d draw calls and %.1f ms of the game's own work a frame"
+              % (frames, dt.eval("snowbus.drawCalls()"), dt.eval("snowbus.frameMs()")))
         shop = self.nodes()
         self.assertIn("homeButton", shop)
         self.assertEqual(shop["exitBox"]["image"], "box.png")
