@@ -593,11 +593,16 @@ def watch_base():
 
 def progress_bar(n):
     """n fifths of the shared progress board's trough, drawn in the board's own frame so that it
-    lies in the trough when centred on the board."""
+    lies in the trough when centred on the board. The board is the bus stop's, marked in quarters;
+    each fill repaints the whole trough marked in fifths, so the five repairs fill five steps."""
     w, h = busstop.PROGRESS_W, busstop.PROGRESS_H
     x0, x1 = busstop.FILL_X0, busstop.FILL_X0 + (busstop.FILL_X1 - busstop.FILL_X0) * n / 5.0
     cols = [RED, ORANGE, GOLD, GREEN, BLUE]
-    b = rect(x0 + 3, 19, x1 - x0 - 6, h - 40, cols[n - 1], r=(h - 40) / 2, sw=OUT_S)
+    b = rect(x0, 16, busstop.FILL_X1 - x0, h - 34, "#E8F0FA", r=(h - 34) / 2, sw=OUT_S)
+    for k in range(1, 5):
+        x = x0 + (busstop.FILL_X1 - x0) * k / 5.0
+        b += line(x, 20, x, h - 22, stroke="#B8C7DA", sw=3)
+    b += rect(x0 + 3, 19, x1 - x0 - 6, h - 40, cols[n - 1], r=(h - 40) / 2, sw=OUT_S)
     b += highlight(x0 + 14, 23, max(10, x1 - x0 - 40), 6, opacity=0.45)
     for q in range(n):
         cx = x0 + (busstop.FILL_X1 - x0) * (q + 0.5) / 5.0
