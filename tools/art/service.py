@@ -392,7 +392,8 @@ def steering_thumb(v):
 
 
 def steering_tool(frame):
-    """A big friendly wrench (240 x 240); its ratchet head turns over the three frames."""
+    """A big friendly wrench (240 x 240), its head above the middle; the ratchet turns over the
+    three frames."""
     size = 240
     b = group(rect(-20, 0, 40, 150, ORANGE, r=20) + rect(-10, 20, 20, 110, ORANGE_D, r=10, stroke=None) +
               highlight(-14, 8, 10, 130, r=5, opacity=0.4), "translate(120,120) rotate(-40) translate(0,-10)")
@@ -402,7 +403,9 @@ def steering_tool(frame):
         head += circle(35 * math.cos(a), 35 * math.sin(a), 6, GREY_D, stroke=None)
     head += path("M-10,-18 L10,-18 L0,-30 Z", GOLD, sw=2, extra='transform="rotate(%d)"' % (frame * 40))
     b += group(head, "translate(%s,%s)" % (f(120 + 62 * math.sin(math.radians(-40)) * -1), f(120 - 62 * math.cos(math.radians(40)))))
-    return doc(size, size, b)
+    # Drawn leaning right; shifted back so the wrench sits in the middle of its slot and its head
+    # comes right under the wheel's hub.
+    return doc(size, size, group(b, "translate(-40,0)"))
 
 
 # ---------------------------------------------------------------- tools and slots
