@@ -24,6 +24,15 @@ std::string numberedFile(const char* format, int n) {
     return name;
 }
 
+frost::Sprite* addChildSprite(frost::Node* parent, const std::string& file,
+                              const std::string& name, frost::Vec2 at, int z) {
+    auto* sprite = frost::Sprite::create(file);
+    sprite->setName(name);
+    sprite->setPosition(at);
+    parent->addChild(sprite, z);
+    return sprite;
+}
+
 std::string indexed(const std::string& member, int k) {
     return member + "[" + std::to_string(k) + "]";
 }

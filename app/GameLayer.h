@@ -81,6 +81,9 @@ std::string indexed(const std::string& member, int k);
 inline bool hit(const frost::Node* node, frost::Vec2 p) {
     return node && node->getBoundingBox().containsPoint(p);
 }
+// A named sprite at its picture's own size, added to `parent` at `at` in the parent's space.
+frost::Sprite* addChildSprite(frost::Node* parent, const std::string& file,
+                              const std::string& name, frost::Vec2 at, int z = 0);
 // Whether two nodes' bounding boxes overlap (both in the same parent space).
 inline bool overlap(const frost::Node* a, const frost::Node* b) {
     return a->getBoundingBox().intersectsRect(b->getBoundingBox());

@@ -37,17 +37,12 @@ std::vector<frost::ActionPtr> dropTo(const GameLayer& scene, Vec2 rest) {
 void Finish::build() {
     shade = scene_.addShade(settings_.shadeName, settings_.shadeParked, settings_.shadeZ);
 
-    note = frost::Sprite::create(settings_.noteImage);
-    note->setName(settings_.noteName);
-    note->setPosition(scene_.designPoint(settings_.noteAt));
+    note = addChildSprite(shade, settings_.noteImage, settings_.noteName,
+                          scene_.designPoint(settings_.noteAt));
     note->setScale(scene_.xScale, scene_.yScale);
-    shade->addChild(note, 0);
-
-    okButton = frost::Sprite::create("ok_btn.png");
-    okButton->setName(settings_.okName);
-    okButton->setPosition(scene_.designPoint(settings_.okAt));
+    okButton =
+        addChildSprite(shade, "ok_btn.png", settings_.okName, scene_.designPoint(settings_.okAt));
     okButton->setScale(scene_.avgScale);
-    shade->addChild(okButton, 0);
 }
 
 void Finish::comeDown(const Arrival& arrival) {

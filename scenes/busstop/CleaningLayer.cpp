@@ -5,6 +5,7 @@
 #include "app/host/AdmobHelper.h"
 
 using namespace frost;
+using app::addChildSprite;
 using app::hit;
 using app::indexed;
 using app::numberedFile;
@@ -159,14 +160,6 @@ Sprite* CleaningLayer::addHint(const char* file, const std::string& name, float 
     arrow->runAction(repeatForever(
         sequence(scaleTo(0.2f, 1.1f * xScale, 1.1f * yScale), scaleTo(0.2f, xScale, yScale))));
     return arrow;
-}
-
-Sprite* CleaningLayer::addChildSprite(Node* parent, const char* file, const char* name, Vec2 at) {
-    Sprite* sprite = Sprite::create(file);
-    sprite->setName(name);
-    sprite->setPosition(at);
-    parent->addChild(sprite, 0);
-    return sprite;
 }
 
 void CleaningLayer::buildScene() {

@@ -227,8 +227,6 @@ private:
     void buildScene();
     void buildCloseUp();
     frost::Sprite* addHint(const char* file, const std::string& name, float X, float Y);
-    frost::Sprite* addChildSprite(frost::Node* parent, const char* file, const char* name,
-                                  frost::Vec2 at);
     void setScaled(frost::Node* node, float sx, float sy) const {
         node->setScale(xScale * sx, yScale * sy);
     }

@@ -1,15 +1,14 @@
 #include "scenes/giftshop/Girl.h"
 
+#include "app/GameLayer.h"
+
 using namespace frost;
 
 namespace giftshop {
 
 Sprite* addFacePart(Sprite* girl, const char* file, const char* name, Vec2 at, bool shown) {
-    Sprite* s = Sprite::create(file);
-    s->setName(name);
-    s->setPosition(at);
+    Sprite* s = app::addChildSprite(girl, file, name, at);
     s->setVisible(shown);
-    girl->addChild(s, 0);
     return s;
 }
 

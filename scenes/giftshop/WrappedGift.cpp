@@ -7,11 +7,8 @@ using namespace frost;
 
 WrappedGift WrappedGift::build(Node* layer, Vec2 at, float sx, float sy) {
     WrappedGift out;
-    out.gift = Sprite::create(app::numberedFile("wrap_00%d.png", w));
-    out.gift->setName("wrappedGift");
-    out.gift->setPosition(at);
+    out.gift = app::addChildSprite(layer, app::numberedFile("wrap_00%d.png", w), "wrappedGift", at);
     out.gift->setScale(sx, sy);
-    layer->addChild(out.gift, 0);
     // Places in the paper's own picture, where the wrapping scene put each on the box.
     struct Dressing {
         Sprite* WrappedGift::*member;
@@ -26,11 +23,8 @@ WrappedGift WrappedGift::build(Node* layer, Vec2 at, float sx, float sy) {
         {&WrappedGift::decor, "decor_00%d.png", d, "giftDecor", {252, 132}},
     };
     for (const Dressing& item : dressing) {
-        Sprite* sprite = Sprite::create(app::numberedFile(item.format, item.choice));
-        sprite->setName(item.name);
-        sprite->setPosition(item.local);
-        out.gift->addChild(sprite, 0);
-        out.*item.member = sprite;
+        out.*item.member = app::addChildSprite(out.gift, app::numberedFile(item.format, item.choice),
+                                               item.name, item.local);
     }
     return out;
 }

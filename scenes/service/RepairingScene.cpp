@@ -172,11 +172,8 @@ void RepairingScene::buildToolBar() {
 
 Sprite* RepairingScene::addSprite(Node* parent, const char* file, const std::string& name, Vec2 at,
                                   float sx, float sy, int z) {
-    auto* sprite = Sprite::create(file);
-    sprite->setName(name);
-    sprite->setPosition(at);
+    Sprite* sprite = app::addChildSprite(parent, file, name, at, z);
     sprite->setScale(sx, sy);
-    parent->addChild(sprite, z);
     return sprite;
 }
 
