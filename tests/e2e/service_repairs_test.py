@@ -10,6 +10,19 @@ from serviceplay import (CASE, GEAR_DOWN, GEAR_UP, MAGNIFIER, MUSIC_CLOSE, OK, P
                          music_player, place_part, service_wheel, tap, unbolt_all, up)
 
 
+def both_ways_out(open_menu, close, choice, settle):
+    """Two runs that open a menu twice: one leaves it by its close button first and by a choice
+    the second time, the other the other way round. Keyed by the first way out."""
+    runs = {}
+    for first, second in (("close", "choose"), ("choose", "close")):
+        script = TO_SERVICE
+        for way in (first, second):
+            script += open_menu() + "dump\n"
+            script += (tap(close) if way == "close" else tap(choice)) + "wait %g\ndump\n" % settle
+        runs[first] = run(script)
+    return runs
+
+
 class Base(NodeTest):
     def assertNear(self, value, expected, frames=1, msg=None):
         self.assertLessEqual(abs(value - expected), frames, msg)
@@ -21,13 +34,7 @@ class Panel(Base):
 
     @classmethod
     def setUpClass(cls):
-        cls.runs = {}
-        for first, second in (("close", "choose"), ("choose", "close")):
-            script = TO_SERVICE
-            for way in (first, second):
-                script += unbolt_all() + "dump\n"
-                script += (tap(PANEL_CLOSE) if way == "close" else tap(THUMBS[2])) + "wait 3.5\ndump\n"
-            cls.runs[first] = run(script)
+        cls.runs = both_ways_out(unbolt_all, PANEL_CLOSE, THUMBS[2], 3.5)
 
     def test_one_bolt_per_move_the_fourth_opens_the_menu(self):
         tr = self.runs["close"]
@@ -80,13 +87,7 @@ class Panel(Base):
 class Steering(Base):
     @classmethod
     def setUpClass(cls):
-        cls.runs = {}
-        for first, second in (("close", "choose"), ("choose", "close")):
-            script = TO_SERVICE
-            for way in (first, second):
-                script += service_wheel() + "dump\n"
-                script += (tap(WHEEL_CLOSE) if way == "close" else tap(THUMBS[3])) + "wait 3\ndump\n"
-            cls.runs[first] = run(script)
+        cls.runs = both_ways_out(service_wheel, WHEEL_CLOSE, THUMBS[3], 3)
 
     def test_service_sounds_and_the_lifted_wheel(self):
         tr = self.runs["close"]
