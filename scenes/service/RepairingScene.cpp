@@ -816,7 +816,9 @@ void RepairingScene::finishPlayer() {
     musicPopup->runAction(moveTo(0.5f, designPoint(0, 2000)));
     musicShade->runAction(sequence(wait(0.4f), moveTo(0, designPoint(0, 2000))));
     for (int k = 0; k < 3; ++k) playerParts[k]->setTexture(kWholePlayer[k]);
-    musicPlayer->runAction(sequence(wait(0.9f), moveBy(0.25f, {0, 100 * yScale})));
+    // The mended player comes down a little into view, notes and all. Moving it up by the same
+    // 100 points would leave its case above the screen, out of the child's sight.
+    musicPlayer->runAction(sequence(wait(0.9f), moveBy(0.25f, {0, -100 * yScale})));
     playerPart2->setVisible(true);
     scheduleOnce(&RepairingScene::progressBar_method, 1.45f);
     // A negative time: the hide fires before the show, so the notes stay on from 1 s.

@@ -149,6 +149,10 @@ class MusicPlayer(Base):
         self.assertEqual([n["playerParts[%d]" % k]["image"] for k in range(3)],
                          ["music_part0.png", "music_part1.png", "music_part3.png"])
         self.assertTrue(n["playerPart2"]["visible"])
+        # The mended player comes down into view: the whole case is on the screen.
+        self.assertNear(n["musicPlayer"]["y"], -100)
+        for k in range(3):
+            self.assertLessEqual(n["playerParts[%d]" % k]["box"][3], 768)
         notes = [e for e in tr.dump(2) if e["name"] == "particles1"][-1]
         self.assertTrue(notes["visible"])
         self.assertEqual(notes["image"], "particle_note.png")
