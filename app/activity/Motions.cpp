@@ -15,6 +15,12 @@ void slideInHome(GameLayer& scene) {
     slideIn(scene.homeButton, scene.designPoint(950, 710), scene.designPoint(950, 720), 1.5f, 0.1f);
 }
 
+void pulse(GameLayer& scene, Node* node, float factor, float half) {
+    const float sx = scene.xScale, sy = scene.yScale;
+    node->runAction(repeatForever(
+        sequence(scaleTo(half, factor * sx, factor * sy), scaleTo(half, sx, sy))));
+}
+
 void twinkle(Node* a, Node* b) {
     a->runAction(repeatForever(sequence(fadeIn(1), wait(1), fadeOut(1))));
     b->runAction(repeatForever(sequence(fadeOut(1), wait(1), fadeIn(1))));

@@ -157,8 +157,7 @@ bool CleaningLayer::init() {
 Sprite* CleaningLayer::addHint(const char* file, const std::string& name, float X, float Y) {
     Sprite* arrow = addScaledSprite(file, name.c_str(), X, Y);
     arrow->setVisible(false);
-    arrow->runAction(repeatForever(
-        sequence(scaleTo(0.2f, 1.1f * xScale, 1.1f * yScale), scaleTo(0.2f, xScale, yScale))));
+    app::pulse(*this, arrow, 1.1f, 0.2f);
     return arrow;
 }
 

@@ -4,6 +4,7 @@
 
 #include "app/Globals.h"
 #include "app/Sound.h"
+#include "app/activity/Motions.h"
 #include "app/host/AdmobHelper.h"
 
 using namespace frost;
@@ -55,8 +56,7 @@ void SelectionScene::buildBuilding(const char* name, const BuildingPictures& pic
                                    Vec2 signAt, Sprite*& building, Sprite*& sign, Sprite*& signBlink) {
     const std::string n(name);
     building = addScaledSprite(pictures.building, name, at.x, at.y);
-    building->runAction(repeatForever(sequence(scaleTo(1.0f, 1.03f * xScale, 1.03f * yScale),
-                                               scaleTo(1.0f, xScale, yScale))));
+    app::pulse(*this, building, 1.03f, 1.0f);
     sign = addScaledSprite(pictures.sign, (n + "1").c_str(), signAt.x, signAt.y);
     signBlink = addScaledSprite(pictures.signBlink, (n + "2").c_str(), signAt.x, signAt.y);
     signBlink->runAction(repeatForever(blink(1.0f, 1)));

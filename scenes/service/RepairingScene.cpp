@@ -134,7 +134,7 @@ bool RepairingScene::init() {
     glassArrow = addScaledSprite("arrow.png", "glassArrow", 0, 0);
     glassArrow->setPosition(screenCentre() + Vec2{0, 100 * yScale});
     glassArrow->setVisible(false);
-    pulse(glassArrow, 1.1f, 0.25f);
+    app::pulse(*this, glassArrow, 1.1f, 0.25f);
 
     buildToolBar();
     buildExitPopup();
@@ -187,11 +187,6 @@ Layer* RepairingScene::addParkedLayer(const char* name, int z) {
     layer->setPosition(0, 2000);
     addChild(layer, z);
     return layer;
-}
-
-void RepairingScene::pulse(Node* node, float factor, float half) {
-    node->runAction(repeatForever(sequence(scaleTo(half, factor * xScale, factor * yScale),
-                                           scaleTo(half, xScale, yScale))));
 }
 
 void RepairingScene::buildCabin() {
@@ -267,7 +262,7 @@ void RepairingScene::buildToolsAndDirt() {
         dirtArrows[k] = addScaledSprite("arrow.png", indexed("dirtArrows", k).c_str(),
                                         kDirtArrowPoints[k].x, kDirtArrowPoints[k].y);
         dirtArrows[k]->setVisible(false);
-        pulse(dirtArrows[k], 1.1f, 0.2f);
+        app::pulse(*this, dirtArrows[k], 1.1f, 0.2f);
         dirt[k] = addScaledSprite(numberedFile("dirty_%d.png", k).c_str(),
                                   indexed("dirt", k).c_str(), kDirtPoints[k].x, kDirtPoints[k].y);
     }
@@ -287,7 +282,7 @@ void RepairingScene::buildToolsAndDirt() {
                                   designPoint(kBoltX[k], 437), 1, 1);
         boltArrows[k]->setRotation(45);
         boltArrows[k]->setVisible(false);
-        pulse(boltArrows[k], 1.1f, 0.2f);
+        app::pulse(*this, boltArrows[k], 1.1f, 0.2f);
     }
 
     steeringWheel = addScaledSprite("stearing_n.png", "steeringWheel", 812, 189);
@@ -361,14 +356,14 @@ void RepairingScene::buildMusicPlayer() {
 
     gearArrow = addScaledSprite("arrow.png", "gearArrow", 330, 365);
     gearArrow->setVisible(false);
-    pulse(gearArrow, 1.1f, 0.2f);
+    app::pulse(*this, gearArrow, 1.1f, 0.2f);
 
     musicTarget = addSprite(musicPopup, "light_right_1.png", "musicTarget", designPoint(512, 440), 1, 1);
     musicTarget->setVisible(false);
     magnifierArrow = addScaledSprite("arrow2.png", "magnifierArrow", 572, 607);
     magnifierArrow->setRotation(70);
     magnifierArrow->setVisible(false);
-    pulse(magnifierArrow, 1.1f, 0.2f);
+    app::pulse(*this, magnifierArrow, 1.1f, 0.2f);
 
     for (int k = 0; k < kMusicParts; ++k) {
         musicPartHomes[k] = designPoint(kMusicHomePoints[k].x, kMusicHomePoints[k].y);

@@ -219,8 +219,6 @@ private:
                              frost::Vec2 at, float sx, float sy, int z = 0);
     frost::Sprite* addLocal(const char* file, const char* name, float x, float y);
     frost::Layer* addParkedLayer(const char* name, int z);
-    // Forever: scale to factor x (sx, sy) over `half`, back over `half`.
-    void pulse(frost::Node* node, float factor, float half);
 
     // A relative move of d design units along x, the same on every screen.
     frost::Vec2 X(float d) const { return {d * xScale, 0}; }
