@@ -204,8 +204,10 @@ void Director::mainLoop(float dt) {
         if (fadeElapsed_ + 0.5f * dt >= fadeDuration_) finishFade();
     }
     AutoreleasePool::instance().drain();
-    // A purge asked for around a scene change also takes what the old scene held, once it is gone.
-    if (!outgoing_) TextureCache::instance().sweepPending();
+    // A purge asked for around a scene change also takes what the old scene held, once it is
+    // gone; the memory freed goes back to the system off the game thread.
+    if (!outgoing_ && TextureCache::instance().sweepPending() && renderer_) preloader_->trimMemory();
+    preloader_->flush();
 }
 
 void Director::buildDrawList(DrawList& list) const {

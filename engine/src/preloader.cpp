@@ -7,6 +7,15 @@
 #include "frost/files.h"
 #include "frost/texture.h"
 
+#if defined(__linux__)
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+#endif
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 namespace frost {
 
 Preloader::~Preloader() {
@@ -37,10 +46,23 @@ void Preloader::startWorkers() {
 }
 
 void Preloader::work() {
+#if defined(__linux__)
+    // Below the game thread, so a worker never takes the CPU from a frame.
+    setpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid)), 10);
+#endif
     std::unique_lock<std::mutex> lock(mutex_);
     for (;;) {
-        wake_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
+        wake_.wait(lock, [this] { return stopping_ || trim_ || !queue_.empty(); });
         if (stopping_) return;
+        if (trim_) {
+            trim_ = false;
+            lock.unlock();
+#if defined(__GLIBC__)
+            malloc_trim(0);
+#endif
+            lock.lock();
+            continue;
+        }
         Job* job = queue_.front().second;
         queue_.pop_front();
         job->state = Job::Decoding;
@@ -69,10 +91,27 @@ void Preloader::want(Texture* tex, Renderer* renderer) {
     jobs_.emplace(tex, std::move(job));
     order_.push_back(tex);
     if (raw->state != Job::Queued) return;
+    std::lock_guard<std::mutex> lock(mutex_);
+    staged_.emplace_back(tex, raw);
+}
+
+void Preloader::flush() {
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (staged_.empty() || !kThreads) return;
+        queue_.insert(queue_.end(), staged_.begin(), staged_.end());
+        staged_.clear();
+    }
+    startWorkers();
+    wake_.notify_all();
+}
+
+void Preloader::trimMemory() {
+    if (!kThreads) return;
     startWorkers();
     {
         std::lock_guard<std::mutex> lock(mutex_);
-        queue_.emplace_back(tex, raw);
+        trim_ = true;
     }
     wake_.notify_one();
 }
@@ -81,7 +120,12 @@ void Preloader::complete(Texture* tex, Job& job) {
     std::unique_lock<std::mutex> lock(mutex_);
     if (job.state == Job::Queued) {
         // Needed now and no worker has started on it: decode it here rather than wait.
-        queue_.erase(std::find_if(queue_.begin(), queue_.end(), [&](const auto& q) { return q.second == &job; }));
+        auto mine = [&](const auto& q) { return q.second == &job; };
+        auto staged = std::find_if(staged_.begin(), staged_.end(), mine);
+        if (staged != staged_.end())
+            staged_.erase(staged);
+        else
+            queue_.erase(std::find_if(queue_.begin(), queue_.end(), mine));
         job.state = Job::Decoding;
         lock.unlock();
         job.ok = loadPng(job.path, job.img, &job.why);
@@ -141,6 +185,7 @@ void Preloader::finish(Renderer* renderer, const DrawList& list) {
 }
 
 void Preloader::finishAll(Renderer* renderer) {
+    flush();
     while (!order_.empty()) uploadOne(order_.front(), renderer);
 }
 
@@ -148,6 +193,7 @@ void Preloader::clear() {
     {
         std::unique_lock<std::mutex> lock(mutex_);
         queue_.clear();
+        staged_.clear();
         // Jobs a worker is on must stay until it is done with them.
         done_.wait(lock, [this] {
             return std::none_of(jobs_.begin(), jobs_.end(), [](const auto& j) { return j.second->state == Job::Decoding; });

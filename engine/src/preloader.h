@@ -37,6 +37,12 @@ public:
     void finish(Renderer* renderer, const DrawList& list);
     // Everything at once (the first scene, shown in the same frame it is built).
     void finishAll(Renderer* renderer);
+    // Hands the work wanted this frame to the decoding threads; called once a frame, after
+    // drawing, so they start while the game thread waits for the next frame rather than
+    // interrupt it once per picture while a scene is being built.
+    void flush();
+    // Asks a decoding thread to give freed memory back to the system (off the game thread).
+    void trimMemory();
     // Forgets all pending work (the renderer went away, or a reset).
     void clear();
     std::size_t pending() const { return jobs_.size(); }
@@ -60,7 +66,9 @@ private:
     std::mutex mutex_;
     std::condition_variable wake_, done_;
     std::deque<std::pair<Texture*, Job*>> queue_;  // decoding still to start
+    std::vector<std::pair<Texture*, Job*>> staged_;  // wanted this frame, not handed over yet
     bool stopping_ = false;
+    bool trim_ = false;
     std::vector<std::thread> workers_;
     // Main thread only, but for Job fields the workers touch under the mutex.
     std::unordered_map<Texture*, std::unique_ptr<Job>> jobs_;

@@ -3,9 +3,6 @@
 #include <cstdlib>
 #include <set>
 
-#if defined(__GLIBC__)
-#include <malloc.h>
-#endif
 
 #include "frost/director.h"
 #include "frost/files.h"
@@ -156,15 +153,11 @@ void TextureCache::removeUnusedTextures() {
     TraceEvent("purge").emit();
 }
 
-void TextureCache::sweepPending() {
-    if (!sweepPending_) return;
+bool TextureCache::sweepPending() {
+    if (!sweepPending_) return false;
     sweepPending_ = false;
     dropUnused();
-#if defined(__GLIBC__)
-    // A scene's worth of picture buffers was just freed; glibc keeps freed heap memory mapped
-    // unless asked to give it back.
-    malloc_trim(0);
-#endif
+    return true;
 }
 
 void TextureCache::removeAll() {

@@ -65,8 +65,8 @@ public:
     // (the director sweeps again then; see sweepPending).
     void removeUnusedTextures();
     // The quiet second sweep: drops what no node holds, if a purge was asked for since the
-    // last one. The director calls it when no fade is running.
-    void sweepPending();
+    // last one (true then). The director calls it when no fade is running.
+    bool sweepPending();
     void removeAll();
     std::size_t size() const { return textures_.size(); }
 
