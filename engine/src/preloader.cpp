@@ -7,11 +7,6 @@
 #include "frost/files.h"
 #include "frost/texture.h"
 
-#if defined(__linux__)
-#include <sys/resource.h>
-#include <sys/syscall.h>
-#include <unistd.h>
-#endif
 #if defined(__GLIBC__)
 #include <malloc.h>
 #endif
@@ -46,10 +41,6 @@ void Preloader::startWorkers() {
 }
 
 void Preloader::work() {
-#if defined(__linux__)
-    // Below the game thread, so a worker never takes the CPU from a frame.
-    setpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid)), 10);
-#endif
     std::unique_lock<std::mutex> lock(mutex_);
     for (;;) {
         wake_.wait(lock, [this] { return stopping_ || trim_ || !queue_.empty(); });
