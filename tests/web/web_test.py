@@ -1,6 +1,6 @@
 """The web build in headless Chromium: it builds with emscripten, is served from 127.0.0.1, and is
 driven with real touch events through the DevTools protocol from the title screen to the map,
-into the body shop and through it to the well-done note and back to the map; and the e2e tests'
+into the body shop and through it to the well-done note and back to the map, home and out; and the e2e tests'
 play-throughs of every destination, played in the page on the fixed clock, give the desktop's
 trace event for event. The page's trace tells which scenes ran and what the scene graph holds; the
 title screen's picture is compared with the desktop renderer's shot of the same frame.
@@ -238,6 +238,21 @@ class WebGameTest(unittest.TestCase):
         # The map's buttons are in once its fade and slide-ins are over.
         dt.wait_game(4.5)
 
+        # A hidden page is the game in the background: its clock stops and nothing happens until
+        # the page is shown again, when it goes on where it was.
+        def visibility(hidden):
+            dt.eval("Object.defineProperty(document, 'hidden', {configurable: true, get: function() { return %s; }});"
+                    "Object.defineProperty(document, 'visibilityState', {configurable: true, get: function() { return '%s'; }});"
+                    "document.dispatchEvent(new Event('visibilitychange'))" % ("true" if hidden else "false",
+                                                                               "hidden" if hidden else "visible"))
+        visibility(True)
+        paused_at, events = dt.eval("snowbus.time()"), dt.eval("snowbus.trace.length")
+        time.sleep(1.0)
+        self.assertEqual(dt.eval("snowbus.time()"), paused_at, "the game ran while the page was hidden")
+        self.assertEqual(dt.eval("snowbus.trace.length"), events)
+        visibility(False)
+        dt.wait_game(0.2)
+
         # More Games: the game's grown-up gate, then the store page in a new tab.
         dt.eval("window.opened = []; window.open = function(u) { opened.push(u); return {}; }")
         before = dt.eval("snowbus.trace.length")
@@ -313,6 +328,7 @@ class WebGameTest(unittest.TestCase):
         self.assertEqual(self.scenes()[-1], "SelectionScene")
         self.assertEqual(dt.eval("snowbus.events('missing_asset').length"), 0)
 
+
         # Sound: the effects the game asked for were decoded and started in Web Audio.
         effects = dt.eval("snowbus.events('effect').length")
         self.assertGreater(effects, 0)
@@ -320,6 +336,21 @@ class WebGameTest(unittest.TestCase):
         self.assertGreater(dt.eval("Module.snowbusAudio.plays"), 0)
         self.assertTrue(dt.eval("Module.snowbusAudio.music && !!Module.snowbusAudio.music.src"),
                         "the title music never started")
+
+        # Exit from the map goes home; Exit at home ends the game, and the page offers to start again.
+        for expect in ("HelloWorld", None):
+            dt.wait_game(2.0)
+            dt.call("Input.dispatchKeyEvent", type="keyDown", key="Escape", code="Escape", windowsVirtualKeyCode=27)
+            dt.call("Input.dispatchKeyEvent", type="keyUp", key="Escape", code="Escape", windowsVirtualKeyCode=27)
+            dt.wait_game(0.5)
+            dt.touch(414.5, 316)  # Exit
+            if expect:
+                dt.wait_for("snowbus.events('scene').slice(-1)[0].name === '%s'" % expect, 10, "home")
+        dt.wait_for("snowbus.ended", 10, "the end of the game")
+        self.assertEqual(dt.eval("getComputedStyle(document.getElementById('again')).display"), "flex")
+        self.assertEqual(dt.eval("snowbus.events('end').length"), 1)
+        self.assertFalse(dt.eval("!!Module.snowbusAudio.music || Module.snowbusAudio.voices.length > 0"),
+                         "sound went on after the game ended")
 
     def test_every_destinations_play_through_gives_the_desktops_trace(self):
         """The end-to-end play-throughs of every destination, from the title to OK on its
