@@ -2,8 +2,8 @@
 // pictures are preloaded and uploaded as in a window) and reports what each frame costs.
 //
 //   build/rel/bench/frame_costs [--script FILE] [--size WxH] [--assets DIR] [--draw-all]
-//   valgrind --tool=callgrind --separate-threads=yes --dump-line=no --collect-atstart=yes \
-//       --callgrind-out-file=/tmp/fc/cg.out build/rel/bench/frame_costs ...
+//   valgrind --tool=callgrind --separate-threads=yes --dump-line=no --collect-atstart=yes
+//       --callgrind-out-file=/tmp/fc/cg.out build/rel/bench/frame_costs ...   (one line)
 //   bench/playthrough/callgrind_frames.py /tmp/fc      (instruction counts from the dumps)
 //
 // A frame is two parts: "update" (input, timers, actions, particles, preloading, building the

@@ -849,7 +849,7 @@ void RepairingScene::progressBar_method(float) {
 
     if (count == 4) {
         // The four first tools leave; the magnifier comes in on the left a second later.
-        auto leave = [this](Node* n, Vec2 nudge, Vec2 away) {
+        auto leave = [](Node* n, Vec2 nudge, Vec2 away) {
             n->runAction(sequence(wait(1.0f), moveBy(0.25f, nudge), moveBy(0.25f, away)));
         };
         leave(cleanerSlot, X(10), X(-200));
