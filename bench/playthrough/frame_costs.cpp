@@ -52,8 +52,7 @@
 #include "frost/texture.h"
 #include "headless/HeadlessAudio.h"
 #include "platform/desktop/Launch.h"
-#include "platform/desktop/Options.h"
-#include "platform/desktop/ScriptDriver.h"
+#include "playthrough.h"
 #include "sdl/SoftwareCanvas.h"
 
 namespace {
@@ -154,13 +153,6 @@ private:
     Clock::time_point frameStart_ = Clock::now(), next_ = Clock::now();
 };
 
-bool readFile(const std::string& path, std::string& out) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return true;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -179,26 +171,13 @@ int main(int argc, char** argv) {
     }
     Options options;
     std::string error;
-    args.insert(args.begin(), "--headless");
-    if (std::find(args.begin(), args.end(), "--assets") == args.end()) {
-        args.push_back("--assets");
-        args.push_back(BENCH_ASSET_DIR);
-    }
-    if (!parseOptions(args, options, &error)) {
-        std::fprintf(stderr, "frame_costs: %s\n", error.c_str());
-        return 1;
-    }
-    std::string text;
     std::vector<ScriptCommand> commands;
-    if (!readFile(script, text) || !parseScript(text, commands, &error)) {
-        std::fprintf(stderr, "frame_costs: cannot use script %s %s\n", script.c_str(), error.c_str());
+    args.insert(args.begin(), "--headless");
+    if (!preparePlaythrough(args, script, options, commands, &error)) {
+        std::fprintf(stderr, "frame_costs: %s (script %s)\n", error.c_str(), script.c_str());
         return 1;
     }
     frost::setLogSink([](const std::string&) {});
-    if (!options.seedGiven) {
-        options.seedGiven = true;
-        options.seed = 1;
-    }
     desktop::configureEngine(options);
     frost::HeadlessAudio audio;
     audio.setMuted(true);

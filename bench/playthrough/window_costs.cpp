@@ -31,8 +31,7 @@
 #include "frost/scene.h"
 #include "frost/texture.h"
 #include "platform/desktop/Launch.h"
-#include "platform/desktop/Options.h"
-#include "platform/desktop/ScriptDriver.h"
+#include "playthrough.h"
 #include "sdl/SdlAudio.h"
 #include "sdl/SdlWindow.h"
 
@@ -113,13 +112,6 @@ private:
     Clock::time_point frameStart_ = Clock::now(), next_ = Clock::now();
 };
 
-bool readFile(const std::string& path, std::string& out) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return true;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -133,21 +125,12 @@ int main(int argc, char** argv) {
         else
             args.push_back(a);
     }
-    if (std::find(args.begin(), args.end(), "--assets") == args.end()) {
-        args.push_back("--assets");
-        args.push_back(BENCH_ASSET_DIR);
-    }
     Options options;
     std::string error;
     std::vector<ScriptCommand> commands;
-    std::string text;
-    if (!parseOptions(args, options, &error) || !readFile(script, text) || !parseScript(text, commands, &error)) {
+    if (!preparePlaythrough(args, script, options, commands, &error)) {
         std::fprintf(stderr, "window_costs: %s (script %s)\n", error.c_str(), script.c_str());
         return 1;
-    }
-    if (!options.seedGiven) {
-        options.seedGiven = true;
-        options.seed = 1;
     }
     // Sounds are loaded and mixed as in the game, into no device.
     if (!std::getenv("SDL_AUDIODRIVER")) setenv("SDL_AUDIODRIVER", "dummy", 1);
