@@ -9,7 +9,9 @@
 // at the end: start (program start) to the first frame on screen, the median, 99th percentile
 // and longest frame with its scene, peak resident memory, the resident memory once the window
 // and the GL driver were up (before any picture), and the most picture memory the renderer held
-// at once (the driver keeps those copies; on Mesa's software GL they are in this process).
+// at once (the driver keeps those copies; on Mesa's software GL they are in this process), the
+// resident memory and heap at the end of each scene, and with WINDOW_COSTS_FRAMES=FILE every
+// frame's figures in FILE.
 #include <SDL.h>
 
 #include <algorithm>
@@ -23,6 +25,11 @@
 #include <string>
 #include <thread>
 #include <vector>
+
+#include <unistd.h>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include "app/AppDelegate.h"
 #include "frost/audio.h"
@@ -51,8 +58,26 @@ double statusMb(const char* key) {
     return 0;
 }
 
+// Resident memory now, in MB (statm's second field, in pages).
+double rssMb() {
+    std::ifstream in("/proc/self/statm");
+    long size = 0, resident = 0;
+    in >> size >> resident;
+    return resident * (sysconf(_SC_PAGESIZE) / (1024.0 * 1024.0));
+}
+
+// Heap the program holds (malloc'd and not freed), in MB; 0 where the C library cannot tell.
+double heapMb() {
+#if defined(__GLIBC__)
+    const struct mallinfo2 m = mallinfo2();
+    return (m.uordblks + m.hblkhd) / (1024.0 * 1024.0);
+#else
+    return 0;
+#endif
+}
+
 struct Frame {
-    double ms, updateMs;
+    double ms, updateMs, rssMb, heapMb;
     unsigned long long f;
     std::string scene;
 };
@@ -74,7 +99,7 @@ public:
         if (firstFrameMs_ < 0) firstFrameMs_ = msSince(kStart);
         frost::Director& d = frost::Director::instance();
         frost::Scene* shown = d.isFading() && d.fadeProgress() < 0.5f ? d.getOutgoingScene() : d.getRunningScene();
-        frames_.push_back({msSince(frameStart_), updateMs, d.frameCount(), shown ? shown->traceName() : "-"});
+        frames_.push_back({msSince(frameStart_), updateMs, rssMb(), heapMb(), d.frameCount(), shown ? shown->traceName() : "-"});
         peakPictureBytes_ = std::max(peakPictureBytes_, pictureBytes_);
         next_ = std::max(next_ + std::chrono::microseconds(16667), Clock::now() - std::chrono::milliseconds(50));
         std::this_thread::sleep_until(next_);
@@ -134,6 +159,11 @@ int main(int argc, char** argv) {
     }
     // Sounds are loaded and mixed as in the game, into no device.
     if (!std::getenv("SDL_AUDIODRIVER")) setenv("SDL_AUDIODRIVER", "dummy", 1);
+    // The bench keeps its own 60 Hz pace. Where the driver cannot wait for the display (Mesa
+    // under Xvfb), SDL waits in the present on a second 60 Hz clock of its own instead; the two
+    // drift against each other, and the wait, up to a whole frame of idling, would be counted
+    // as the frame's work. SDL_RENDER_VSYNC=1 in the environment measures with it all the same.
+    SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
     frost::setLogSink([](const std::string&) {});
     desktop::configureEngine(options);
     AppDelegate* app = desktop::makeApp();
@@ -192,6 +222,23 @@ int main(int argc, char** argv) {
     std::printf("resident memory: %.0f MB at start, %.0f MB with the window and GL up, peak %.0f MB\n", rssAtStart,
                 rssWindow, peak);
     std::printf("most picture memory held by the renderer at once: %.0f MB\n", renderer.peakPictureBytes_ / (1024.0 * 1024.0));
+    const Frame fattest = *std::max_element(frames.begin(), frames.end(), [](const Frame& a, const Frame& b) { return a.rssMb < b.rssMb; });
+    std::printf("most resident at a frame's end: %.0f MB (frame %llu, %s; heap held then %.0f MB)\n", fattest.rssMb,
+                fattest.f, fattest.scene.c_str(), fattest.heapMb);
+    // Each scene's last frame before the next one shows: what it leaves resident.
+    std::printf("\nresident memory and heap at the end of each scene shown:\n");
+    for (std::size_t i = 0; i < frames.size(); ++i)
+        if (i + 1 == frames.size() || frames[i + 1].scene != frames[i].scene)
+            std::printf("  frame %6llu %-16s resident %4.0f MB, heap %4.0f MB\n", frames[i].f, frames[i].scene.c_str(),
+                        frames[i].rssMb, frames[i].heapMb);
+    if (const char* all = std::getenv("WINDOW_COSTS_FRAMES")) {
+        // Every frame, for a closer look: frame scene ms before-drawing-ms resident-MB heap-MB.
+        if (FILE* out = std::fopen(all, "w")) {
+            for (const Frame& f : frames)
+                std::fprintf(out, "%llu %s %.3f %.3f %.1f %.1f\n", f.f, f.scene.c_str(), f.ms, f.updateMs, f.rssMb, f.heapMb);
+            std::fclose(out);
+        }
+    }
     std::printf("\nlongest frames:\n");
     std::sort(frames.begin(), frames.end(), [](const Frame& a, const Frame& b) { return a.ms > b.ms; });
     for (std::size_t i = 0; i < 10 && i < frames.size(); ++i)

@@ -45,7 +45,7 @@ void Director::preload(Texture* tex) { preloader_->want(tex, renderer_); }
 
 std::size_t Director::preloadsPending() const { return preloader_->pending(); }
 
-bool Director::isPictureReady(const Texture* tex) const { return !tex || !preloader_->decoding(tex); }
+bool Director::isPictureReady(const Texture* tex) const { return !tex || !preloader_->onItsWay(tex); }
 
 void Director::setGLView(GLView* v) {
     if (v == view_) return;

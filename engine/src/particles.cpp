@@ -289,7 +289,7 @@ void ParticleSystem::update(float dt) {
 }
 
 void ParticleSystem::draw(DrawList& list, const Affine& world, uint8_t opacity) const {
-    // A burst whose picture is still being decoded shows from the next frame or two.
+    // A burst whose picture is still on its way shows from the next frame or two.
     if (particles_.empty() || !Director::instance().isPictureReady(texture_)) return;
     // Particles stay where they were emitted in the parent's space: undo the system's own move
     // since then, expressed in the system's space.

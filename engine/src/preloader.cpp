@@ -34,6 +34,13 @@ constexpr bool kThreads = true;
 
 void Preloader::startWorkers() {
     if (!kThreads || !workers_.empty()) return;
+#if defined(__GLIBC__)
+    // Decoded pictures are big, short-lived blocks, freed once uploaded. glibc raises its mmap
+    // threshold after the first such free and from then on keeps them in the heap, where freed
+    // ones stay resident (about 20 MB over a play-through). A fixed threshold keeps every
+    // block of 256 KB or more mapped on its own, so freeing it gives the memory back at once.
+    mallopt(M_MMAP_THRESHOLD, 256 * 1024);
+#endif
     // A few, leaving a core to the game thread; decoding is all they do.
     const unsigned cores = std::thread::hardware_concurrency();
     const unsigned n = std::clamp(cores > 1 ? cores - 1 : 1u, 1u, 3u);
@@ -43,7 +50,9 @@ void Preloader::startWorkers() {
 void Preloader::work() {
     std::unique_lock<std::mutex> lock(mutex_);
     for (;;) {
-        wake_.wait(lock, [this] { return stopping_ || trim_ || !queue_.empty(); });
+        wake_.wait(lock, [this] {
+            return stopping_ || trim_ || (!queue_.empty() && waitingBytes_ < kMaxWaitingBytes);
+        });
         if (stopping_) return;
         if (trim_) {
             trim_ = false;
@@ -63,6 +72,7 @@ void Preloader::work() {
         std::string why;
         const bool ok = loadPng(path, img, &why);
         lock.lock();
+        waitingBytes_ += img.rgba.size();
         job->img = std::move(img);
         job->ok = ok;
         job->why = why;
@@ -121,12 +131,23 @@ void Preloader::complete(Texture* tex, Job& job) {
         lock.unlock();
         job.ok = loadPng(job.path, job.img, &job.why);
         lock.lock();
+        waitingBytes_ += job.img.rgba.size();
         job.state = Job::Decoded;
     }
     done_.wait(lock, [&] { return job.state != Job::Decoding; });
+    const bool fromWorker = job.state == Job::Decoded && !job.path.empty();
+    const std::size_t bytes = fromWorker ? job.img.rgba.size() : 0;
     lock.unlock();
-    if (job.state == Job::Decoded && !job.path.empty()) tex->adoptDecoded(std::move(job.img), job.ok, job.why);
+    if (fromWorker) tex->adoptDecoded(std::move(job.img), job.ok, job.why);
     job.state = Job::Ready;
+    if (bytes > 0) {
+        // Room for the workers to decode further ahead.
+        {
+            std::lock_guard<std::mutex> relock(mutex_);
+            waitingBytes_ -= std::min(waitingBytes_, bytes);
+        }
+        wake_.notify_all();
+    }
 }
 
 void Preloader::uploadOne(Texture* tex, Renderer* renderer) {
@@ -152,21 +173,21 @@ void Preloader::step(Renderer* renderer, double budgetSeconds, long budgetPixels
             if (!kThreads || (jobs_[tex]->state != Job::Queued && jobs_[tex]->state != Job::Decoding))
                 ready.push_back(tex);
     }
+    // A picture that would take the frame past its budget waits for the next frame, unless it
+    // is the frame's first: one full-screen picture is the most a frame uploads.
     long pixels = 0;
     for (Texture* tex : ready) {
-        pixels += static_cast<long>(tex->width()) * tex->height();
+        const long size = static_cast<long>(tex->width()) * tex->height();
+        if (pixels > 0 && pixels + size > budgetPixels) break;
+        pixels += size;
         uploadOne(tex, renderer);
-        if (pixels >= budgetPixels || std::chrono::duration<double>(Clock::now() - start).count() >= budgetSeconds)
-            break;
+        if (std::chrono::duration<double>(Clock::now() - start).count() >= budgetSeconds) break;
     }
 }
 
-bool Preloader::decoding(const Texture* tex) {
-    if (jobs_.empty()) return false;
-    auto it = jobs_.find(const_cast<Texture*>(tex));
-    if (it == jobs_.end()) return false;
-    std::lock_guard<std::mutex> lock(mutex_);
-    return it->second->state == Job::Queued || it->second->state == Job::Decoding;
+bool Preloader::onItsWay(const Texture* tex) const {
+    // A job lasts until its texture is uploaded.
+    return !jobs_.empty() && jobs_.count(const_cast<Texture*>(tex)) != 0;
 }
 
 void Preloader::finish(Renderer* renderer, const DrawList& list) {
@@ -189,6 +210,7 @@ void Preloader::clear() {
         done_.wait(lock, [this] {
             return std::none_of(jobs_.begin(), jobs_.end(), [](const auto& j) { return j.second->state == Job::Decoding; });
         });
+        waitingBytes_ = 0;  // every decoded picture goes with its job
     }
     std::vector<Texture*> held;
     held.swap(order_);

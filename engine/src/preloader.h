@@ -46,8 +46,9 @@ public:
     // Forgets all pending work (the renderer went away, or a reset).
     void clear();
     std::size_t pending() const { return jobs_.size(); }
-    // Whether the texture's pixels are still being decoded (or waiting for a worker).
-    bool decoding(const Texture* tex);
+    // Whether the texture is still being decoded or waiting for its upload. Drawing it now
+    // would upload it inside the frame, past the frame's budget.
+    bool onItsWay(const Texture* tex) const;
 
 private:
     struct Job {
@@ -69,6 +70,11 @@ private:
     std::vector<std::pair<Texture*, Job*>> staged_;  // wanted this frame, not handed over yet
     bool stopping_ = false;
     bool trim_ = false;
+    // Bytes of decoded pixels not yet taken by the game thread. The workers stop decoding ahead
+    // past kMaxWaitingBytes, so a scene's pictures do not all sit in memory at once beside
+    // their uploaded copies.
+    std::size_t waitingBytes_ = 0;
+    static constexpr std::size_t kMaxWaitingBytes = 3 * 4 * 1024 * 768;
     std::vector<std::thread> workers_;
     // Main thread only, but for Job fields the workers touch under the mutex.
     std::unordered_map<Texture*, std::unique_ptr<Job>> jobs_;

@@ -52,7 +52,7 @@ void Sprite::setTexture(Texture* tex) {
     Texture* old = texture_;
     texture_ = tex;
     if (!d.isPictureReady(tex)) {
-        // The last picture that could be drawn stands in while the new one is being decoded.
+        // The last picture that could be drawn stands in while the new one is on its way.
         if (old && d.isPictureReady(old)) {
             if (previous_) previous_->release();
             previous_ = old;
@@ -67,7 +67,7 @@ void Sprite::setTexture(Texture* tex) {
 
 void Sprite::draw(DrawList& list, const Affine& world, uint8_t opacity) const {
     if (!texture_ || opacity == 0) return;
-    // A picture still being decoded is not waited for: the one shown before stands in, and a
+    // A picture still on its way is not waited for: the one shown before stands in, and a
     // sprite with nothing to show yet appears a frame or two later.
     const Texture* tex = texture_;
     if (!Director::instance().isPictureReady(tex)) {

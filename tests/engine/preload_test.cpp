@@ -26,7 +26,10 @@ public:
     }
     bool upload(const Texture* tex) override {
         copies.insert(tex);
-        uploadedAt[tex->file()] = Director::instance().frameCount();
+        const auto f = Director::instance().frameCount();
+        uploadedAt[tex->file()] = f;
+        pixelsIn[f] += static_cast<long>(tex->width()) * tex->height();
+        ++uploadsIn[f];
         EXPECT_TRUE(tex->hasPixels()) << tex->file() << " uploaded before it was decoded";
         return true;
     }
@@ -38,6 +41,7 @@ public:
 
     std::set<const Texture*> copies;
     std::map<std::string, unsigned long long> uploadedAt, firstDrawn;
+    std::map<unsigned long long, long> pixelsIn, uploadsIn;  // by frame
     std::set<std::string> released;
     int drawnWithoutCopy = 0;
     std::size_t lastBatches = 0;
@@ -117,6 +121,40 @@ TEST_F(PreloadTest, ANewScenesPicturesAndAnimationFramesAreReadyBeforeItShows) {
     EXPECT_EQ(renderer_.drawnWithoutCopy, 0);
     settle();
     EXPECT_EQ(d.preloadsPending(), 0u);
+}
+
+// However far the decoding is ahead, a frame uploads at most its budget of pixels (a picture
+// bigger than that alone), and what is drawn waits for its own turn rather than being
+// uploaded inside the frame: a short fade shows the scene before all of it is ready.
+TEST_F(PreloadTest, AFrameUploadsNoMoreThanItsBudget) {
+    Director& d = Director::instance();
+    d.runWithScene(sceneWith({"old.png"}));
+    frames(3);
+    Scene* next = Scene::create();
+    auto add = [&](const std::string& file, int w, int h, float x) {
+        writePng(file, w, h);
+        Sprite* s = Sprite::create(file);
+        s->setPosition(x, 300);
+        next->addChild(s);
+    };
+    add("huge.png", 1100, 800, 500);  // more than a frame's budget by itself
+    for (int i = 0; i < 6; ++i) add("half" + std::to_string(i) + ".png", 600, 600, 100.0f + 60 * i);
+    for (int i = 0; i < 4; ++i) add("small" + std::to_string(i) + ".png", 100, 100, 50.0f + 100 * i);
+    d.replaceScene(next, 0.1f);
+    frames(1);  // hands the pictures to the decoding threads
+    // Gives them time to get well ahead of the uploads, as they are in the game; the frames
+    // below then have more ready than a frame may take.
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    frames(30);
+    settle();
+    ASSERT_EQ(d.preloadsPending(), 0u);
+    for (const auto& [frame, pixels] : renderer_.pixelsIn)
+        EXPECT_TRUE(pixels <= Director::kUploadBudgetPixels || renderer_.uploadsIn[frame] == 1)
+            << "frame " << frame << " uploaded " << renderer_.uploadsIn[frame] << " pictures, " << pixels << " pixels";
+    EXPECT_TRUE(renderer_.uploadedAt.count("huge.png"));
+    EXPECT_EQ(renderer_.drawnWithoutCopy, 0);
+    frames(1);
+    EXPECT_TRUE(renderer_.firstDrawn.count("half5.png"));
 }
 
 // A purge before a scene change drops what no node uses at once, and what the old scene held

@@ -250,6 +250,31 @@ TEST_F(RenderTest, CloseToTheSoftwareRenderersPicture) {
 }
 #endif
 
+#ifndef RENDER_WITH_GLES2
+// Building the driver's shaders before the first frame draws nothing that stays, and leaves no
+// state behind that would change how the game's own frames come out.
+TEST_F(RenderTest, WarmingUpLeavesNoTrace) {
+    build();
+    DrawList list;
+    scene_->visit(list, Affine{}, 255);
+    TestCanvas canvas;
+    std::string err;
+    ASSERT_TRUE(canvas.open(kW, kH, &err)) << err;
+    canvas.renderer()->warmUp();
+    Image after;
+    ASSERT_TRUE(canvas.read(after, &err)) << err;
+    for (std::size_t p = 0; p + 3 < after.rgba.size(); p += 4)
+        ASSERT_TRUE(after.rgba[p] == 0 && after.rgba[p + 1] == 0 && after.rgba[p + 2] == 0) << "pixel " << p / 4;
+    canvas.render(list, {kW, kH});
+    Image img;
+    ASSERT_TRUE(canvas.read(img, &err)) << err;
+    Image ref = reference();
+    ASSERT_EQ(ref.rgba.size(), img.rgba.size());
+    int worst = 0;
+    EXPECT_EQ(differing(img, ref, &worst), 0) << "worst " << worst;
+}
+#endif
+
 // The tolerance is tight enough that one point of movement is caught.
 TEST_F(RenderTest, OnePointMoveIsCaught) {
     build(1.0f);

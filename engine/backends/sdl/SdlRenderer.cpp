@@ -204,6 +204,33 @@ SDL_BlendMode SdlRenderer::blendModeFor(BlendFunc f) {
     return mode;
 }
 
+void SdlRenderer::warmUp() {
+    const Uint8 pixels[4 * 4] = {255, 255, 255, 255, 255, 255, 255, 0, 255, 255, 255, 0, 255, 255, 255, 255};
+    SDL_Texture* t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, 2, 2);
+    if (!t) return;
+    SDL_UpdateTexture(t, nullptr, pixels, 2 * 4);
+    SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
+    SDL_Vertex tri[3] = {{{0, 0}, {255, 255, 255, 128}, {0, 0}},
+                         {{8, 0}, {255, 200, 100, 255}, {1, 0}},
+                         {{0, 8}, {100, 200, 255, 255}, {0, 1}}};
+    const SDL_FRect rect = {0, 0, 8, 8};
+    for (BlendFunc f : {BlendFunc::alpha(), BlendFunc::additive(), BlendFunc{1, 771}}) {
+        const SDL_BlendMode mode = blendModeFor(f);
+        SDL_SetTextureBlendMode(t, mode);
+        SDL_RenderGeometry(renderer_, t, tri, 3, nullptr, 0);
+        SDL_SetTextureAlphaMod(t, 200);
+        SDL_RenderCopyF(renderer_, t, nullptr, &rect);
+        SDL_SetTextureAlphaMod(t, 255);
+        SDL_RenderCopyF(renderer_, t, nullptr, &rect);
+        SDL_SetRenderDrawBlendMode(renderer_, mode);
+        SDL_RenderGeometry(renderer_, nullptr, tri, 3, nullptr, 0);
+    }
+    SDL_RenderFlush(renderer_);
+    SDL_DestroyTexture(t);
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+}
+
 SDL_Texture* SdlRenderer::textureFor(const Texture* tex) {
     auto it = textures_.find(tex->id());
     if (it != textures_.end()) return it->second;

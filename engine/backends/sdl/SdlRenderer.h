@@ -32,6 +32,12 @@ public:
     void setReleasePixels(bool on) { releasePixels_ = on; }
     int lastDrawCalls() const override { return drawCalls_; }
 
+    // Draws each kind of quad the game draws (pictures and plain colours, alpha-blended and
+    // additive, copied and as triangles) once and clears them away, so a GL driver that builds
+    // its shaders on first use (Mesa's software one does, taking several milliseconds) has done
+    // so before the first frame that must show on time.
+    void warmUp();
+
     // The SDL blend mode a pair of GL blend factors becomes on this renderer.
     SDL_BlendMode blendModeFor(BlendFunc f);
 

@@ -58,6 +58,10 @@ bool SdlWindow::open(const WindowConfig& config, std::string* error) {
             (info.flags & SDL_RENDERER_PRESENTVSYNC) ? " (vsync)" : "");
     renderer_ = std::make_unique<SdlRenderer>(sdlRenderer_);
     renderer_->setReleasePixels(true);
+    // Shaders built now and a black frame shown while the game starts (the first present
+    // sets up the window's buffers), rather than inside the first frame of the game.
+    renderer_->warmUp();
+    SDL_RenderPresent(sdlRenderer_);
     return true;
 }
 

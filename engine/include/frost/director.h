@@ -112,8 +112,9 @@ public:
     void preload(Texture* tex);
     // Textures still on their way to the renderer.
     std::size_t preloadsPending() const;
-    // False while a texture's pixels are still being decoded in the background: what would
-    // show it draws what it showed before (or nothing, for a moment) rather than wait.
+    // False while a texture is still on its way (being decoded in the background, or waiting
+    // for its turn to upload): what would show it draws what it showed before (or nothing, for
+    // a moment) rather than wait.
     bool isPictureReady(const Texture* tex) const;
     // What a frame may spend uploading preloaded textures on the game thread: time, and about
     // one full-screen picture of pixels.
