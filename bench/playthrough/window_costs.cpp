@@ -77,7 +77,8 @@ double heapMb() {
 }
 
 struct Frame {
-    double ms, updateMs, rssMb, heapMb;
+    double ms, updateMs, uploadMs, presentMs, rssMb, heapMb;
+    int released;  // pictures the renderer let go of in the frame
     unsigned long long f;
     std::string scene;
 };
@@ -95,17 +96,23 @@ public:
         r->render(list, points);
         for (const frost::DrawBatch& b : list.batches())
             if (b.texture && !held_.count(b.texture->id())) hold(b.texture);
+        const Clock::time_point presentStart = Clock::now();
         SDL_RenderPresent(SDL_GetRenderer(window_.window()));
+        const double presentMs = msSince(presentStart);
         if (firstFrameMs_ < 0) firstFrameMs_ = msSince(kStart);
         frost::Director& d = frost::Director::instance();
         frost::Scene* shown = d.isFading() && d.fadeProgress() < 0.5f ? d.getOutgoingScene() : d.getRunningScene();
-        frames_.push_back({msSince(frameStart_), updateMs, rssMb(), heapMb(), d.frameCount(), shown ? shown->traceName() : "-"});
+        frames_.push_back({msSince(frameStart_), updateMs, uploadMs_, presentMs, rssMb(), heapMb(), released_, d.frameCount(),
+                           shown ? shown->traceName() : "-"});
+        released_ = 0;
+        uploadMs_ = 0;
         peakPictureBytes_ = std::max(peakPictureBytes_, pictureBytes_);
         next_ = std::max(next_ + std::chrono::microseconds(16667), Clock::now() - std::chrono::milliseconds(50));
         std::this_thread::sleep_until(next_);
         frameStart_ = Clock::now();
     }
     void textureReleased(const frost::Texture* tex) override {
+        ++released_;
         auto it = held_.find(tex->id());
         if (it != held_.end()) {
             pictureBytes_ -= it->second;
@@ -114,7 +121,9 @@ public:
         window_.renderer()->textureReleased(tex);
     }
     bool upload(const frost::Texture* tex) override {
+        const Clock::time_point start = Clock::now();
         const bool ok = window_.renderer()->upload(tex);
+        uploadMs_ += msSince(start);
         if (ok && !held_.count(tex->id())) hold(tex);
         return ok;
     }
@@ -134,6 +143,8 @@ private:
     frost::SdlWindow& window_;
     std::map<unsigned, double> held_;
     double pictureBytes_ = 0;
+    int released_ = 0;
+    double uploadMs_ = 0;
     Clock::time_point frameStart_ = Clock::now(), next_ = Clock::now();
 };
 
@@ -232,21 +243,25 @@ int main(int argc, char** argv) {
             std::printf("  frame %6llu %-16s resident %4.0f MB, heap %4.0f MB\n", frames[i].f, frames[i].scene.c_str(),
                         frames[i].rssMb, frames[i].heapMb);
     if (const char* all = std::getenv("WINDOW_COSTS_FRAMES")) {
-        // Every frame, for a closer look: frame scene ms before-drawing-ms resident-MB heap-MB.
+        // Every frame, for a closer look: frame scene ms before-drawing-ms uploading-ms present-ms resident-MB heap-MB
+        // pictures-let-go.
         if (FILE* out = std::fopen(all, "w")) {
             for (const Frame& f : frames)
-                std::fprintf(out, "%llu %s %.3f %.3f %.1f %.1f\n", f.f, f.scene.c_str(), f.ms, f.updateMs, f.rssMb, f.heapMb);
+                std::fprintf(out, "%llu %s %.3f %.3f %.3f %.3f %.1f %.1f %d\n", f.f, f.scene.c_str(), f.ms, f.updateMs,
+                             f.uploadMs, f.presentMs, f.rssMb, f.heapMb, f.released);
             std::fclose(out);
         }
     }
     std::printf("\nlongest frames:\n");
     std::sort(frames.begin(), frames.end(), [](const Frame& a, const Frame& b) { return a.ms > b.ms; });
     for (std::size_t i = 0; i < 10 && i < frames.size(); ++i)
-        std::printf("  %.2f ms (%.2f ms before drawing) frame %llu %s\n", frames[i].ms, frames[i].updateMs, frames[i].f,
+        std::printf("  %.2f ms (%.2f ms before drawing, %.2f of it uploading; %.2f ms in the present; %d pictures let go) frame %llu %s\n",
+                    frames[i].ms, frames[i].updateMs, frames[i].uploadMs, frames[i].presentMs, frames[i].released, frames[i].f,
                     frames[i].scene.c_str());
     std::sort(frames.begin(), frames.end(), [](const Frame& a, const Frame& b) { return a.updateMs > b.updateMs; });
     std::printf("\nlongest parts before drawing:\n");
     for (std::size_t i = 0; i < 10 && i < frames.size(); ++i)
-        std::printf("  %.2f ms frame %llu %s\n", frames[i].updateMs, frames[i].f, frames[i].scene.c_str());
+        std::printf("  %.2f ms (%.2f of it uploading) frame %llu %s\n", frames[i].updateMs, frames[i].uploadMs, frames[i].f,
+                    frames[i].scene.c_str());
     return ok ? 0 : 1;
 }

@@ -173,15 +173,22 @@ void Preloader::step(Renderer* renderer, double budgetSeconds, long budgetPixels
             if (!kThreads || (jobs_[tex]->state != Job::Queued && jobs_[tex]->state != Job::Decoding))
                 ready.push_back(tex);
     }
-    // A picture that would take the frame past its budget waits for the next frame, unless it
-    // is the frame's first: one full-screen picture is the most a frame uploads.
+    // A picture that would take the frame past its budget, in pixels or in the time uploads
+    // have been taking here, waits for the next frame, unless it is the frame's first: one
+    // full-screen picture is the most a frame uploads.
     long pixels = 0;
     for (Texture* tex : ready) {
         const long size = static_cast<long>(tex->width()) * tex->height();
-        if (pixels > 0 && pixels + size > budgetPixels) break;
+        const double spent = std::chrono::duration<double>(Clock::now() - start).count();
+        if (pixels > 0 && (pixels + size > budgetPixels || spent + size * secondsPerPixel_ > budgetSeconds)) break;
         pixels += size;
+        const auto before = Clock::now();
         uploadOne(tex, renderer);
-        if (std::chrono::duration<double>(Clock::now() - start).count() >= budgetSeconds) break;
+        // A running mean, so one slow upload (the driver busy with the last frame) counts little.
+        if (size >= 4096) {
+            const double rate = std::chrono::duration<double>(Clock::now() - before).count() / size;
+            secondsPerPixel_ = secondsPerPixel_ > 0 ? 0.8 * secondsPerPixel_ + 0.2 * rate : rate;
+        }
     }
 }
 

@@ -79,6 +79,7 @@ private:
     // Main thread only, but for Job fields the workers touch under the mutex.
     std::unordered_map<Texture*, std::unique_ptr<Job>> jobs_;
     std::vector<Texture*> order_;  // in the order wanted, so uploads follow it
+    double secondsPerPixel_ = 0;   // what uploads have been taking, for the frame's time budget
 };
 
 }  // namespace frost

@@ -1,6 +1,7 @@
 #include "sdl/SdlRenderer.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "frost/log.h"
@@ -182,6 +183,7 @@ void SdlRenderer::softwareBatch(SDL_Texture* t, const int* indices, int count) {
 
 SdlRenderer::~SdlRenderer() {
     for (auto& entry : textures_) SDL_DestroyTexture(entry.second);
+    for (auto& entry : retired_) SDL_DestroyTexture(entry.first);
 }
 
 SDL_BlendMode SdlRenderer::blendModeFor(BlendFunc f) {
@@ -205,28 +207,39 @@ SDL_BlendMode SdlRenderer::blendModeFor(BlendFunc f) {
 }
 
 void SdlRenderer::warmUp() {
-    const Uint8 pixels[4 * 4] = {255, 255, 255, 255, 255, 255, 255, 0, 255, 255, 255, 0, 255, 255, 255, 255};
-    SDL_Texture* t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, 2, 2);
-    if (!t) return;
-    SDL_UpdateTexture(t, nullptr, pixels, 2 * 4);
-    SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
-    SDL_Vertex tri[3] = {{{0, 0}, {255, 255, 255, 128}, {0, 0}},
-                         {{8, 0}, {255, 200, 100, 255}, {1, 0}},
-                         {{0, 8}, {100, 200, 255, 255}, {0, 1}}};
-    const SDL_FRect rect = {0, 0, 8, 8};
-    for (BlendFunc f : {BlendFunc::alpha(), BlendFunc::additive(), BlendFunc{1, 771}}) {
-        const SDL_BlendMode mode = blendModeFor(f);
+    // Drivers build separate shaders for pictures whose sides are powers of two and those whose
+    // sides are not, and for upright rectangles (Mesa's has a fast path for them) and other
+    // shapes, with colour and without; so each mix is drawn, the way render() draws.
+    const Uint8 clear[4 * 3 * 3] = {};
+    const SDL_Vertex tri[3] = {{{0, 0}, {255, 255, 255, 128}, {0, 0}},
+                               {{8, 0}, {255, 200, 100, 255}, {1, 0}},
+                               {{0, 8}, {100, 200, 255, 255}, {0, 1}}};
+    auto rect = [](SDL_Color c) {
+        return std::array<SDL_Vertex, 4>{SDL_Vertex{{0, 0}, c, {0, 0}}, SDL_Vertex{{0, 8}, c, {0, 1}},
+                                         SDL_Vertex{{8, 0}, c, {1, 0}}, SDL_Vertex{{8, 8}, c, {1, 1}}};
+    };
+    const int quad[6] = {0, 1, 2, 2, 1, 3};
+    const SDL_BlendMode mode = blendModeFor(BlendFunc::alpha());
+    for (auto [w, h] : {std::pair{2, 2}, {3, 3}, {2, 3}, {3, 2}}) {
+        SDL_Texture* t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, w, h);
+        if (!t) continue;
+        SDL_UpdateTexture(t, nullptr, clear, w * 4);
+        SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
         SDL_SetTextureBlendMode(t, mode);
         SDL_RenderGeometry(renderer_, t, tri, 3, nullptr, 0);
-        SDL_SetTextureAlphaMod(t, 200);
-        SDL_RenderCopyF(renderer_, t, nullptr, &rect);
-        SDL_SetTextureAlphaMod(t, 255);
-        SDL_RenderCopyF(renderer_, t, nullptr, &rect);
-        SDL_SetRenderDrawBlendMode(renderer_, mode);
-        SDL_RenderGeometry(renderer_, nullptr, tri, 3, nullptr, 0);
+        for (SDL_Color c : {SDL_Color{255, 255, 255, 255}, SDL_Color{255, 255, 255, 200}, SDL_Color{200, 120, 60, 255}}) {
+            const auto v = rect(c);
+            SDL_RenderGeometry(renderer_, t, v.data(), 4, quad, 6);
+        }
+        SDL_RenderFlush(renderer_);
+        SDL_DestroyTexture(t);
     }
-    SDL_RenderFlush(renderer_);
-    SDL_DestroyTexture(t);
+    SDL_SetRenderDrawBlendMode(renderer_, mode);
+    SDL_RenderGeometry(renderer_, nullptr, tri, 3, nullptr, 0);
+    for (SDL_Color c : {SDL_Color{0, 0, 0, 255}, SDL_Color{0, 0, 0, 128}}) {
+        const auto v = rect(c);
+        SDL_RenderGeometry(renderer_, nullptr, v.data(), 4, quad, 6);
+    }
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);
 }
@@ -257,11 +270,23 @@ SDL_Texture* SdlRenderer::textureFor(const Texture* tex) {
 void SdlRenderer::textureReleased(const Texture* tex) {
     auto it = textures_.find(tex->id());
     if (it == textures_.end()) return;
-    if (it->second) SDL_DestroyTexture(it->second);
+    if (it->second) retired_.push_back({it->second, static_cast<long>(tex->width()) * tex->height()});
     textures_.erase(it);
 }
 
+void SdlRenderer::destroyRetired() {
+    // Letting a GL driver go of a picture takes a moment (Mesa's: 0.2 ms to 0.7 ms each), and a
+    // scene change lets go of twenty at once; so a frame lets go of about a screenful.
+    long pixels = 0;
+    while (!retired_.empty() && pixels < kRetiredPixelsPerFrame) {
+        SDL_DestroyTexture(retired_.front().first);
+        pixels += retired_.front().second;
+        retired_.pop_front();
+    }
+}
+
 void SdlRenderer::render(const DrawList& list, Size points) {
+    destroyRetired();
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);
     drawCalls_ = 0;

@@ -3,6 +3,7 @@
 // software renderer of a surface (screenshots), by the same code.
 #include <SDL.h>
 
+#include <deque>
 #include <map>
 #include <unordered_map>
 #include <utility>
@@ -32,10 +33,10 @@ public:
     void setReleasePixels(bool on) { releasePixels_ = on; }
     int lastDrawCalls() const override { return drawCalls_; }
 
-    // Draws each kind of quad the game draws (pictures and plain colours, alpha-blended and
-    // additive, copied and as triangles) once and clears them away, so a GL driver that builds
-    // its shaders on first use (Mesa's software one does, taking several milliseconds) has done
-    // so before the first frame that must show on time.
+    // Draws each kind of quad the game draws (pictures of every mix of power-of-two and other
+    // sides, and plain colours) once and clears them away, so a GL driver that builds its
+    // shaders on first use (Mesa's software one does, up to 80 ms a frame the first time) has
+    // done so before the first frame that must show on time.
     void warmUp();
 
     // The SDL blend mode a pair of GL blend factors becomes on this renderer.
@@ -54,10 +55,14 @@ private:
     bool asRect(const SDL_Vertex& tl, const SDL_Vertex& bl, const SDL_Vertex& tr, const SDL_Vertex& br,
                 SDL_Texture* t, Copy& out) const;
     bool splitLarge(const int* indices, int count);
+    void destroyRetired();
     bool missesOutput(const SDL_Vertex& a, const SDL_Vertex& b, const SDL_Vertex& c) const;
 
     SDL_Renderer* renderer_;
     std::unordered_map<unsigned, SDL_Texture*> textures_;  // by Texture::id()
+    // Copies of pictures let go of, destroyed a few a frame, with their sizes in pixels.
+    std::deque<std::pair<SDL_Texture*, long>> retired_;
+    static constexpr long kRetiredPixelsPerFrame = 1024 * 768;
     std::vector<SDL_Vertex> vertices_;
     std::vector<SDL_Vertex> pieces_;
     bool software_ = false;
