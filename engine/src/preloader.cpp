@@ -173,23 +173,52 @@ void Preloader::step(Renderer* renderer, double budgetSeconds, long budgetPixels
             if (!kThreads || (jobs_[tex]->state != Job::Queued && jobs_[tex]->state != Job::Decoding))
                 ready.push_back(tex);
     }
-    // A picture that would take the frame past its budget, in pixels or in the time uploads
-    // have been taking here, waits for the next frame, unless it is the frame's first: one
-    // full-screen picture is the most a frame uploads.
+    // What is left of the frame's budget, in pixels and in the time uploads have been taking,
+    // goes to the pictures in turn. One that does not fit goes up in part where the renderer
+    // takes parts (at least a strip), else waits for the next frame unless it is the frame's
+    // first; the rest wait.
+    const bool inParts = renderer && renderer->uploadsInParts();
     long pixels = 0;
     for (Texture* tex : ready) {
-        const long size = static_cast<long>(tex->width()) * tex->height();
+        Job& job = *jobs_[tex];
+        const long w = std::max(1, tex->width());
+        const long rest = w * std::max(0, tex->height() - job.rowsDone);
         const double spent = std::chrono::duration<double>(Clock::now() - start).count();
-        if (pixels > 0 && (pixels + size > budgetPixels || spent + size * secondsPerPixel_ > budgetSeconds)) break;
-        pixels += size;
+        long room = budgetPixels - pixels;
+        if (secondsPerPixel_ > 0)
+            room = std::min(room, static_cast<long>(std::max(0.0, budgetSeconds - spent) / secondsPerPixel_));
+        long rows = rest <= room || !inParts ? rest / w : room / w;
+        if (rest > room && (!inParts || rows < kMinRows)) {
+            if (pixels > 0) break;
+            if (inParts) rows = kMinRows;  // the work always moves on
+        }
         const auto before = Clock::now();
-        uploadOne(tex, renderer);
+        const long size = uploadPart(tex, renderer, static_cast<int>(rows));
+        pixels += size;
         // A running mean, so one slow upload (the driver busy with the last frame) counts little.
         if (size >= 4096) {
             const double rate = std::chrono::duration<double>(Clock::now() - before).count() / size;
             secondsPerPixel_ = secondsPerPixel_ > 0 ? 0.8 * secondsPerPixel_ + 0.2 * rate : rate;
         }
+        if (rows * w < rest) break;  // the frame's budget is spent
     }
+}
+
+long Preloader::uploadPart(Texture* tex, Renderer* renderer, int rows) {
+    auto it = jobs_.find(tex);
+    if (it == jobs_.end()) return 0;
+    Job& job = *it->second;
+    complete(tex, job);
+    const int from = job.rowsDone, to = std::min(tex->height(), from + std::max(1, rows));
+    const bool whole = renderer && (renderer->hasCopy(tex) || renderer->uploadRows(tex, from, to) || renderer->hasCopy(tex));
+    job.rowsDone = to;
+    if (whole || to >= tex->height()) {
+        if (whole) tex->releasePixels();
+        jobs_.erase(it);
+        order_.erase(std::find(order_.begin(), order_.end(), tex));
+        tex->release();
+    }
+    return static_cast<long>(std::max(1, tex->width())) * (to - from);
 }
 
 bool Preloader::onItsWay(const Texture* tex) const {

@@ -57,12 +57,17 @@ private:
         Image img;
         bool ok = false;
         std::string why;
+        int rowsDone = 0;  // rows of the picture the renderer has (a big one goes up in parts)
     };
     void startWorkers();
     void work();
     // Waits for (or does) the decoding of one job; the texture has its pixels afterwards.
     void complete(Texture* tex, Job& job);
     void uploadOne(Texture* tex, Renderer* renderer);
+    // Uploads the next `rows` rows of a picture (finishing the job with its last row); the
+    // pixels that took.
+    long uploadPart(Texture* tex, Renderer* renderer, int rows);
+    static constexpr int kMinRows = 32;
 
     std::mutex mutex_;
     std::condition_variable wake_, done_;

@@ -33,6 +33,20 @@ public:
         EXPECT_TRUE(tex->hasPixels()) << tex->file() << " uploaded before it was decoded";
         return true;
     }
+    bool uploadsInParts() const override { return parts; }
+    bool uploadRows(const Texture* tex, int from, int to) override {
+        if (!parts) return upload(tex);
+        auto& got = rowsOf[tex->file()];
+        EXPECT_EQ(from, got.empty() ? 0 : got.back().second) << tex->file() << ": rows left out or sent twice";
+        got.emplace_back(from, to);
+        const auto f = Director::instance().frameCount();
+        pixelsIn[f] += static_cast<long>(tex->width()) * (to - from);
+        ++uploadsIn[f];
+        if (to < tex->height()) return false;
+        copies.insert(tex);
+        uploadedAt[tex->file()] = f;
+        return true;
+    }
     bool hasCopy(const Texture* tex) const override { return copies.count(tex) != 0; }
     void textureReleased(const Texture* tex) override {
         copies.erase(tex);
@@ -42,6 +56,8 @@ public:
     std::set<const Texture*> copies;
     std::map<std::string, unsigned long long> uploadedAt, firstDrawn;
     std::map<unsigned long long, long> pixelsIn, uploadsIn;  // by frame
+    bool parts = false;  // takes pictures a few rows at a time
+    std::map<std::string, std::vector<std::pair<int, int>>> rowsOf;
     std::set<std::string> released;
     int drawnWithoutCopy = 0;
     std::size_t lastBatches = 0;
@@ -126,7 +142,10 @@ TEST_F(PreloadTest, ANewScenesPicturesAndAnimationFramesAreReadyBeforeItShows) {
 // However far the decoding is ahead, a frame uploads at most its budget of pixels (a picture
 // bigger than that alone), and what is drawn waits for its own turn rather than being
 // uploaded inside the frame: a short fade shows the scene before all of it is ready.
-TEST_F(PreloadTest, AFrameUploadsNoMoreThanItsBudget) {
+class PreloadBudgetTest : public PreloadTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(PreloadBudgetTest, AFrameUploadsNoMoreThanItsBudget) {
+    renderer_.parts = GetParam();
     Director& d = Director::instance();
     d.runWithScene(sceneWith({"old.png"}));
     frames(3);
@@ -148,14 +167,23 @@ TEST_F(PreloadTest, AFrameUploadsNoMoreThanItsBudget) {
     frames(30);
     settle();
     ASSERT_EQ(d.preloadsPending(), 0u);
+    // Taken in parts, a frame keeps to its budget exactly; taken whole, a bigger picture goes alone.
     for (const auto& [frame, pixels] : renderer_.pixelsIn)
-        EXPECT_TRUE(pixels <= Director::kUploadBudgetPixels || renderer_.uploadsIn[frame] == 1)
+        EXPECT_TRUE(pixels <= Director::kUploadBudgetPixels || (!renderer_.parts && renderer_.uploadsIn[frame] == 1))
             << "frame " << frame << " uploaded " << renderer_.uploadsIn[frame] << " pictures, " << pixels << " pixels";
-    EXPECT_TRUE(renderer_.uploadedAt.count("huge.png"));
+    ASSERT_TRUE(renderer_.uploadedAt.count("huge.png"));
+    if (renderer_.parts) {
+        const auto& rows = renderer_.rowsOf["huge.png"];
+        ASSERT_GE(rows.size(), 2u) << "the big picture went up in one go";
+        EXPECT_EQ(rows.back().second, 800);
+    }
     EXPECT_EQ(renderer_.drawnWithoutCopy, 0);
     frames(1);
     EXPECT_TRUE(renderer_.firstDrawn.count("half5.png"));
+    EXPECT_LE(renderer_.uploadedAt["huge.png"], renderer_.firstDrawn["huge.png"]);
 }
+
+INSTANTIATE_TEST_SUITE_P(WholeOrInParts, PreloadBudgetTest, ::testing::Bool());
 
 // A purge before a scene change drops what no node uses at once, and what the old scene held
 // once the fade has ended and the old scene is gone; the trace shows the one purge.

@@ -273,6 +273,33 @@ TEST_F(RenderTest, WarmingUpLeavesNoTrace) {
     int worst = 0;
     EXPECT_EQ(differing(img, ref, &worst), 0) << "worst " << worst;
 }
+
+// Pictures uploaded a few rows at a time come out as they do uploaded whole.
+TEST_F(RenderTest, PicturesUploadedInPartsMatchTheReference) {
+    build();
+    DrawList list;
+    scene_->visit(list, Affine{}, 255);
+    TestCanvas canvas;
+    std::string err;
+    ASSERT_TRUE(canvas.open(kW, kH, &err)) << err;
+    SdlRenderer* r = canvas.renderer();
+    ASSERT_TRUE(r->uploadsInParts());
+    for (const DrawBatch& b : list.batches()) {
+        if (!b.texture || r->hasCopy(b.texture)) continue;
+        const int h = b.texture->height();
+        for (int from = 0; from < h; from += 7) {
+            EXPECT_EQ(r->uploadRows(b.texture, from, std::min(h, from + 7)), from + 7 >= h) << b.texture->file();
+            EXPECT_EQ(r->hasCopy(b.texture), from + 7 >= h) << b.texture->file();
+        }
+    }
+    canvas.render(list, {kW, kH});
+    Image img;
+    ASSERT_TRUE(canvas.read(img, &err)) << err;
+    Image ref = reference();
+    ASSERT_EQ(ref.rgba.size(), img.rgba.size());
+    int worst = 0;
+    EXPECT_EQ(differing(img, ref, &worst), 0) << "worst " << worst;
+}
 #endif
 
 // The tolerance is tight enough that one point of movement is caught.

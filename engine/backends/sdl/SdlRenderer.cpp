@@ -183,6 +183,7 @@ void SdlRenderer::softwareBatch(SDL_Texture* t, const int* indices, int count) {
 
 SdlRenderer::~SdlRenderer() {
     for (auto& entry : textures_) SDL_DestroyTexture(entry.second);
+    for (auto& entry : partial_) SDL_DestroyTexture(entry.second);
     for (auto& entry : retired_) SDL_DestroyTexture(entry.first);
 }
 
@@ -244,30 +245,64 @@ void SdlRenderer::warmUp() {
     SDL_RenderClear(renderer_);
 }
 
+SDL_Texture* SdlRenderer::makeTexture(const Texture* tex, const Image& img) {
+    SDL_Texture* t =
+        SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, img.width, img.height);
+    if (!t) {
+        log("cannot make a texture for %s: %s", tex->file().c_str(), SDL_GetError());
+        return nullptr;
+    }
+    // The asset build has already given empty texels their neighbours' colour, so smooth
+    // scaling shows no dark rim.
+    SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
+    return t;
+}
+
 SDL_Texture* SdlRenderer::textureFor(const Texture* tex) {
     auto it = textures_.find(tex->id());
     if (it != textures_.end()) return it->second;
-    const Image& img = tex->pixels();
-    SDL_Texture* t = nullptr;
-    if (img.isValid()) {
-        t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, img.width,
-                              img.height);
-        if (t) {
-            // The asset build has already given empty texels their neighbours' colour, so
-            // smooth scaling shows no dark rim.
-            SDL_UpdateTexture(t, nullptr, img.rgba.data(), img.width * 4);
-            SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
-        } else {
-            log("cannot make a texture for %s: %s", tex->file().c_str(), SDL_GetError());
-        }
+    // Needed whole now: a part made so far is made again in one go.
+    auto part = partial_.find(tex->id());
+    if (part != partial_.end()) {
+        SDL_DestroyTexture(part->second);
+        partial_.erase(part);
     }
+    const Image& img = tex->pixels();
+    SDL_Texture* t = img.isValid() ? makeTexture(tex, img) : nullptr;
+    if (t) SDL_UpdateTexture(t, nullptr, img.rgba.data(), img.width * 4);
     // A failed upload is remembered too, so it is not retried (and logged) every frame.
     textures_[tex->id()] = t;
     if (t && releasePixels_) tex->releasePixels();
     return t;
 }
 
+bool SdlRenderer::uploadRows(const Texture* tex, int from, int to) {
+    if (textures_.count(tex->id())) return textures_[tex->id()] != nullptr;
+    const Image& img = tex->pixels();
+    if (!img.isValid() || from <= 0 || !partial_.count(tex->id())) {
+        if (!img.isValid() || to >= img.height) return upload(tex);
+        SDL_Texture* t = makeTexture(tex, img);
+        if (!t) return upload(tex);  // remembered as failed
+        partial_[tex->id()] = t;
+        from = 0;
+    }
+    SDL_Texture* t = partial_[tex->id()];
+    to = std::min(to, img.height);
+    const SDL_Rect rows = {0, from, img.width, to - from};
+    if (rows.h > 0) SDL_UpdateTexture(t, &rows, img.rgba.data() + static_cast<std::size_t>(from) * img.width * 4, img.width * 4);
+    if (to < img.height) return false;
+    partial_.erase(tex->id());
+    textures_[tex->id()] = t;
+    if (releasePixels_) tex->releasePixels();
+    return true;
+}
+
 void SdlRenderer::textureReleased(const Texture* tex) {
+    auto part = partial_.find(tex->id());
+    if (part != partial_.end()) {
+        retired_.push_back({part->second, static_cast<long>(tex->width()) * tex->height()});
+        partial_.erase(part);
+    }
     auto it = textures_.find(tex->id());
     if (it == textures_.end()) return;
     if (it->second) retired_.push_back({it->second, static_cast<long>(tex->width()) * tex->height()});

@@ -27,6 +27,8 @@ public:
     void render(const DrawList& list, Size points) override;
     void textureReleased(const Texture* tex) override;
     bool upload(const Texture* tex) override { return textureFor(tex) != nullptr; }
+    bool uploadsInParts() const override { return true; }
+    bool uploadRows(const Texture* tex, int from, int to) override;
     bool hasCopy(const Texture* tex) const override { return textures_.count(tex->id()) != 0; }
     // Free a picture's decoded pixels once its copy is made (the window's renderer; a canvas
     // for screenshots keeps them for the next canvas).
@@ -50,6 +52,7 @@ private:
         SDL_Color color;
     };
     SDL_Texture* textureFor(const Texture* tex);
+    SDL_Texture* makeTexture(const Texture* tex, const Image& img);
     void triangles(SDL_Texture* t, const int* indices, int count);
     void softwareBatch(SDL_Texture* t, const int* indices, int count);
     bool asRect(const SDL_Vertex& tl, const SDL_Vertex& bl, const SDL_Vertex& tr, const SDL_Vertex& br,
@@ -60,6 +63,8 @@ private:
 
     SDL_Renderer* renderer_;
     std::unordered_map<unsigned, SDL_Texture*> textures_;  // by Texture::id()
+    // Copies still being filled a few rows a frame; they move to textures_ with their last row.
+    std::unordered_map<unsigned, SDL_Texture*> partial_;
     // Copies of pictures let go of, destroyed a few a frame, with their sizes in pixels.
     std::deque<std::pair<SDL_Texture*, long>> retired_;
     static constexpr long kRetiredPixelsPerFrame = 1024 * 768;

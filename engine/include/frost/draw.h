@@ -82,6 +82,11 @@ public:
     // renderer holds a copy (then the decoded pixels may go); false when it keeps none or
     // makes its copies only while drawing.
     virtual bool upload(const Texture* /*tex*/) { return false; }
+    // Part of that copy, for renderers that take pictures in parts: rows [from, to) of the
+    // picture, top to bottom, so one big picture can go up over several frames. True once the
+    // last row is in (the copy counts then, and until then nothing draws it).
+    virtual bool uploadsInParts() const { return false; }
+    virtual bool uploadRows(const Texture* tex, int /*from*/, int /*to*/) { return upload(tex); }
     // Whether the renderer holds a copy of the texture already.
     virtual bool hasCopy(const Texture* /*tex*/) const { return false; }
     // Draw calls made by the last render().
