@@ -138,6 +138,10 @@ public:
         if (canvas_.renderer()) canvas_.renderer()->textureReleased(tex);
     }
     bool upload(const frost::Texture* tex) override { return canvas_.renderer() && canvas_.renderer()->upload(tex); }
+    bool uploadsInParts() const override { return canvas_.renderer() && canvas_.renderer()->uploadsInParts(); }
+    bool uploadRows(const frost::Texture* tex, int from, int to) override {
+        return canvas_.renderer() && canvas_.renderer()->uploadRows(tex, from, to);
+    }
     bool hasCopy(const frost::Texture* tex) const override {
         return canvas_.renderer() && canvas_.renderer()->hasCopy(tex);
     }

@@ -127,6 +127,14 @@ public:
         if (ok && !held_.count(tex->id())) hold(tex);
         return ok;
     }
+    bool uploadsInParts() const override { return window_.renderer()->uploadsInParts(); }
+    bool uploadRows(const frost::Texture* tex, int from, int to) override {
+        const Clock::time_point start = Clock::now();
+        const bool whole = window_.renderer()->uploadRows(tex, from, to);
+        uploadMs_ += msSince(start);
+        if (whole && !held_.count(tex->id())) hold(tex);
+        return whole;
+    }
     bool hasCopy(const frost::Texture* tex) const override { return window_.renderer()->hasCopy(tex); }
     void startFrame() { frameStart_ = next_ = Clock::now(); }
 
