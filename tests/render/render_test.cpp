@@ -169,6 +169,24 @@ protected:
         for (int i = 0; i < 30; ++i) ps->update(1.0f / 60.0f);
     }
 
+    DrawList sceneList() const {
+        DrawList list;
+        scene_->visit(list, Affine{}, 255);
+        return list;
+    }
+
+    // Draws the list on a canvas already open and compares with the reference, exactly.
+    void expectReferenceOn(TestCanvas& canvas, const DrawList& list) {
+        canvas.render(list, {kW, kH});
+        Image img;
+        std::string err;
+        ASSERT_TRUE(canvas.read(img, &err)) << err;
+        Image ref = reference();
+        ASSERT_EQ(ref.rgba.size(), img.rgba.size());
+        int worst = 0;
+        EXPECT_EQ(differing(img, ref, &worst), 0) << "worst " << worst;
+    }
+
     Image draw() {
         DrawList list;
         scene_->visit(list, Affine{}, 255);
@@ -255,8 +273,6 @@ TEST_F(RenderTest, CloseToTheSoftwareRenderersPicture) {
 // state behind that would change how the game's own frames come out.
 TEST_F(RenderTest, WarmingUpLeavesNoTrace) {
     build();
-    DrawList list;
-    scene_->visit(list, Affine{}, 255);
     TestCanvas canvas;
     std::string err;
     ASSERT_TRUE(canvas.open(kW, kH, &err)) << err;
@@ -265,20 +281,13 @@ TEST_F(RenderTest, WarmingUpLeavesNoTrace) {
     ASSERT_TRUE(canvas.read(after, &err)) << err;
     for (std::size_t p = 0; p + 3 < after.rgba.size(); p += 4)
         ASSERT_TRUE(after.rgba[p] == 0 && after.rgba[p + 1] == 0 && after.rgba[p + 2] == 0) << "pixel " << p / 4;
-    canvas.render(list, {kW, kH});
-    Image img;
-    ASSERT_TRUE(canvas.read(img, &err)) << err;
-    Image ref = reference();
-    ASSERT_EQ(ref.rgba.size(), img.rgba.size());
-    int worst = 0;
-    EXPECT_EQ(differing(img, ref, &worst), 0) << "worst " << worst;
+    expectReferenceOn(canvas, sceneList());
 }
 
 // Pictures uploaded a few rows at a time come out as they do uploaded whole.
 TEST_F(RenderTest, PicturesUploadedInPartsMatchTheReference) {
     build();
-    DrawList list;
-    scene_->visit(list, Affine{}, 255);
+    const DrawList list = sceneList();
     TestCanvas canvas;
     std::string err;
     ASSERT_TRUE(canvas.open(kW, kH, &err)) << err;
@@ -292,13 +301,7 @@ TEST_F(RenderTest, PicturesUploadedInPartsMatchTheReference) {
             EXPECT_EQ(r->hasCopy(b.texture), from + 7 >= h) << b.texture->file();
         }
     }
-    canvas.render(list, {kW, kH});
-    Image img;
-    ASSERT_TRUE(canvas.read(img, &err)) << err;
-    Image ref = reference();
-    ASSERT_EQ(ref.rgba.size(), img.rgba.size());
-    int worst = 0;
-    EXPECT_EQ(differing(img, ref, &worst), 0) << "worst " << worst;
+    expectReferenceOn(canvas, list);
 }
 #endif
 
