@@ -12,7 +12,8 @@
 // counts of the game thread (picture decoding on the worker threads is counted apart).
 //
 // Frames are paced at 60 Hz of real time, as in a window, so the decoding threads get the time
-// they would have in the game.
+// they would have in the game. Under valgrind the uploads' time budget is lifted (the pixel
+// budget still holds), so pictures arrive on the frames they do in the game.
 //
 // Drawing a whole 1024 x 768 frame on the software renderer is slow under callgrind, so by
 // default only the frames that matter are drawn: a scene's first drawn frame and the frame after
@@ -39,8 +40,10 @@
 #if __has_include(<valgrind/callgrind.h>)
 #include <valgrind/callgrind.h>
 #define FRAME_MARK(label) CALLGRIND_DUMP_STATS_AT(label)
+#define SLOWED_DOWN() RUNNING_ON_VALGRIND
 #else
 #define FRAME_MARK(label) ((void)(label))
+#define SLOWED_DOWN() 0
 #endif
 
 #include "app/AppDelegate.h"
@@ -194,6 +197,9 @@ int main(int argc, char** argv) {
     }
     MeasuringRenderer renderer(canvas, drawAll);
     frost::Director::instance().setRenderer(&renderer);
+    // Under valgrind a frame's 3 ms of uploading would be a fiftieth of what it is in the game,
+    // and pictures would come frames late; the budget in pixels alone paces them then.
+    if (SLOWED_DOWN()) frost::Director::instance().setUploadTimeBudget(1.0);
     std::printf("# frame scene update_ns draw_ns quads batches onscreen_runs preloads_pending live_particle_systems note\n");
     AppDelegate* app = desktop::makeApp();
     FRAME_MARK("start");

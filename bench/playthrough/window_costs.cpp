@@ -79,6 +79,7 @@ double heapMb() {
 struct Frame {
     double ms, updateMs, uploadMs, presentMs, rssMb, heapMb;
     int released;  // pictures the renderer let go of in the frame
+    std::size_t pending;  // pictures still on their way after it
     unsigned long long f;
     std::string scene;
 };
@@ -102,8 +103,8 @@ public:
         if (firstFrameMs_ < 0) firstFrameMs_ = msSince(kStart);
         frost::Director& d = frost::Director::instance();
         frost::Scene* shown = d.isFading() && d.fadeProgress() < 0.5f ? d.getOutgoingScene() : d.getRunningScene();
-        frames_.push_back({msSince(frameStart_), updateMs, uploadMs_, presentMs, rssMb(), heapMb(), released_, d.frameCount(),
-                           shown ? shown->traceName() : "-"});
+        frames_.push_back({msSince(frameStart_), updateMs, uploadMs_, presentMs, rssMb(), heapMb(), released_,
+                           d.preloadsPending(), d.frameCount(), shown ? shown->traceName() : "-"});
         released_ = 0;
         uploadMs_ = 0;
         peakPictureBytes_ = std::max(peakPictureBytes_, pictureBytes_);
@@ -250,6 +251,12 @@ int main(int argc, char** argv) {
         if (i + 1 == frames.size() || frames[i + 1].scene != frames[i].scene)
             std::printf("  frame %6llu %-16s resident %4.0f MB, heap %4.0f MB\n", frames[i].f, frames[i].scene.c_str(),
                         frames[i].rssMb, frames[i].heapMb);
+    // A scene shows from the middle of its fade: what it still lacked then shows up late.
+    std::printf("\npictures still on their way when each scene first shows:");
+    for (std::size_t i = 0; i < frames.size(); ++i)
+        if (i == 0 || frames[i - 1].scene != frames[i].scene)
+            std::printf(" %s %zu;", frames[i].scene.c_str(), frames[i].pending);
+    std::printf("\n");
     if (const char* all = std::getenv("WINDOW_COSTS_FRAMES")) {
         // Every frame, for a closer look: frame scene ms before-drawing-ms uploading-ms present-ms resident-MB heap-MB
         // pictures-let-go.

@@ -193,7 +193,7 @@ void Director::mainLoop(float dt) {
 
     // Pictures on their way are uploaded a few a frame (during a fade, while the old scene still
     // shows); any that this frame draws are finished first.
-    preloader_->step(renderer_, kUploadBudgetSeconds, kUploadBudgetPixels);
+    preloader_->step(renderer_, uploadBudgetSeconds_, kUploadBudgetPixels);
     buildDrawList(drawList_);
     preloader_->finish(renderer_, drawList_);
     if (renderer_) renderer_->render(drawList_, visibleSize_);

@@ -120,6 +120,9 @@ public:
     // one full-screen picture of pixels.
     static constexpr double kUploadBudgetSeconds = 0.003;
     static constexpr long kUploadBudgetPixels = 1024 * 768;
+    // The time part of that budget. Benches that run the game many times slower than real
+    // (under valgrind) lift it, so pictures arrive on the same frames as in the game.
+    void setUploadTimeBudget(double seconds) { uploadBudgetSeconds_ = seconds; }
     const DrawList& lastDrawList() const { return drawList_; }
 
     Scheduler& scheduler() { return scheduler_; }
@@ -160,6 +163,7 @@ private:
     std::size_t inputBeforeStop_ = 0;  // what was queued before the loop stopped
     Renderer* renderer_ = nullptr;
     std::unique_ptr<Preloader> preloader_;
+    double uploadBudgetSeconds_ = kUploadBudgetSeconds;
     DrawList drawList_;
     Scheduler scheduler_;
     ActionManager actions_;
