@@ -212,12 +212,7 @@ int main(int argc, char** argv) {
                 static_cast<long long>(std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now() - t0).count()));
     FRAME_MARK("launch");
     renderer.startFrame();
-    ScriptDriver::Hooks hooks;
-    hooks.background = [app] { app->applicationDidEnterBackground(); };
-    hooks.foreground = [app] { app->applicationWillEnterForeground(); };
-    hooks.shot = [](const std::string&, std::string*) { return true; };
-    ScriptDriver driver(frost::Director::instance(), hooks);
-    const bool ok = driver.run(commands, &error);
+    const bool ok = playScript(app, commands, &error);
     if (!ok) std::fprintf(stderr, "frame_costs: %s\n", error.c_str());
     desktop::shutdown();
     frost::Director::instance().setRenderer(nullptr);

@@ -1,12 +1,15 @@
 #pragma once
 // What both play-through benchmarks start with: the game's options (the built assets unless
-// --assets is given; seed 1 unless --seed is, so runs compare) and the script to play.
+// --assets is given; seed 1 unless --seed is, so runs compare) and the script to play; and how
+// they play it.
 #include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <vector>
 
+#include "app/AppDelegate.h"
+#include "frost/director.h"
 #include "platform/desktop/Options.h"
 #include "platform/desktop/ScriptDriver.h"
 
@@ -30,4 +33,15 @@ inline bool preparePlaythrough(std::vector<std::string> args, const std::string&
         options.seed = 1;
     }
     return true;
+}
+
+// Plays the script as the game would (leaving and coming back to the screen reach the app;
+// shots are skipped: they would only cost the frames time).
+inline bool playScript(AppDelegate* app, const std::vector<ScriptCommand>& commands, std::string* error) {
+    ScriptDriver::Hooks hooks;
+    hooks.background = [app] { app->applicationDidEnterBackground(); };
+    hooks.foreground = [app] { app->applicationWillEnterForeground(); };
+    hooks.shot = [](const std::string&, std::string*) { return true; };
+    ScriptDriver driver(frost::Director::instance(), hooks);
+    return driver.run(commands, error);
 }

@@ -26,7 +26,6 @@
 #include <thread>
 #include <vector>
 
-#include <unistd.h>
 #if defined(__GLIBC__)
 #include <malloc.h>
 #endif
@@ -56,14 +55,6 @@ double statusMb(const char* key) {
     while (std::getline(in, line))
         if (line.compare(0, std::strlen(key), key) == 0) return std::atof(line.c_str() + std::strlen(key) + 1) / 1024.0;
     return 0;
-}
-
-// Resident memory now, in MB (statm's second field, in pages).
-double rssMb() {
-    std::ifstream in("/proc/self/statm");
-    long size = 0, resident = 0;
-    in >> size >> resident;
-    return resident * (sysconf(_SC_PAGESIZE) / (1024.0 * 1024.0));
 }
 
 // Heap the program holds (malloc'd and not freed), in MB; 0 where the C library cannot tell.
@@ -103,7 +94,7 @@ public:
         if (firstFrameMs_ < 0) firstFrameMs_ = msSince(kStart);
         frost::Director& d = frost::Director::instance();
         frost::Scene* shown = d.isFading() && d.fadeProgress() < 0.5f ? d.getOutgoingScene() : d.getRunningScene();
-        frames_.push_back({msSince(frameStart_), updateMs, uploadMs_, presentMs, rssMb(), heapMb(), released_,
+        frames_.push_back({msSince(frameStart_), updateMs, uploadMs_, presentMs, statusMb("VmRSS:"), heapMb(), released_,
                            d.preloadsPending(), d.frameCount(), shown ? shown->traceName() : "-"});
         released_ = 0;
         uploadMs_ = 0;
@@ -209,12 +200,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     renderer.startFrame();
-    ScriptDriver::Hooks hooks;
-    hooks.background = [app] { app->applicationDidEnterBackground(); };
-    hooks.foreground = [app] { app->applicationWillEnterForeground(); };
-    hooks.shot = [](const std::string&, std::string*) { return true; };
-    ScriptDriver driver(frost::Director::instance(), hooks);
-    const bool ok = driver.run(commands, &error);
+    const bool ok = playScript(app, commands, &error);
     const double peak = statusMb("VmHWM:");
     desktop::shutdown();
     frost::Director::instance().setRenderer(nullptr);

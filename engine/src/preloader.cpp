@@ -150,15 +150,7 @@ void Preloader::complete(Texture* tex, Job& job) {
     }
 }
 
-void Preloader::uploadOne(Texture* tex, Renderer* renderer) {
-    auto it = jobs_.find(tex);
-    if (it == jobs_.end()) return;
-    complete(tex, *it->second);
-    if (renderer && (renderer->hasCopy(tex) || renderer->upload(tex))) tex->releasePixels();
-    jobs_.erase(it);
-    order_.erase(std::find(order_.begin(), order_.end(), tex));
-    tex->release();
-}
+void Preloader::uploadOne(Texture* tex, Renderer* renderer) { uploadPart(tex, renderer, tex->height()); }
 
 void Preloader::step(Renderer* renderer, double budgetSeconds, long budgetPixels) {
     if (jobs_.empty()) return;
@@ -210,7 +202,7 @@ long Preloader::uploadPart(Texture* tex, Renderer* renderer, int rows) {
     Job& job = *it->second;
     complete(tex, job);
     const int from = job.rowsDone, to = std::min(tex->height(), from + std::max(1, rows));
-    const bool whole = renderer && (renderer->hasCopy(tex) || renderer->uploadRows(tex, from, to) || renderer->hasCopy(tex));
+    const bool whole = renderer && (renderer->hasCopy(tex) || renderer->uploadRows(tex, from, to));
     job.rowsDone = to;
     if (whole || to >= tex->height()) {
         if (whole) tex->releasePixels();

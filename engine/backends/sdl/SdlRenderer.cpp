@@ -277,36 +277,37 @@ SDL_Texture* SdlRenderer::textureFor(const Texture* tex) {
 }
 
 bool SdlRenderer::uploadRows(const Texture* tex, int from, int to) {
-    if (textures_.count(tex->id())) return textures_[tex->id()] != nullptr;
+    auto done = textures_.find(tex->id());
+    if (done != textures_.end()) return done->second != nullptr;
     const Image& img = tex->pixels();
-    if (!img.isValid() || from <= 0 || !partial_.count(tex->id())) {
+    auto part = partial_.find(tex->id());
+    if (part == partial_.end()) {
+        // Nothing made yet: all of it at once goes as a plain upload; a part starts at the top.
         if (!img.isValid() || to >= img.height) return upload(tex);
-        SDL_Texture* t = makeTexture(tex, img);
-        if (!t) return upload(tex);  // remembered as failed
-        partial_[tex->id()] = t;
+        SDL_Texture* made = makeTexture(tex, img);
+        if (!made) return upload(tex);  // remembered as failed
+        part = partial_.emplace(tex->id(), made).first;
         from = 0;
     }
-    SDL_Texture* t = partial_[tex->id()];
+    SDL_Texture* t = part->second;
     to = std::min(to, img.height);
     const SDL_Rect rows = {0, from, img.width, to - from};
     if (rows.h > 0) SDL_UpdateTexture(t, &rows, img.rgba.data() + static_cast<std::size_t>(from) * img.width * 4, img.width * 4);
     if (to < img.height) return false;
-    partial_.erase(tex->id());
+    partial_.erase(part);
     textures_[tex->id()] = t;
     if (releasePixels_) tex->releasePixels();
     return true;
 }
 
 void SdlRenderer::textureReleased(const Texture* tex) {
-    auto part = partial_.find(tex->id());
-    if (part != partial_.end()) {
-        retired_.push_back({part->second, static_cast<long>(tex->width()) * tex->height()});
-        partial_.erase(part);
+    const long pixels = static_cast<long>(tex->width()) * tex->height();
+    for (auto* copies : {&partial_, &textures_}) {
+        auto it = copies->find(tex->id());
+        if (it == copies->end()) continue;
+        if (it->second) retired_.push_back({it->second, pixels});
+        copies->erase(it);
     }
-    auto it = textures_.find(tex->id());
-    if (it == textures_.end()) return;
-    if (it->second) retired_.push_back({it->second, static_cast<long>(tex->width()) * tex->height()});
-    textures_.erase(it);
 }
 
 void SdlRenderer::destroyRetired() {
