@@ -10,8 +10,8 @@
 // and longest frame with its scene, peak resident memory, the resident memory once the window
 // and the GL driver were up (before any picture), and the most picture memory the renderer held
 // at once (the driver keeps those copies; on Mesa's software GL they are in this process), the
-// resident memory and heap at the end of each scene, and with WINDOW_COSTS_FRAMES=FILE every
-// frame's figures in FILE.
+// resident memory and heap at the end of each scene; with WINDOW_COSTS_FRAMES=FILE every
+// frame's figures in FILE, and with WINDOW_COSTS_UPLOADS=FILE every upload and what it took.
 #include <SDL.h>
 
 #include <algorithm>
@@ -115,7 +115,7 @@ public:
     bool upload(const frost::Texture* tex) override {
         const Clock::time_point start = Clock::now();
         const bool ok = window_.renderer()->upload(tex);
-        uploadMs_ += msSince(start);
+        noteUpload(tex, 0, tex->height(), msSince(start));
         if (ok && !held_.count(tex->id())) hold(tex);
         return ok;
     }
@@ -123,18 +123,32 @@ public:
     bool uploadRows(const frost::Texture* tex, int from, int to) override {
         const Clock::time_point start = Clock::now();
         const bool whole = window_.renderer()->uploadRows(tex, from, to);
-        uploadMs_ += msSince(start);
+        noteUpload(tex, from, to, msSince(start));
         if (whole && !held_.count(tex->id())) hold(tex);
         return whole;
     }
     bool hasCopy(const frost::Texture* tex) const override { return window_.renderer()->hasCopy(tex); }
     void startFrame() { frameStart_ = next_ = Clock::now(); }
 
+    // One upload call: the frame, the picture, its rows and what the call took.
+    struct Upload {
+        unsigned long long f;
+        std::string file;
+        int width, height, from, to;
+        double ms;
+    };
+
     std::vector<Frame> frames_;
+    std::vector<Upload> uploads_;
     double firstFrameMs_ = -1;
     double peakPictureBytes_ = 0;
 
 private:
+    void noteUpload(const frost::Texture* tex, int from, int to, double ms) {
+        uploadMs_ += ms;
+        uploads_.push_back({frost::Director::instance().frameCount(), tex->file(), tex->width(), tex->height(), from,
+                            std::min(to, tex->height()), ms});
+    }
     void hold(const frost::Texture* tex) {
         const double bytes = 4.0 * tex->width() * tex->height();
         held_[tex->id()] = bytes;
@@ -250,6 +264,14 @@ int main(int argc, char** argv) {
             for (const Frame& f : frames)
                 std::fprintf(out, "%llu %s %.3f %.3f %.3f %.3f %.1f %.1f %d\n", f.f, f.scene.c_str(), f.ms, f.updateMs,
                              f.uploadMs, f.presentMs, f.rssMb, f.heapMb, f.released);
+            std::fclose(out);
+        }
+    }
+    if (const char* path = std::getenv("WINDOW_COSTS_UPLOADS")) {
+        // Every upload call: frame picture width height first-row end-row ms.
+        if (FILE* out = std::fopen(path, "w")) {
+            for (const auto& u : renderer.uploads_)
+                std::fprintf(out, "%llu %s %d %d %d %d %.3f\n", u.f, u.file.c_str(), u.width, u.height, u.from, u.to, u.ms);
             std::fclose(out);
         }
     }
