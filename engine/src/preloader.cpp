@@ -10,6 +10,10 @@
 #if defined(__GLIBC__)
 #include <malloc.h>
 #endif
+#if defined(__linux__)
+#include <pthread.h>
+#include <sched.h>
+#endif
 
 namespace frost {
 
@@ -30,6 +34,17 @@ constexpr bool kThreads = false;
 #else
 constexpr bool kThreads = true;
 #endif
+
+// Decoding must never hold up a frame. Where the GL driver draws on the CPU (Mesa's llvmpipe,
+// a thread per core), a driver thread waking behind a decoder waits for it, and the whole
+// present with it: over a play-through that made presents of 4 ms take 10 - 18 ms. Idle-class
+// threads give way at once to any other thread.
+void giveWayToOtherThreads() {
+#if defined(__linux__)
+    sched_param param{};
+    pthread_setschedparam(pthread_self(), SCHED_IDLE, &param);
+#endif
+}
 }  // namespace
 
 void Preloader::startWorkers() {
@@ -48,6 +63,7 @@ void Preloader::startWorkers() {
 }
 
 void Preloader::work() {
+    giveWayToOtherThreads();
     std::unique_lock<std::mutex> lock(mutex_);
     for (;;) {
         wake_.wait(lock, [this] {
@@ -63,15 +79,16 @@ void Preloader::work() {
             lock.lock();
             continue;
         }
-        Job* job = queue_.front().second;
+        JobPtr job = queue_.front().second;
         queue_.pop_front();
         job->state = Job::Decoding;
         const std::string path = job->path;
         lock.unlock();
         Image img;
         std::string why;
-        const bool ok = loadPng(path, img, &why);
+        const bool ok = decode_(path, img, &why);
         lock.lock();
+        if (job->dropped) continue;
         waitingBytes_ += img.rgba.size();
         job->img = std::move(img);
         job->ok = ok;
@@ -83,17 +100,16 @@ void Preloader::work() {
 
 void Preloader::want(Texture* tex, Renderer* renderer) {
     if (!tex || !renderer || renderer->hasCopy(tex) || jobs_.count(tex)) return;
-    auto job = std::make_unique<Job>();
+    auto job = std::make_shared<Job>();
     if (!tex->hasPixels() && !tex->isPlaceholder()) job->path = Files::instance().fullPath(tex->file());
     // Nothing to decode here: pixels() makes them (a placeholder, or a name the files refuse).
     if (job->path.empty()) job->state = Job::Decoded;
     tex->retain();
-    Job* raw = job.get();
-    jobs_.emplace(tex, std::move(job));
+    jobs_.emplace(tex, job);
     order_.push_back(tex);
-    if (raw->state != Job::Queued) return;
+    if (job->state != Job::Queued) return;
     std::lock_guard<std::mutex> lock(mutex_);
-    staged_.emplace_back(tex, raw);
+    staged_.emplace_back(tex, std::move(job));
 }
 
 void Preloader::flush() {
@@ -117,24 +133,33 @@ void Preloader::trimMemory() {
     wake_.notify_one();
 }
 
+void Preloader::decodeHere(Job& job, std::unique_lock<std::mutex>& lock) {
+    job.state = Job::Decoding;
+    lock.unlock();
+    job.ok = decode_(job.path, job.img, &job.why);
+    lock.lock();
+    waitingBytes_ += job.img.rgba.size();
+    job.state = Job::Decoded;
+}
+
 void Preloader::complete(Texture* tex, Job& job) {
     std::unique_lock<std::mutex> lock(mutex_);
     if (job.state == Job::Queued) {
         // Needed now and no worker has started on it: decode it here rather than wait.
-        auto mine = [&](const auto& q) { return q.second == &job; };
+        auto mine = [&](const auto& q) { return q.second.get() == &job; };
         auto staged = std::find_if(staged_.begin(), staged_.end(), mine);
         if (staged != staged_.end())
             staged_.erase(staged);
         else
             queue_.erase(std::find_if(queue_.begin(), queue_.end(), mine));
-        job.state = Job::Decoding;
-        lock.unlock();
-        job.ok = loadPng(job.path, job.img, &job.why);
-        lock.lock();
-        waitingBytes_ += job.img.rgba.size();
-        job.state = Job::Decoded;
+        decodeHere(job, lock);
+    } else if (job.state == Job::Decoding &&
+               !done_.wait_for(lock, kWorkerGrace, [&] { return job.state != Job::Decoding; })) {
+        // The worker gives way to every other thread, so where all the cores are busy it may
+        // not run for a long while; the frame cannot wait for it.
+        job.dropped = true;
+        decodeHere(job, lock);
     }
-    done_.wait(lock, [&] { return job.state != Job::Decoding; });
     const bool fromWorker = job.state == Job::Decoded && !job.path.empty();
     const std::size_t bytes = fromWorker ? job.img.rgba.size() : 0;
     lock.unlock();
@@ -231,13 +256,11 @@ void Preloader::finishAll(Renderer* renderer) {
 
 void Preloader::clear() {
     {
-        std::unique_lock<std::mutex> lock(mutex_);
+        std::lock_guard<std::mutex> lock(mutex_);
         queue_.clear();
         staged_.clear();
-        // Jobs a worker is on must stay until it is done with them.
-        done_.wait(lock, [this] {
-            return std::none_of(jobs_.begin(), jobs_.end(), [](const auto& j) { return j.second->state == Job::Decoding; });
-        });
+        // A worker still on one keeps it alive and throws its result away.
+        for (auto& j : jobs_) j.second->dropped = true;
         waitingBytes_ = 0;  // every decoded picture goes with its job
     }
     std::vector<Texture*> held;

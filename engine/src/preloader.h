@@ -2,8 +2,10 @@
 // Gets pictures ready before they are first drawn: decoded on worker threads, then handed to the
 // renderer a few a frame on the game thread, so no frame that must show on time decodes or
 // uploads a whole scene's pictures.
+#include <chrono>
 #include <condition_variable>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -50,6 +52,14 @@ public:
     // would upload it inside the frame, past the frame's budget.
     bool onItsWay(const Texture* tex) const;
 
+    // How pictures are decoded (loadPng; tests give a decoder they can hold up). Set before
+    // the first want().
+    using Decoder = std::function<bool(const std::string& path, Image& out, std::string* why)>;
+    void setDecoder(Decoder decoder) { decode_ = std::move(decoder); }
+    // How long the game thread waits for a decoding thread that is on a picture it needs now
+    // before it decodes the picture itself.
+    static constexpr std::chrono::milliseconds kWorkerGrace{8};
+
 private:
     struct Job {
         enum State { Queued, Decoding, Decoded, Ready } state = Queued;
@@ -58,11 +68,17 @@ private:
         bool ok = false;
         std::string why;
         int rowsDone = 0;  // rows of the picture the renderer has (a big one goes up in parts)
+        // The game thread no longer wants the worker's result (it decoded the picture itself,
+        // or cleared the work): the worker throws it away.
+        bool dropped = false;
     };
+    using JobPtr = std::shared_ptr<Job>;  // a worker holds its job until it is done with it
     void startWorkers();
     void work();
     // Waits for (or does) the decoding of one job; the texture has its pixels afterwards.
     void complete(Texture* tex, Job& job);
+    // Decodes the job on the game thread (lock held on entry and on return).
+    void decodeHere(Job& job, std::unique_lock<std::mutex>& lock);
     void uploadOne(Texture* tex, Renderer* renderer);
     // Uploads the next `rows` rows of a picture (finishing the job with its last row); the
     // pixels that took.
@@ -71,8 +87,8 @@ private:
 
     std::mutex mutex_;
     std::condition_variable wake_, done_;
-    std::deque<std::pair<Texture*, Job*>> queue_;  // decoding still to start
-    std::vector<std::pair<Texture*, Job*>> staged_;  // wanted this frame, not handed over yet
+    std::deque<std::pair<Texture*, JobPtr>> queue_;  // decoding still to start
+    std::vector<std::pair<Texture*, JobPtr>> staged_;  // wanted this frame, not handed over yet
     bool stopping_ = false;
     bool trim_ = false;
     // Bytes of decoded pixels not yet taken by the game thread. The workers stop decoding ahead
@@ -82,9 +98,10 @@ private:
     static constexpr std::size_t kMaxWaitingBytes = 3 * 4 * 1024 * 768;
     std::vector<std::thread> workers_;
     // Main thread only, but for Job fields the workers touch under the mutex.
-    std::unordered_map<Texture*, std::unique_ptr<Job>> jobs_;
+    std::unordered_map<Texture*, JobPtr> jobs_;
     std::vector<Texture*> order_;  // in the order wanted, so uploads follow it
     double secondsPerPixel_ = 0;   // what uploads have been taking, for the frame's time budget
+    Decoder decode_ = loadPng;
 };
 
 }  // namespace frost

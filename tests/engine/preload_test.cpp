@@ -1,10 +1,21 @@
 // Pictures are ready before they are first drawn, what cannot be seen is not drawn, and what no
 // node uses goes once a scene change is over.
 #include <chrono>
+#include <condition_variable>
+#include <future>
 #include <map>
+#include <mutex>
 #include <set>
 #include <thread>
 
+#if defined(__linux__)
+#include <dirent.h>
+#include <sched.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+#endif
+
+#include "../../engine/src/preloader.h"
 #include "fixture.h"
 
 namespace {
@@ -256,5 +267,120 @@ TEST_F(PreloadTest, AParticleFileIsReadOnceAndKeptByName) {
     ParticleSystem::create("none.plist");
     EXPECT_EQ(events("missing_asset").size(), 2u);
 }
+
+// A decoder the test can hold up on the decoding threads; on the thread playing the game
+// thread it decodes at once.
+class HeldDecoder {
+public:
+    Preloader::Decoder decoder() {
+        return [this](const std::string& path, Image& out, std::string* why) {
+            std::unique_lock<std::mutex> lock(mutex_);
+            if (std::this_thread::get_id() == gameThread_) {
+                ++here_;
+            } else {
+                ++onWorkers_;
+                changed_.notify_all();
+                changed_.wait(lock, [this] { return released_; });
+            }
+            lock.unlock();
+            return loadPng(path, out, why);
+        };
+    }
+    // Runs `f` on a thread of its own as the game thread; false if it did not end in time
+    // (it was left waiting for a held worker; it ends once they are let go).
+    template <class F>
+    bool asTheGameThread(F f) {
+        auto done = std::async(std::launch::async, [&] {
+            {
+                std::lock_guard<std::mutex> lock(mutex_);
+                gameThread_ = std::this_thread::get_id();
+            }
+            f();
+        });
+        const bool inTime = done.wait_for(std::chrono::seconds(20)) == std::future_status::ready;
+        if (!inTime) release();
+        done.wait();
+        return inTime;
+    }
+    // Until `n` decodings are held on the workers.
+    void waitForWorkers(int n) {
+        std::unique_lock<std::mutex> lock(mutex_);
+        changed_.wait(lock, [&] { return onWorkers_ >= n; });
+    }
+    void release() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        released_ = true;
+        changed_.notify_all();
+    }
+    int here() const { return here_; }
+
+private:
+    std::thread::id gameThread_;  // none until asTheGameThread
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    int onWorkers_ = 0, here_ = 0;
+    bool released_ = false;
+};
+
+// A picture needed now whose decoding thread does not get to run (all cores busy) is decoded
+// on the game thread after a short wait; the worker's late result is thrown away, and forgetting
+// the work never waits for a worker either.
+TEST_F(PreloadTest, APictureNeededNowDoesNotWaitForAWorkerThatCannotRun) {
+    HeldDecoder held;
+    auto preloader = std::make_unique<Preloader>();
+    preloader->setDecoder(held.decoder());
+    writePng("needed.png", 20, 10);
+    Texture* needed = TextureCache::instance().addImage("needed.png");
+    preloader->want(needed, &renderer_);
+    preloader->flush();
+    held.waitForWorkers(1);
+    EXPECT_TRUE(held.asTheGameThread([&] { preloader->finishAll(&renderer_); })) << "it waited for the worker";
+    EXPECT_EQ(held.here(), 1) << "the game thread did not decode it itself";
+    EXPECT_TRUE(renderer_.hasCopy(needed));
+    EXPECT_EQ(preloader->pending(), 0u);
+
+    writePng("later.png", 12, 12);
+    Texture* later = TextureCache::instance().addImage("later.png");
+    preloader->want(later, &renderer_);
+    preloader->flush();
+    // A second worker takes it (there is one where the machine has three cores or more).
+    if (std::thread::hardware_concurrency() >= 3) held.waitForWorkers(2);
+    EXPECT_TRUE(held.asTheGameThread([&] { preloader->clear(); })) << "clearing waited for a decoding thread";
+    held.release();
+    EXPECT_EQ(preloader->pending(), 0u);
+    preloader.reset();  // joins the workers once they are done with the jobs they held
+    EXPECT_FALSE(renderer_.hasCopy(later));
+}
+
+#if defined(__linux__)
+// Threads of this process in the idle scheduling class.
+int idleThreads() {
+    int n = 0;
+    DIR* dir = opendir("/proc/self/task");
+    if (!dir) return -1;
+    while (dirent* e = readdir(dir))
+        if (e->d_name[0] != '.' && sched_getscheduler(std::atoi(e->d_name)) == SCHED_IDLE) ++n;
+    closedir(dir);
+    return n;
+}
+
+// The decoding threads give way to every other thread (a software GL driver draws the present
+// on a thread per core); the game thread keeps its own priority.
+TEST_F(PreloadTest, DecodingThreadsGiveWayAndTheGameThreadDoesNot) {
+    const int before = idleThreads();
+    ASSERT_GE(before, 0);
+    {
+        Preloader preloader;
+        writePng("p.png", 8, 8);
+        preloader.want(TextureCache::instance().addImage("p.png"), &renderer_);
+        preloader.finishAll(&renderer_);
+        // The workers lower themselves as they start; give them the moment that takes.
+        for (int i = 0; i < 2000 && idleThreads() == before; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        EXPECT_GT(idleThreads(), before);
+        EXPECT_EQ(sched_getscheduler(static_cast<pid_t>(syscall(SYS_gettid))), SCHED_OTHER);
+    }
+    EXPECT_EQ(idleThreads(), before);
+}
+#endif
 
 }  // namespace
