@@ -73,6 +73,7 @@ struct Frame {
     std::size_t pending;  // pictures still on their way after it
     unsigned long long f;
     std::string scene;
+    double drawMs;  // handing the frame's draw list to the renderer, before the present
 };
 
 // The window's renderer, with the present and the timing around it.
@@ -85,7 +86,9 @@ public:
         while (SDL_PollEvent(&e)) {
         }
         frost::Renderer* r = window_.renderer();
+        const Clock::time_point drawStart = Clock::now();
         r->render(list, points);
+        const double drawMs = msSince(drawStart);
         for (const frost::DrawBatch& b : list.batches())
             if (b.texture && !held_.count(b.texture->id())) hold(b.texture);
         const Clock::time_point presentStart = Clock::now();
@@ -95,7 +98,7 @@ public:
         frost::Director& d = frost::Director::instance();
         frost::Scene* shown = d.isFading() && d.fadeProgress() < 0.5f ? d.getOutgoingScene() : d.getRunningScene();
         frames_.push_back({msSince(frameStart_), updateMs, uploadMs_, presentMs, statusMb("VmRSS:"), heapMb(), released_,
-                           d.preloadsPending(), d.frameCount(), shown ? shown->traceName() : "-"});
+                           d.preloadsPending(), d.frameCount(), shown ? shown->traceName() : "-", drawMs});
         released_ = 0;
         uploadMs_ = 0;
         peakPictureBytes_ = std::max(peakPictureBytes_, pictureBytes_);
@@ -259,11 +262,11 @@ int main(int argc, char** argv) {
     std::printf("\n");
     if (const char* all = std::getenv("WINDOW_COSTS_FRAMES")) {
         // Every frame, for a closer look: frame scene ms before-drawing-ms uploading-ms present-ms resident-MB heap-MB
-        // pictures-let-go.
+        // pictures-let-go drawing-ms.
         if (FILE* out = std::fopen(all, "w")) {
             for (const Frame& f : frames)
-                std::fprintf(out, "%llu %s %.3f %.3f %.3f %.3f %.1f %.1f %d\n", f.f, f.scene.c_str(), f.ms, f.updateMs,
-                             f.uploadMs, f.presentMs, f.rssMb, f.heapMb, f.released);
+                std::fprintf(out, "%llu %s %.3f %.3f %.3f %.3f %.1f %.1f %d %.3f\n", f.f, f.scene.c_str(), f.ms, f.updateMs,
+                             f.uploadMs, f.presentMs, f.rssMb, f.heapMb, f.released, f.drawMs);
             std::fclose(out);
         }
     }
@@ -278,9 +281,10 @@ int main(int argc, char** argv) {
     std::printf("\nlongest frames:\n");
     std::sort(frames.begin(), frames.end(), [](const Frame& a, const Frame& b) { return a.ms > b.ms; });
     for (std::size_t i = 0; i < 10 && i < frames.size(); ++i)
-        std::printf("  %.2f ms (%.2f ms before drawing, %.2f of it uploading; %.2f ms in the present; %d pictures let go) frame %llu %s\n",
-                    frames[i].ms, frames[i].updateMs, frames[i].uploadMs, frames[i].presentMs, frames[i].released, frames[i].f,
-                    frames[i].scene.c_str());
+        std::printf("  %.2f ms (%.2f ms before drawing, %.2f of it uploading; %.2f ms drawing, %.2f ms in the present; "
+                    "%d pictures let go) frame %llu %s\n",
+                    frames[i].ms, frames[i].updateMs, frames[i].uploadMs, frames[i].drawMs, frames[i].presentMs,
+                    frames[i].released, frames[i].f, frames[i].scene.c_str());
     std::sort(frames.begin(), frames.end(), [](const Frame& a, const Frame& b) { return a.updateMs > b.updateMs; });
     std::printf("\nlongest parts before drawing:\n");
     for (std::size_t i = 0; i < 10 && i < frames.size(); ++i)
