@@ -12,6 +12,8 @@
 // at once (the driver keeps those copies; on Mesa's software GL they are in this process), the
 // resident memory and heap at the end of each scene; with WINDOW_COSTS_FRAMES=FILE every
 // frame's figures in FILE, and with WINDOW_COSTS_UPLOADS=FILE every upload and what it took.
+// An upload's time on the CPU is given beside it: one that took much longer than its CPU time
+// was waiting, off the CPU, for something another thread held.
 #include <SDL.h>
 
 #include <algorithm>
@@ -28,6 +30,10 @@
 
 #if defined(__GLIBC__)
 #include <malloc.h>
+#endif
+#if defined(__linux__)
+#include <sys/resource.h>
+#include <time.h>
 #endif
 
 #include "app/AppDelegate.h"
@@ -47,6 +53,23 @@ using Clock = std::chrono::steady_clock;
 const Clock::time_point kStart = Clock::now();
 
 double msSince(Clock::time_point t) { return std::chrono::duration<double, std::milli>(Clock::now() - t).count(); }
+
+// The calling thread's CPU time in ms, and the times it gave the CPU up to wait (0 where the
+// system cannot tell).
+struct ThreadUse {
+    double cpuMs = 0;
+    long waits = 0;
+    static ThreadUse now() {
+        ThreadUse u;
+#if defined(__linux__)
+        timespec t{};
+        if (clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t) == 0) u.cpuMs = t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+        rusage r{};
+        if (getrusage(RUSAGE_THREAD, &r) == 0) u.waits = r.ru_nvcsw;
+#endif
+        return u;
+    }
+};
 
 // "VmRSS" or "VmHWM" of this process, in MB.
 double statusMb(const char* key) {
@@ -117,28 +140,32 @@ public:
     }
     bool upload(const frost::Texture* tex) override {
         const Clock::time_point start = Clock::now();
+        const ThreadUse before = ThreadUse::now();
         const bool ok = window_.renderer()->upload(tex);
-        noteUpload(tex, 0, tex->height(), msSince(start));
+        noteUpload(tex, 0, tex->height(), msSince(start), before);
         if (ok && !held_.count(tex->id())) hold(tex);
         return ok;
     }
     bool uploadsInParts() const override { return window_.renderer()->uploadsInParts(); }
     bool uploadRows(const frost::Texture* tex, int from, int to) override {
         const Clock::time_point start = Clock::now();
+        const ThreadUse before = ThreadUse::now();
         const bool whole = window_.renderer()->uploadRows(tex, from, to);
-        noteUpload(tex, from, to, msSince(start));
+        noteUpload(tex, from, to, msSince(start), before);
         if (whole && !held_.count(tex->id())) hold(tex);
         return whole;
     }
     bool hasCopy(const frost::Texture* tex) const override { return window_.renderer()->hasCopy(tex); }
     void startFrame() { frameStart_ = next_ = Clock::now(); }
 
-    // One upload call: the frame, the picture, its rows and what the call took.
+    // One upload call: the frame, the picture, its rows and what the call took, of it on the
+    // CPU, and the times it waited off the CPU.
     struct Upload {
         unsigned long long f;
         std::string file;
         int width, height, from, to;
-        double ms;
+        double ms, cpuMs;
+        long waits;
     };
 
     std::vector<Frame> frames_;
@@ -147,10 +174,11 @@ public:
     double peakPictureBytes_ = 0;
 
 private:
-    void noteUpload(const frost::Texture* tex, int from, int to, double ms) {
+    void noteUpload(const frost::Texture* tex, int from, int to, double ms, const ThreadUse& before) {
+        const ThreadUse after = ThreadUse::now();
         uploadMs_ += ms;
         uploads_.push_back({frost::Director::instance().frameCount(), tex->file(), tex->width(), tex->height(), from,
-                            std::min(to, tex->height()), ms});
+                            std::min(to, tex->height()), ms, after.cpuMs - before.cpuMs, after.waits - before.waits});
     }
     void hold(const frost::Texture* tex) {
         const double bytes = 4.0 * tex->width() * tex->height();
@@ -271,12 +299,32 @@ int main(int argc, char** argv) {
         }
     }
     if (const char* path = std::getenv("WINDOW_COSTS_UPLOADS")) {
-        // Every upload call: frame picture width height first-row end-row ms.
+        // Every upload call: frame picture width height first-row end-row ms cpu-ms waits.
         if (FILE* out = std::fopen(path, "w")) {
             for (const auto& u : renderer.uploads_)
-                std::fprintf(out, "%llu %s %d %d %d %d %.3f\n", u.f, u.file.c_str(), u.width, u.height, u.from, u.to, u.ms);
+                std::fprintf(out, "%llu %s %d %d %d %d %.3f %.3f %ld\n", u.f, u.file.c_str(), u.width, u.height, u.from,
+                             u.to, u.ms, u.cpuMs, u.waits);
             std::fclose(out);
         }
+    }
+    // Uploads that spent a millisecond or more off the CPU, waiting.
+    {
+        int waited = 0;
+        double offMs = 0;
+        const TimedRenderer::Upload* worst = nullptr;
+        for (const auto& u : renderer.uploads_) {
+            const double off = u.ms - u.cpuMs;
+            if (u.waits == 0 || off < 1.0) continue;
+            ++waited;
+            offMs += off;
+            if (!worst || off > worst->ms - worst->cpuMs) worst = &u;
+        }
+        std::printf("uploads that waited off the CPU for 1 ms or more: %d of %zu, %.1f ms in all", waited,
+                    renderer.uploads_.size(), offMs);
+        if (worst)
+            std::printf("; the longest %.2f ms of %.2f ms (frame %llu, %s)", worst->ms - worst->cpuMs, worst->ms, worst->f,
+                        worst->file.c_str());
+        std::printf("\n");
     }
     std::printf("\nlongest frames:\n");
     std::sort(frames.begin(), frames.end(), [](const Frame& a, const Frame& b) { return a.ms > b.ms; });
