@@ -56,9 +56,13 @@ void Preloader::startWorkers() {
     // block of 256 KB or more mapped on its own, so freeing it gives the memory back at once.
     mallopt(M_MMAP_THRESHOLD, 256 * 1024);
 #endif
-    // A few, leaving a core to the game thread; decoding is all they do.
+    // Two, leaving a core to the game thread; decoding is all they do. Every buffer they decode
+    // into is new memory, and mapping or faulting it in takes the address-space lock the game
+    // thread needs to make a texture, so each one more makes the game thread wait more often:
+    // over a play-through in Mesa's software GL, with three, uploads waited 8 or 9 times (up to
+    // 6 ms); with two, 0 to 3 times (up to 4 ms). Two still have every scene ready in time.
     const unsigned cores = std::thread::hardware_concurrency();
-    const unsigned n = std::clamp(cores > 1 ? cores - 1 : 1u, 1u, 3u);
+    const unsigned n = std::clamp(cores > 1 ? cores - 1 : 1u, 1u, 2u);
     for (unsigned i = 0; i < n; ++i) workers_.emplace_back([this] { work(); });
 }
 
