@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "frost/texture.h"
+
 namespace frost {
 
 void DrawList::clear() {
@@ -73,6 +75,17 @@ void DrawList::endQuad(const Texture* tex, BlendFunc blend) {
         return;
     }
     keep(tex, blend, static_cast<int>(base));
+}
+
+bool DrawList::coversOpaquely(const DrawBatch& batch) const {
+    const bool alphaBlend = batch.blend.dst == 771 && (batch.blend.src == 770 || batch.blend.src == 1);
+    if (!alphaBlend || !batch.texture || !batch.texture->isOpaque()) return false;
+    if (batch.firstIndex + batch.indexCount > indices_.size()) return false;
+    for (uint32_t i = batch.firstIndex; i < batch.firstIndex + batch.indexCount; ++i) {
+        const auto v = static_cast<std::size_t>(indices_[i]);
+        if (v >= vertices_.size() || vertices_[v].a != 255) return false;
+    }
+    return true;
 }
 
 }  // namespace frost

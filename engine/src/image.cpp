@@ -78,6 +78,13 @@ void appendBytes(void* context, void* data, int size) {
     const auto* p = static_cast<const uint8_t*>(data);
     out->insert(out->end(), p, p + size);
 }
+
+bool everyAlphaFull(const std::vector<uint8_t>& rgba) {
+    for (std::size_t i = 3; i < rgba.size(); i += 4)
+        if (rgba[i] != 255) return false;
+    return true;
+}
+
 }  // namespace
 
 bool readPngSize(const std::string& path, int& width, int& height, std::string* error) {
@@ -121,6 +128,8 @@ bool decodePng(const uint8_t* data, std::size_t size, Image& out, std::string* e
     result.height = h;
     result.rgba.assign(pixels, pixels + static_cast<std::size_t>(w) * h * 4);
     stbi_image_free(pixels);
+    // Known here, off the game thread, so that a renderer can draw opaque pictures unblended.
+    result.opaque = comp == 1 || comp == 3 || everyAlphaFull(result.rgba);
     out = std::move(result);
     return true;
 }

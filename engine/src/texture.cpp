@@ -70,6 +70,7 @@ void Texture::keepDecoded(std::unique_ptr<Image> img, bool ok, const std::string
     if (!ok && !placeholder_) reportMissing(file_, why);
     // A picture that decodes to another size than its header said keeps the header size.
     if (!ok || img->width != width_ || img->height != height_) *img = checker(width_, height_);
+    opaque_ = img->opaque;
     pixels_ = std::move(img);
 }
 
@@ -90,6 +91,7 @@ void Texture::setPixels(Image img) {
     width_ = img.width;
     height_ = img.height;
     inMemory_ = true;
+    opaque_ = img.opaque;
     pixels_ = std::make_unique<Image>(std::move(img));
 }
 

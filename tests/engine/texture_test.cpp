@@ -57,6 +57,26 @@ TEST_F(TextureTest, PngRoundTrip) {
     EXPECT_EQ(h, 2);
 }
 
+TEST_F(TextureTest, DecodingTellsWhetherAPictureIsOpaque) {
+    struct Case {
+        const char* what;
+        uint8_t lastAlpha;
+        bool opaque;
+    };
+    for (const Case& c : {Case{"every pixel full", 255, true}, Case{"one pixel at 254", 254, false},
+                          Case{"one pixel clear", 0, false}}) {
+        Image img;
+        img.width = 4;
+        img.height = 3;
+        img.rgba.assign(4 * 3 * 4, 255);
+        img.rgba.back() = c.lastAlpha;
+        ASSERT_TRUE(savePng(dir_ + "/o.png", img));
+        Image back;
+        ASSERT_TRUE(loadPng(dir_ + "/o.png", back));
+        EXPECT_EQ(back.opaque, c.opaque) << c.what;
+    }
+}
+
 TEST_F(TextureTest, AFailedSaveReportsWhyAndLeavesThePathAlone) {
     Image img;
     img.width = img.height = 4;

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "frost/frost.h"
+#include "opaque_scene.h"
 #include "sdl/SoftwareCanvas.h"
 #ifdef RENDER_WITH_GLES2
 #include "gles2_canvas.h"
@@ -407,6 +408,14 @@ TEST_F(RenderTest, ScaledPicturesHaveNoDarkRim) {
     int darkest = 255;
     for (std::size_t i = 0; i < img.rgba.size(); i += 4) darkest = std::min<int>(darkest, img.rgba[i]);
     EXPECT_GE(darkest, 250);
+}
+
+// The software renderer keeps blending them; GL ES 2 draws them unblended.
+TEST_F(RenderTest, OpaquePicturesLookTheSameDrawnUnblended) {
+    scene_ = Scene::create();
+    scene_->retain();
+    opaque_scene::build(scene_, dir_);
+    opaque_scene::expectDrawn(draw());
 }
 
 }  // namespace

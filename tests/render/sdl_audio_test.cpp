@@ -4,6 +4,7 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -105,6 +106,38 @@ TEST_F(SdlAudioTest, PitchIsResampledOncePerFileAndPitch) {
     // Twice the pitch is half as long; half the pitch twice as long.
     EXPECT_NEAR(double(high->alen) / base->alen, 0.5, 0.01);
     EXPECT_NEAR(double(low->alen) / base->alen, 2.0, 0.02);
+}
+
+// Sign changes per sample frame of the first channel, and the loudest sample.
+std::pair<double, int> toneOf(const Mix_Chunk* c) {
+    const auto* s = reinterpret_cast<const int16_t*>(c->abuf);
+    const std::size_t frames = c->alen / 4;  // 16-bit stereo
+    int crossings = 0, peak = 0;
+    for (std::size_t i = 0; i < frames; ++i) {
+        if (i > 0 && (s[2 * i] < 0) != (s[2 * (i - 1)] < 0)) ++crossings;
+        peak = std::max(peak, std::abs(int(s[2 * i])));
+    }
+    return {double(crossings) / frames, peak};
+}
+
+TEST_F(SdlAudioTest, APitchedToneIsHigherOrLowerAndAsLoud) {
+    SdlAudio audio;
+    openDummy(audio);
+    int rate = 0, channels = 0;
+    Uint16 format = 0;
+    Mix_QuerySpec(&rate, &format, &channels);
+    if (format != AUDIO_S16SYS || channels != 2) GTEST_SKIP() << "the device is not 16-bit stereo";
+    audio.playEffect(shortSound_, false, 1.0f, 0, 1);
+    const auto base = toneOf(audio.cachedChunk(shortSound_, 1.0f));
+    ASSERT_GT(base.first, 0);
+    for (float pitch : {0.3f, 0.5f, 2.0f, 4.0f}) {
+        audio.playEffect(shortSound_, false, pitch, 0, 1);
+        const Mix_Chunk* c = audio.cachedChunk(shortSound_, pitch);
+        ASSERT_NE(c, nullptr) << pitch;
+        const auto t = toneOf(c);
+        EXPECT_NEAR(t.first / base.first, pitch, 0.05 * pitch) << "pitch " << pitch;
+        EXPECT_NEAR(t.second, base.second, 0.1 * base.second) << "pitch " << pitch;
+    }
 }
 
 TEST_F(SdlAudioTest, AFullMixerGivesTheOldestLoopsChannelToANewEffect) {

@@ -124,7 +124,16 @@ BlendFunc Gles2Renderer::glFactorsFor(BlendFunc f) {
     return BlendFunc::alpha();
 }
 
-void Gles2Renderer::applyBlend(BlendFunc f) {
+void Gles2Renderer::applyBlend(BlendFunc f, bool opaque) {
+    const bool blend = !opaque;
+    if (blend != blending_) {
+        if (blend)
+            glEnable(GL_BLEND);
+        else
+            glDisable(GL_BLEND);
+        blending_ = blend;
+    }
+    if (!blend) return;
     const BlendFunc gl = glFactorsFor(f);
     if (haveBlend_ && gl == blend_) return;
     // The colour takes the particle file's factors; alpha stays that of an opaque screen.
@@ -198,6 +207,7 @@ void Gles2Renderer::render(const DrawList& list, Size points) {
         BlendFunc blend;
         uint32_t firstIndex, count;  // into shortIndices_
         int baseVertex;
+        bool opaque;
     };
     std::vector<Call> calls;
     shortIndices_.clear();
@@ -209,6 +219,7 @@ void Gles2Renderer::render(const DrawList& list, Size points) {
             t = textureFor(batch.texture);
             if (!t) continue;
         }
+        const bool opaque = list.coversOpaquely(batch);
         const int* in = indices.data() + batch.firstIndex;
         const uint32_t n = batch.indexCount - batch.indexCount % 3;
         uint32_t start = 0;
@@ -232,7 +243,7 @@ void Gles2Renderer::render(const DrawList& list, Size points) {
                 start = end;
                 continue;
             }
-            Call c{t, batch.blend, static_cast<uint32_t>(shortIndices_.size()), end - start, lo};
+            Call c{t, batch.blend, static_cast<uint32_t>(shortIndices_.size()), end - start, lo, opaque};
             for (uint32_t i = start; i < end; ++i) shortIndices_.push_back(static_cast<uint16_t>(in[i] - lo));
             calls.push_back(c);
             start = end;
@@ -245,6 +256,7 @@ void Gles2Renderer::render(const DrawList& list, Size points) {
     glUniform1i(uTexture_, 0);
     glActiveTexture(GL_TEXTURE0);
     glEnable(GL_BLEND);
+    blending_ = true;
     haveBlend_ = false;
     glBindBuffer(GL_ARRAY_BUFFER, vbo_);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(Vertex)),
@@ -271,11 +283,12 @@ void Gles2Renderer::render(const DrawList& list, Size points) {
             glBindTexture(GL_TEXTURE_2D, c.texture);
             bound = c.texture;
         }
-        applyBlend(c.blend);
+        applyBlend(c.blend, c.opaque);
         glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(c.count), GL_UNSIGNED_SHORT,
                        reinterpret_cast<const void*>(static_cast<std::size_t>(c.firstIndex) * sizeof(uint16_t)));
         ++drawCalls_;
     }
+    if (!blending_) glEnable(GL_BLEND);  // as whatever draws next expects it
     glDisableVertexAttribArray(static_cast<GLuint>(aPos_));
     glDisableVertexAttribArray(static_cast<GLuint>(aUv_));
     glDisableVertexAttribArray(static_cast<GLuint>(aColor_));

@@ -42,13 +42,15 @@ public:
 
 private:
     GLuint textureFor(const Texture* tex);
-    void applyBlend(BlendFunc f);
+    // `opaque`: the call covers what lies under it (DrawList::coversOpaquely), so blending is off.
+    void applyBlend(BlendFunc f, bool opaque);
 
     GLuint program_ = 0, vbo_ = 0, ibo_ = 0, white_ = 0;
     GLint aPos_ = -1, aUv_ = -1, aColor_ = -1, uPoints_ = -1, uTexture_ = -1;
     int outW_ = 0, outH_ = 0;
     int drawCalls_ = 0;
     bool haveBlend_ = false;
+    bool blending_ = true;
     bool releasePixels_ = false;
     BlendFunc blend_;
     std::unordered_map<unsigned, GLuint> textures_;  // by Texture::id(); 0: the upload failed

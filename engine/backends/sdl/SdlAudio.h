@@ -44,6 +44,8 @@ private:
         unsigned long long started = 0;
     };
     Mix_Chunk* chunkFor(const std::string& path, float pitch);
+    Mix_Chunk* resampledS16(const Mix_Chunk* base, double step) const;
+    Mix_Chunk* resampledBySdl(const Mix_Chunk* base, double step) const;
     int pickChannel();
 
     bool open_ = false;

@@ -56,6 +56,10 @@ public:
     const std::vector<int>& indices() const { return indices_; }
     const std::vector<DrawBatch>& batches() const { return batches_; }
     std::size_t quadCount() const { return vertices_.size() / 4; }
+    // Whether a batch covers what lies under it as if it were drawn unblended: an opaque
+    // picture, alpha-blended, every vertex at full opacity. A renderer may then skip blending
+    // (GPUs, and Mesa's software GL, then need not read back what lies underneath).
+    bool coversOpaquely(const DrawBatch& batch) const;
 
 private:
     bool unseen(const Vertex* q) const;

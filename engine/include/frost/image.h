@@ -9,6 +9,7 @@ namespace frost {
 struct Image {
     int width = 0, height = 0;
     std::vector<uint8_t> rgba;  // rows top to bottom, 4 bytes a pixel, straight (not premultiplied) alpha
+    bool opaque = false;        // known to have no pixel with alpha below 255 (set by the decoder)
     // A positive size whose pixels are all there.
     bool isValid() const {
         return width > 0 && height > 0 && rgba.size() == static_cast<std::size_t>(width) * height * 4;

@@ -30,6 +30,9 @@ public:
     // For textures made from pixels in memory (embedded particle textures, built-in shapes).
     void setPixels(Image img);
 
+    // Whether the picture has no see-through pixel, as its decoder found (false until decoded,
+    // and for placeholders); kept after the pixels are freed.
+    bool isOpaque() const { return opaque_; }
     // Whether the pixels are decoded and held now.
     bool hasPixels() const { return pixels_ != nullptr; }
     // Frees the decoded pixels of a picture file once a renderer holds its own copy; pixels()
@@ -48,6 +51,7 @@ private:
     bool inMemory_ = false;
     unsigned id_;
     mutable std::unique_ptr<Image> pixels_;
+    mutable bool opaque_ = false;
 };
 
 // Loads each picture once and hands out the same texture while any node uses it.

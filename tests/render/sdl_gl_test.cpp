@@ -1,0 +1,74 @@
+// SdlRenderer on SDL's own GL renderer, the one the desktop window uses, in a hidden window on a
+// virtual X display (Mesa). Skips, saying why, where no such renderer can be made.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "frost/frost.h"
+#include "opaque_scene.h"
+#include "sdl/SdlRenderer.h"
+
+namespace {
+
+using namespace frost;
+
+constexpr int kW = 256, kH = 192;
+
+class SdlGlTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) GTEST_SKIP() << "no video: " << SDL_GetError();
+        window_ = SDL_CreateWindow("gl test", 0, 0, kW, kH, SDL_WINDOW_HIDDEN | SDL_WINDOW_OPENGL);
+        if (window_) sdl_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
+        SDL_RendererInfo info{};
+        if (!sdl_ || SDL_GetRendererInfo(sdl_, &info) != 0 || std::string(info.name) != "opengl")
+            GTEST_SKIP() << "no SDL GL renderer here: " << (sdl_ ? info.name : SDL_GetError());
+        char tmpl[] = "/tmp/frost-sdlgl-XXXXXX";
+        ASSERT_NE(mkdtemp(tmpl), nullptr);
+        dir_ = tmpl;
+        Files::instance().setAssetDir(dir_);
+        Director::instance().reset();
+        Director::instance().setVisibleRect({0, 0}, {kW, kH});
+        Director::instance().setWinSize({kW, kH});
+    }
+    void TearDown() override {
+        if (scene_) scene_->release();
+        if (!dir_.empty()) {
+            Director::instance().reset();
+            std::string cmd = "rm -rf '" + dir_ + "'";
+            if (std::system(cmd.c_str()) != 0) ADD_FAILURE() << "could not remove " << dir_;
+        }
+        if (sdl_) SDL_DestroyRenderer(sdl_);
+        if (window_) SDL_DestroyWindow(window_);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+    Image draw() {
+        DrawList list;
+        scene_->visit(list, Affine{}, 255);
+        SdlRenderer renderer(sdl_);
+        renderer.render(list, {kW, kH});
+        Image img;
+        img.width = kW;
+        img.height = kH;
+        img.rgba.assign(static_cast<std::size_t>(kW) * kH * 4, 0);
+        EXPECT_EQ(SDL_RenderReadPixels(sdl_, nullptr, SDL_PIXELFORMAT_RGBA32, img.rgba.data(), kW * 4), 0) << SDL_GetError();
+        return img;
+    }
+
+    SDL_Window* window_ = nullptr;
+    SDL_Renderer* sdl_ = nullptr;
+    std::string dir_;
+    Scene* scene_ = nullptr;
+};
+
+TEST_F(SdlGlTest, OpaquePicturesLookTheSameDrawnUnblended) {
+    scene_ = Scene::create();
+    scene_->retain();
+    opaque_scene::build(scene_, dir_);
+    opaque_scene::expectDrawn(draw());
+}
+
+}  // namespace
