@@ -418,4 +418,30 @@ TEST_F(RenderTest, OpaquePicturesLookTheSameDrawnUnblended) {
     opaque_scene::expectDrawn(draw());
 }
 
+// A quarter turn either way shows the picture turned, not mirrored (SDL's software renderer takes
+// an upright rectangle of triangles for a copy, and a copy cannot turn).
+TEST_F(RenderTest, QuarterTurnsAreTurnedNotMirrored) {
+    ASSERT_TRUE(savePng(dir_ + "/tile.png", opaque_scene::tile(false)));
+    scene_ = Scene::create();
+    scene_->retain();
+    struct Case {
+        float rotation, x;
+        int yellowX, yellowY;  // where the yellow quarter (top left, upright) must be, from the centre
+    };
+    const Case cases[] = {{90, 60, +12, +12}, {-90, 140, -12, -12}, {270, 210, -12, -12}};
+    for (const Case& c : cases) {
+        Sprite* s = add(scene_, "tile.png", c.x, 100);
+        s->setScale(3.0f);
+        s->setRotation(c.rotation);
+    }
+    const Image img = draw();
+    auto red = [&](int x, int y) { return img.rgba[(static_cast<std::size_t>(kH - 1 - y) * kW + x) * 4]; };
+    for (const Case& c : cases) {
+        const int cx = static_cast<int>(c.x);
+        EXPECT_GT(red(cx + c.yellowX, 100 + c.yellowY), 0xc0) << c.rotation << ": yellow where it turned to";
+        EXPECT_LT(red(cx - c.yellowX, 100 + c.yellowY), 0x40) << c.rotation << ": blue across from it";
+        EXPECT_LT(red(cx + c.yellowX, 100 - c.yellowY), 0x40) << c.rotation << ": blue, not mirrored there";
+    }
+}
+
 }  // namespace

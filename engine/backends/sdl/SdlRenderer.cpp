@@ -157,6 +157,36 @@ void SdlRenderer::triangles(SDL_Texture* t, const int* indices, int count) {
     ++drawCalls_;
 }
 
+// An upright rectangle on screen showing its picture turned a quarter (or three): SDL 2.26's
+// software renderer takes such a pair of triangles for a copy and draws it mirrored instead.
+bool SdlRenderer::quarterTurned(const SDL_Vertex& tl, const SDL_Vertex& bl, const SDL_Vertex& tr,
+                                const SDL_Vertex& br) const {
+    auto same = [](float a, float b) { return std::fabs(a - b) < 1e-3f; };
+    return same(tl.position.x, tr.position.x) && same(bl.position.x, br.position.x) &&
+           same(tl.position.y, bl.position.y) && same(tr.position.y, br.position.y) &&
+           !same(tl.position.y, tr.position.y);
+}
+
+// A quad as four triangles around its centre, which no renderer takes for a rectangle; corners
+// in order around it.
+void SdlRenderer::fan(SDL_Texture* t, int a, int b, int c, int d) {
+    const int corners[4] = {a, b, c, d};
+    SDL_Vertex centre{};
+    float r = 0, g = 0, bl = 0, al = 0;
+    for (int k : corners) {
+        const SDL_Vertex& v = vertices_[static_cast<std::size_t>(k)];
+        centre.position.x += v.position.x / 4, centre.position.y += v.position.y / 4;
+        centre.tex_coord.x += v.tex_coord.x / 4, centre.tex_coord.y += v.tex_coord.y / 4;
+        r += v.color.r / 4.0f, g += v.color.g / 4.0f, bl += v.color.b / 4.0f, al += v.color.a / 4.0f;
+    }
+    centre.color = {static_cast<Uint8>(std::lround(r)), static_cast<Uint8>(std::lround(g)),
+                    static_cast<Uint8>(std::lround(bl)), static_cast<Uint8>(std::lround(al))};
+    const int mid = static_cast<int>(vertices_.size());
+    vertices_.push_back(centre);
+    const int tris[12] = {mid, a, b, mid, b, c, mid, c, d, mid, d, a};
+    triangles(t, tris, 12);
+}
+
 // On the software renderer, rectangles are copied (far cheaper than triangles); whatever lies
 // between them goes out as triangles, in drawing order.
 void SdlRenderer::softwareBatch(SDL_Texture* t, const int* indices, int count) {
@@ -166,6 +196,12 @@ void SdlRenderer::softwareBatch(SDL_Texture* t, const int* indices, int count) {
         Copy copy;
         // addQuad's two triangles: tl, bl, tr and tr, bl, br.
         bool quad = q[3] == q[2] && q[4] == q[1];
+        if (quad && quarterTurned(vertices_[q[0]], vertices_[q[1]], vertices_[q[2]], vertices_[q[5]])) {
+            triangles(t, indices + runStart, i - runStart);
+            runStart = i + 6;
+            fan(t, q[0], q[1], q[5], q[2]);
+            continue;
+        }
         if (!quad || !asRect(vertices_[q[0]], vertices_[q[1]], vertices_[q[2]], vertices_[q[5]], t, copy) ||
             copy.dst.w * copy.dst.h > kSoftwareCopyArea)
             continue;

@@ -58,6 +58,8 @@ private:
     bool asRect(const SDL_Vertex& tl, const SDL_Vertex& bl, const SDL_Vertex& tr, const SDL_Vertex& br,
                 SDL_Texture* t, Copy& out) const;
     bool splitLarge(const int* indices, int count);
+    bool quarterTurned(const SDL_Vertex& tl, const SDL_Vertex& bl, const SDL_Vertex& tr, const SDL_Vertex& br) const;
+    void fan(SDL_Texture* t, int a, int b, int c, int d);
     void destroyRetired();
     bool missesOutput(const SDL_Vertex& a, const SDL_Vertex& b, const SDL_Vertex& c) const;
 
