@@ -1,47 +1,23 @@
 // The first play of an effect at a pitch other than 1: the resampling it costs the game thread,
-// once per file and pitch (the game plays a half-second rub at 0.3 and a bell and a wipe at 4).
-// On SDL's dummy sound driver; the time column is that first play alone.
+// once per file and pitch. The game's own sounds from the build tree: the half-second rub the
+// gift shop plays at 0.3, and the wipe the service centre plays at 5 (4 at most). On SDL's dummy
+// sound driver; the time column is that first play alone.
 #include <benchmark/benchmark.h>
 
 #include <SDL.h>
 
-#include <cmath>
-#include <cstdio>
 #include <cstdlib>
 #include <string>
-#include <vector>
 
 #include "frost/log.h"
 #include "sdl/SdlAudio.h"
 
 namespace {
 
-// Half a second of a mono 16-bit tone at 22 050 Hz, the shape of the game's short effects.
-std::string writeTone() {
-    const std::string path = "/tmp/frost-audio-bench.wav";
-    const int rate = 22050;
-    const uint32_t samples = rate / 2;
-    std::vector<int16_t> pcm(samples);
-    for (uint32_t i = 0; i < samples; ++i) pcm[i] = static_cast<int16_t>(8000 * std::sin(i * 0.07));
-    if (std::FILE* f = std::fopen(path.c_str(), "wb")) {
-        auto u32 = [&](uint32_t v) { std::fwrite(&v, 4, 1, f); };
-        auto u16 = [&](uint16_t v) { std::fwrite(&v, 2, 1, f); };
-        std::fwrite("RIFF", 1, 4, f);
-        u32(36 + samples * 2);
-        std::fwrite("WAVEfmt ", 1, 8, f);
-        u32(16), u16(1), u16(1), u32(rate), u32(rate * 2), u16(2), u16(16);
-        std::fwrite("data", 1, 4, f);
-        u32(samples * 2);
-        std::fwrite(pcm.data(), 2, samples, f);
-        std::fclose(f);
-    }
-    return path;
-}
-
 void BM_FirstPlayAtPitch(benchmark::State& state) {
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     frost::setLogSink([](const std::string&) {});
-    const std::string tone = writeTone();
+    const std::string sound = std::string(BENCH_ASSET_DIR) + (state.range(0) < 10 ? "/dust_clean.mp3" : "/toolwipe.mp3");
     const float pitch = static_cast<float>(state.range(0)) / 10.0f;
     for (auto _ : state) {
         state.PauseTiming();
@@ -50,9 +26,12 @@ void BM_FirstPlayAtPitch(benchmark::State& state) {
             state.SkipWithError("no dummy sound driver");
             break;
         }
-        audio.playEffect(tone, false, 1.0f, 0, 0);  // the file itself, already loaded
+        if (audio.playEffect(sound, false, 1.0f, 0, 0) < 0) {  // the file itself, loaded once
+            state.SkipWithError("cannot play the sound (build the assets first)");
+            break;
+        }
         state.ResumeTiming();
-        benchmark::DoNotOptimize(audio.playEffect(tone, false, pitch, 0, 0));
+        benchmark::DoNotOptimize(audio.playEffect(sound, false, pitch, 0, 0));
         state.PauseTiming();
         audio.close();
         state.ResumeTiming();
@@ -60,6 +39,6 @@ void BM_FirstPlayAtPitch(benchmark::State& state) {
     frost::setLogSink(nullptr);
 }
 // A fixed count: opening the device for each round costs far more than what is timed.
-BENCHMARK(BM_FirstPlayAtPitch)->Arg(3)->Arg(20)->Arg(40)->Iterations(100)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FirstPlayAtPitch)->Arg(3)->Arg(40)->Iterations(100)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -13,7 +13,8 @@
 //
 // Frames are paced at 60 Hz of real time, as in a window, so the decoding threads get the time
 // they would have in the game. Under valgrind the uploads' time budget is lifted (the pixel
-// budget still holds), so pictures arrive on the frames they do in the game.
+// budget still holds), and each frame waits for the decoding threads for up to the share of a
+// frame they have in the game, so pictures arrive on the frames they do in the game.
 //
 // Drawing a whole 1024 x 768 frame on the software renderer is slow under callgrind, so by
 // default only the frames that matter are drawn: a scene's first drawn frame and the frame after
@@ -134,6 +135,14 @@ public:
         // Paced like a window at 60 Hz, so the decoding threads get the time they have in a game.
         next_ = std::max(next_ + std::chrono::microseconds(16667), Clock::now() - std::chrono::milliseconds(50));
         std::this_thread::sleep_until(next_);
+        // Valgrind runs one thread at a time, and while the game thread can run, idle-class
+        // decoding threads get no turn: a frame here takes far longer than 1/60 s, so the pacing
+        // above leaves them none. They get what a 60 Hz frame leaves them in the game (about
+        // fifty times 1/60 s under valgrind's slowdown), or until they have nothing to do.
+        if (SLOWED_DOWN())
+            for (const auto until = Clock::now() + std::chrono::milliseconds(800);
+                 d.preloadDecodersBusy() && Clock::now() < until;)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
         frameStart_ = Clock::now();
     }
     void textureReleased(const frost::Texture* tex) override {
@@ -142,6 +151,7 @@ public:
     }
     bool upload(const frost::Texture* tex) override { return canvas_.renderer() && canvas_.renderer()->upload(tex); }
     bool uploadsInParts() const override { return canvas_.renderer() && canvas_.renderer()->uploadsInParts(); }
+    bool makingCostsItsArea() const override { return canvas_.renderer() && canvas_.renderer()->makingCostsItsArea(); }
     bool uploadRows(const frost::Texture* tex, int from, int to) override {
         return canvas_.renderer() && canvas_.renderer()->uploadRows(tex, from, to);
     }

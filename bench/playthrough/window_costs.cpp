@@ -147,6 +147,7 @@ public:
         return ok;
     }
     bool uploadsInParts() const override { return window_.renderer()->uploadsInParts(); }
+    bool makingCostsItsArea() const override { return window_.renderer()->makingCostsItsArea(); }
     bool uploadRows(const frost::Texture* tex, int from, int to) override {
         const Clock::time_point start = Clock::now();
         const ThreadUse before = ThreadUse::now();

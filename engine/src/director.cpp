@@ -44,6 +44,7 @@ void Director::setRenderer(Renderer* r) {
 void Director::preload(Texture* tex) { preloader_->want(tex, renderer_); }
 
 std::size_t Director::preloadsPending() const { return preloader_->pending(); }
+bool Director::preloadDecodersBusy() { return preloader_->decodersBusy(); }
 
 bool Director::isPictureReady(const Texture* tex) const { return !tex || !preloader_->onItsWay(tex); }
 

@@ -87,11 +87,13 @@ void Preloader::work() {
         queue_.pop_front();
         job->state = Job::Decoding;
         const std::string path = job->path;
+        ++decodingNow_;
         lock.unlock();
         Image img;
         std::string why;
         const bool ok = decode_(path, img, &why);
         lock.lock();
+        --decodingNow_;
         if (job->dropped) continue;
         waitingBytes_ += img.rgba.size();
         job->img = std::move(img);
@@ -199,18 +201,25 @@ void Preloader::step(Renderer* renderer, double budgetSeconds, long budgetPixels
     // takes parts (at least a strip), else waits for the next frame unless it is the frame's
     // first; the rest wait.
     const bool inParts = renderer && renderer->uploadsInParts();
+    const bool makingCounts = renderer && renderer->makingCostsItsArea();
     long pixels = 0;
     for (Texture* tex : ready) {
         Job& job = *jobs_[tex];
         const long w = std::max(1, tex->width());
         const long rest = w * std::max(0, tex->height() - job.rowsDone);
+        // A renderer that clears each texture it makes: the first part costs the whole area,
+        // and a picture that does not fit beside what the frame has done starts the next one.
+        const bool first = pixels == 0;
+        const long making = makingCounts && job.rowsDone == 0 ? w * std::max(0, tex->height()) : 0;
+        if (making > 0 && !first && pixels + making > budgetPixels) break;
+        pixels += making;
         const double spent = std::chrono::duration<double>(Clock::now() - start).count();
         long room = budgetPixels - pixels;
         if (secondsPerPixel_ > 0)
             room = std::min(room, static_cast<long>(std::max(0.0, budgetSeconds - spent) / secondsPerPixel_));
         long rows = rest <= room || !inParts ? rest / w : room / w;
         if (rest > room && (!inParts || rows < kMinRows)) {
-            if (pixels > 0) break;
+            if (!first) break;
             if (inParts) rows = kMinRows;  // the work always moves on
         }
         const auto before = Clock::now();
@@ -240,6 +249,11 @@ long Preloader::uploadPart(Texture* tex, Renderer* renderer, int rows) {
         tex->release();
     }
     return static_cast<long>(std::max(1, tex->width())) * (to - from);
+}
+
+bool Preloader::decodersBusy() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return decodingNow_ > 0 || (!queue_.empty() && waitingBytes_ < kMaxWaitingBytes);
 }
 
 bool Preloader::onItsWay(const Texture* tex) const {

@@ -48,6 +48,8 @@ public:
     // Forgets all pending work (the renderer went away, or a reset).
     void clear();
     std::size_t pending() const { return jobs_.size(); }
+    // Whether a decoding thread is at work or has work it may start now.
+    bool decodersBusy();
     // Whether the texture is still being decoded or waiting for its upload. Drawing it now
     // would upload it inside the frame, past the frame's budget.
     bool onItsWay(const Texture* tex) const;
@@ -95,6 +97,7 @@ private:
     // past kMaxWaitingBytes, so a scene's pictures do not all sit in memory at once beside
     // their uploaded copies.
     std::size_t waitingBytes_ = 0;
+    int decodingNow_ = 0;  // workers inside decode_()
     static constexpr std::size_t kMaxWaitingBytes = 3 * 4 * 1024 * 768;
     std::vector<std::thread> workers_;
     // Main thread only, but for Job fields the workers touch under the mutex.

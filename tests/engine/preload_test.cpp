@@ -45,6 +45,7 @@ public:
         return true;
     }
     bool uploadsInParts() const override { return parts; }
+    bool makingCostsItsArea() const override { return parts; }
     bool uploadRows(const Texture* tex, int from, int to) override {
         if (!parts) return upload(tex);
         auto& got = rowsOf[tex->file()];
@@ -52,6 +53,7 @@ public:
         got.emplace_back(from, to);
         const auto f = Director::instance().frameCount();
         pixelsIn[f] += static_cast<long>(tex->width()) * (to - from);
+        if (from == 0) madeIn[f] += static_cast<long>(tex->width()) * tex->height();  // the texture is made
         ++uploadsIn[f];
         if (to < tex->height()) return false;
         copies.insert(tex);
@@ -66,7 +68,7 @@ public:
 
     std::set<const Texture*> copies;
     std::map<std::string, unsigned long long> uploadedAt, firstDrawn;
-    std::map<unsigned long long, long> pixelsIn, uploadsIn;  // by frame
+    std::map<unsigned long long, long> pixelsIn, uploadsIn, madeIn;  // by frame
     bool parts = false;  // takes pictures a few rows at a time
     std::map<std::string, std::vector<std::pair<int, int>>> rowsOf;
     std::set<std::string> released;
@@ -178,10 +180,15 @@ TEST_P(PreloadBudgetTest, AFrameUploadsNoMoreThanItsBudget) {
     frames(30);
     settle();
     ASSERT_EQ(d.preloadsPending(), 0u);
-    // Taken in parts, a frame keeps to its budget exactly; taken whole, a bigger picture goes alone.
-    for (const auto& [frame, pixels] : renderer_.pixelsIn)
-        EXPECT_TRUE(pixels <= Director::kUploadBudgetPixels || (!renderer_.parts && renderer_.uploadsIn[frame] == 1))
-            << "frame " << frame << " uploaded " << renderer_.uploadsIn[frame] << " pictures, " << pixels << " pixels";
+    // Taken in parts, a frame keeps to its budget, making a texture (which clears all of it)
+    // counting as its whole area; taken whole, a bigger picture goes alone. Either way the
+    // frame's first picture always moves on.
+    for (const auto& [frame, pixels] : renderer_.pixelsIn) {
+        const long made = renderer_.madeIn[frame];
+        EXPECT_TRUE(pixels + made <= Director::kUploadBudgetPixels || renderer_.uploadsIn[frame] == 1)
+            << "frame " << frame << " uploaded " << renderer_.uploadsIn[frame] << " pictures, " << pixels
+            << " pixels, and made textures of " << made;
+    }
     ASSERT_TRUE(renderer_.uploadedAt.count("huge.png"));
     if (renderer_.parts) {
         const auto& rows = renderer_.rowsOf["huge.png"];
@@ -350,6 +357,23 @@ TEST_F(PreloadTest, APictureNeededNowDoesNotWaitForAWorkerThatCannotRun) {
     EXPECT_EQ(preloader->pending(), 0u);
     preloader.reset();  // joins the workers once they are done with the jobs they held
     EXPECT_FALSE(renderer_.hasCopy(later));
+}
+
+// What a bench waits on: busy from when the work is handed over until the decoding is done.
+TEST_F(PreloadTest, TheDecodersSayWhenTheyAreAtWork) {
+    HeldDecoder held;
+    Preloader preloader;
+    preloader.setDecoder(held.decoder());
+    writePng("busy.png", 8, 8);
+    preloader.want(TextureCache::instance().addImage("busy.png"), &renderer_);
+    EXPECT_FALSE(preloader.decodersBusy()) << "nothing handed over yet";
+    preloader.flush();
+    held.waitForWorkers(1);
+    EXPECT_TRUE(preloader.decodersBusy());
+    held.release();
+    for (int i = 0; i < 5000 && preloader.decodersBusy(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_FALSE(preloader.decodersBusy());
+    EXPECT_EQ(preloader.pending(), 1u) << "decoded, still to upload";
 }
 
 #if defined(__linux__)

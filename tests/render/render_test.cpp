@@ -11,7 +11,7 @@
 #include <string>
 
 #include "frost/frost.h"
-#include "opaque_scene.h"
+#include "render_support.h"
 #include "sdl/SoftwareCanvas.h"
 #ifdef RENDER_WITH_GLES2
 #include "gles2_canvas.h"
@@ -98,13 +98,8 @@ protected:
     void SetUp() override {
         std::string why;
         if (!canvasAvailable(&why)) GTEST_SKIP() << why;
-        char tmpl[] = "/tmp/frost-render-XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        dir_ = tmpl;
-        Files::instance().setAssetDir(dir_);
-        Director::instance().reset();
-        Director::instance().setVisibleRect({0, 0}, {kW, kH});
-        Director::instance().setWinSize({kW, kH});
+        dir_ = render_support::openAssetDir(kW, kH);
+        ASSERT_FALSE(dir_.empty());
         std::string err;
         ASSERT_TRUE(savePng(dir_ + "/flag.png", bled(picture(32, 20, flag)), &err)) << err;
         ASSERT_TRUE(savePng(dir_ + "/disc.png", bled(picture(24, 24, disc)), &err)) << err;
@@ -113,9 +108,7 @@ protected:
     void TearDown() override {
         if (dir_.empty()) return;
         if (scene_) scene_->release();
-        Director::instance().reset();
-        std::string cmd = "rm -rf '" + dir_ + "'";
-        if (std::system(cmd.c_str()) != 0) ADD_FAILURE() << "could not remove " << dir_;
+        render_support::closeAssetDir(dir_);
     }
 
     Sprite* add(Node* parent, const char* file, float x, float y) {
@@ -414,14 +407,14 @@ TEST_F(RenderTest, ScaledPicturesHaveNoDarkRim) {
 TEST_F(RenderTest, OpaquePicturesLookTheSameDrawnUnblended) {
     scene_ = Scene::create();
     scene_->retain();
-    opaque_scene::build(scene_, dir_);
-    opaque_scene::expectDrawn(draw());
+    render_support::buildOpaqueScene(scene_, dir_);
+    render_support::expectOpaqueSceneDrawn(draw());
 }
 
 // A quarter turn either way shows the picture turned, not mirrored (SDL's software renderer takes
 // an upright rectangle of triangles for a copy, and a copy cannot turn).
 TEST_F(RenderTest, QuarterTurnsAreTurnedNotMirrored) {
-    ASSERT_TRUE(savePng(dir_ + "/tile.png", opaque_scene::tile(false)));
+    ASSERT_TRUE(savePng(dir_ + "/tile.png", render_support::tile(false)));
     scene_ = Scene::create();
     scene_->retain();
     struct Case {

@@ -4,11 +4,10 @@
 
 #include <SDL.h>
 
-#include <cstdlib>
 #include <string>
 
 #include "frost/frost.h"
-#include "opaque_scene.h"
+#include "render_support.h"
 #include "sdl/SdlRenderer.h"
 
 namespace {
@@ -26,21 +25,12 @@ protected:
         SDL_RendererInfo info{};
         if (!sdl_ || SDL_GetRendererInfo(sdl_, &info) != 0 || std::string(info.name) != "opengl")
             GTEST_SKIP() << "no SDL GL renderer here: " << (sdl_ ? info.name : SDL_GetError());
-        char tmpl[] = "/tmp/frost-sdlgl-XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        dir_ = tmpl;
-        Files::instance().setAssetDir(dir_);
-        Director::instance().reset();
-        Director::instance().setVisibleRect({0, 0}, {kW, kH});
-        Director::instance().setWinSize({kW, kH});
+        dir_ = render_support::openAssetDir(kW, kH);
+        ASSERT_FALSE(dir_.empty());
     }
     void TearDown() override {
         if (scene_) scene_->release();
-        if (!dir_.empty()) {
-            Director::instance().reset();
-            std::string cmd = "rm -rf '" + dir_ + "'";
-            if (std::system(cmd.c_str()) != 0) ADD_FAILURE() << "could not remove " << dir_;
-        }
+        render_support::closeAssetDir(dir_);
         if (sdl_) SDL_DestroyRenderer(sdl_);
         if (window_) SDL_DestroyWindow(window_);
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -67,8 +57,8 @@ protected:
 TEST_F(SdlGlTest, OpaquePicturesLookTheSameDrawnUnblended) {
     scene_ = Scene::create();
     scene_->retain();
-    opaque_scene::build(scene_, dir_);
-    opaque_scene::expectDrawn(draw());
+    render_support::buildOpaqueScene(scene_, dir_);
+    render_support::expectOpaqueSceneDrawn(draw());
 }
 
 }  // namespace

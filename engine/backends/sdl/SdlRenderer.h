@@ -28,6 +28,9 @@ public:
     void textureReleased(const Texture* tex) override;
     bool upload(const Texture* tex) override { return textureFor(tex) != nullptr; }
     bool uploadsInParts() const override { return true; }
+    // SDL's software renderer clears each texture it makes; on the GPU renderer the frame's time
+    // budget measures what making one costs.
+    bool makingCostsItsArea() const override { return software_; }
     bool uploadRows(const Texture* tex, int from, int to) override;
     bool hasCopy(const Texture* tex) const override { return textures_.count(tex->id()) != 0; }
     // Free a picture's decoded pixels once its copy is made (the window's renderer; a canvas

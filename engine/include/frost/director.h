@@ -112,6 +112,8 @@ public:
     void preload(Texture* tex);
     // Textures still on their way to the renderer.
     std::size_t preloadsPending() const;
+    // Whether the decoding threads are at work, or have work they may start now.
+    bool preloadDecodersBusy();
     // False while a texture is still on its way (being decoded in the background, or waiting
     // for its turn to upload): what would show it draws what it showed before (or nothing, for
     // a moment) rather than wait.

@@ -91,6 +91,10 @@ public:
     // last row is in (the copy counts then, and until then nothing draws it).
     virtual bool uploadsInParts() const { return false; }
     virtual bool uploadRows(const Texture* tex, int /*from*/, int /*to*/) { return upload(tex); }
+    // Whether making a texture (its first part) costs about as much as filling all of it, so
+    // that it counts as its whole area in a frame's upload budget. Renderers whose uploads the
+    // frame's time budget measures need not say so.
+    virtual bool makingCostsItsArea() const { return false; }
     // Whether the renderer holds a copy of the texture already.
     virtual bool hasCopy(const Texture* /*tex*/) const { return false; }
     // Draw calls made by the last render().

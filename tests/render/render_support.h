@@ -1,15 +1,40 @@
 #pragma once
-// A scene of opaque and see-through pictures, and what it must look like, for each renderer that
-// may draw opaque pictures unblended: that must look the same as blending them, and anything
-// see-through, in the picture or by opacity, must still show what lies under it.
+// What the render tests share: a temporary asset directory with a fresh director, and a scene of
+// opaque and see-through pictures with what it must look like, for each renderer that may draw
+// opaque pictures unblended (that must look the same as blending them, and anything see-through,
+// in the picture or by opacity, must still show what lies under it).
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstdlib>
 #include <string>
 
 #include "frost/frost.h"
 
-namespace opaque_scene {
+namespace render_support {
+
+// A fresh director on a width x height screen of points, its assets in a new temporary
+// directory, which is returned ("" on failure, reported).
+inline std::string openAssetDir(int width, int height) {
+    char tmpl[] = "/tmp/frost-render-XXXXXX";
+    if (!mkdtemp(tmpl)) {
+        ADD_FAILURE() << "no temporary directory";
+        return "";
+    }
+    frost::Files::instance().setAssetDir(tmpl);
+    frost::Director::instance().reset();
+    frost::Director::instance().setVisibleRect({0, 0}, {static_cast<float>(width), static_cast<float>(height)});
+    frost::Director::instance().setWinSize({static_cast<float>(width), static_cast<float>(height)});
+    return tmpl;
+}
+
+// Resets the director and removes the directory.
+inline void closeAssetDir(const std::string& dir) {
+    if (dir.empty()) return;
+    frost::Director::instance().reset();
+    std::string cmd = "rm -rf '" + dir + "'";
+    if (std::system(cmd.c_str()) != 0) ADD_FAILURE() << "could not remove " << dir;
+}
 
 // A 16 x 16 picture: blue, with a yellow top-left quarter (or a clear hole in the middle).
 inline frost::Image tile(bool holed) {
@@ -25,9 +50,9 @@ inline frost::Image tile(bool holed) {
     return img;
 }
 
-// Writes the pictures into `dir` (the asset directory) and fills `scene`, at least 256 x 192
+// The opaque scene: writes its pictures into `dir` (the asset directory) and fills `scene`, at least 256 x 192
 // points.
-inline void build(frost::Scene* scene, const std::string& dir) {
+inline void buildOpaqueScene(frost::Scene* scene, const std::string& dir) {
     using namespace frost;
     ASSERT_TRUE(savePng(dir + "/tile.png", tile(false)));
     ASSERT_TRUE(savePng(dir + "/holed.png", tile(true)));
@@ -46,8 +71,8 @@ inline void build(frost::Scene* scene, const std::string& dir) {
     add("holed.png", 40, 30, 0, 255);
 }
 
-// Checks the drawn scene (rows top to bottom; a point is a pixel).
-inline void expectDrawn(const frost::Image& img) {
+// Checks the drawn opaque scene (rows top to bottom; a point is a pixel).
+inline void expectOpaqueSceneDrawn(const frost::Image& img) {
     auto at = [&](int x, int y) {
         const uint8_t* p = &img.rgba[(static_cast<std::size_t>(img.height - 1 - y) * img.width + x) * 4];
         return std::array<int, 3>{p[0], p[1], p[2]};
@@ -73,4 +98,4 @@ inline void expectDrawn(const frost::Image& img) {
     }
 }
 
-}  // namespace opaque_scene
+}  // namespace render_support
