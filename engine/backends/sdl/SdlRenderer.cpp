@@ -387,8 +387,8 @@ void SdlRenderer::render(const DrawList& list, Size points) {
         if (batch.texture) {
             t = textureFor(batch.texture);
             if (!t) continue;
-            // Not on the software renderer: SDL 2.26 draws turned pictures there with their
-            // colour channels mixed up when unblended, and it would spare little.
+            // GPU renderers only, where the present's time goes; the software renderer draws
+            // screenshots, off the frame clock.
             if (!software_ && list.coversOpaquely(batch)) mode = SDL_BLENDMODE_NONE;
             SDL_SetTextureBlendMode(t, mode);
         } else {
