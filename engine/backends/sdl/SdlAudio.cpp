@@ -119,7 +119,7 @@ Mix_Chunk* SdlAudio::chunkFor(const std::string& path, float pitch) {
     return chunk;
 }
 
-// SDL's own converter filters well but slowly (about 5 ms for a second of sound at pitch 0.3,
+// SDL's own converter filters well but slowly (3.5 ms for half a second of sound at pitch 0.3,
 // on the game thread, the first time the effect plays). For the device's usual 16-bit samples,
 // straight-line interpolation between neighbours when slowing down, and the mean of the samples
 // passed over when speeding up (so high pitches do not alias), take a fraction of that.

@@ -11,6 +11,9 @@ namespace frost {
 
 namespace {
 
+// Coordinates that differ by less than this are the same place (or texel).
+bool same(float a, float b) { return std::fabs(a - b) < 1e-3f; }
+
 bool glFactor(int gl, SDL_BlendFactor& out) {
     switch (gl) {
         case 0: out = SDL_BLENDFACTOR_ZERO; return true;
@@ -114,7 +117,6 @@ bool SdlRenderer::splitLarge(const int* indices, int count) {
 // An upright, evenly coloured quad showing a whole-pixel part of its picture, as an SDL copy.
 bool SdlRenderer::asRect(const SDL_Vertex& tl, const SDL_Vertex& bl, const SDL_Vertex& tr,
                          const SDL_Vertex& br, SDL_Texture* t, Copy& out) const {
-    auto same = [](float a, float b) { return std::fabs(a - b) < 1e-3f; };
     auto sameColor = [](SDL_Color a, SDL_Color b) {
         return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a;
     };
@@ -161,7 +163,6 @@ void SdlRenderer::triangles(SDL_Texture* t, const int* indices, int count) {
 // software renderer takes such a pair of triangles for a copy and draws it mirrored instead.
 bool SdlRenderer::quarterTurned(const SDL_Vertex& tl, const SDL_Vertex& bl, const SDL_Vertex& tr,
                                 const SDL_Vertex& br) const {
-    auto same = [](float a, float b) { return std::fabs(a - b) < 1e-3f; };
     return same(tl.position.x, tr.position.x) && same(bl.position.x, br.position.x) &&
            same(tl.position.y, bl.position.y) && same(tr.position.y, br.position.y) &&
            !same(tl.position.y, tr.position.y);
