@@ -43,6 +43,14 @@ void Director::setRenderer(Renderer* r) {
 
 void Director::preload(Texture* tex) { preloader_->want(tex, renderer_); }
 
+void Director::reloadTextures() {
+    // What was on its way went to the old copies.
+    preloader_->clear();
+    if (!renderer_) return;
+    for (Texture* tex : TextureCache::instance().inUse()) preloader_->want(tex, renderer_);
+    preloader_->finishAll(renderer_);
+}
+
 std::size_t Director::preloadsPending() const { return preloader_->pending(); }
 bool Director::preloadDecodersBusy() { return preloader_->decodersBusy(); }
 

@@ -262,6 +262,61 @@ TEST_F(RenderTest, CloseToTheSoftwareRenderersPicture) {
 }
 #endif
 
+#ifdef RENDER_WITH_GLES2
+// A lost context made again: the renderer builds its program and buffers anew, and the director
+// sends every picture still in use through the preloader again, decoded from the files (the
+// renderer freed their pixels), before anything is drawn; the picture is the one before.
+TEST_F(RenderTest, ALostContextComesBackWithItsPicture) {
+    build();
+    const DrawList list = sceneList();
+    TestCanvas canvas;
+    std::string err;
+    ASSERT_TRUE(canvas.open(kW, kH, &err)) << err;
+    Gles2Renderer* r = canvas.renderer();
+    r->setReleasePixels(true);
+    Director& d = Director::instance();
+    d.setRenderer(r);
+    expectReferenceOn(canvas, list);
+    const Texture* flag = TextureCache::instance().find("flag.png");
+    ASSERT_NE(flag, nullptr);
+    EXPECT_FALSE(flag->hasPixels()) << "the renderer kept the decoded pixels";
+
+    ASSERT_TRUE(canvas.loseContext(&err)) << err;
+    for (const DrawBatch& b : list.batches()) {
+        if (!b.texture) continue;
+        EXPECT_FALSE(r->hasCopy(b.texture)) << b.texture->file() << " kept a void copy";
+    }
+    d.reloadTextures();
+    EXPECT_EQ(d.preloadsPending(), 0u);
+    for (const DrawBatch& b : list.batches()) {
+        if (!b.texture) continue;
+        EXPECT_TRUE(r->hasCopy(b.texture)) << b.texture->file() << " was not sent again";
+    }
+    expectReferenceOn(canvas, list);
+    d.setRenderer(nullptr);
+}
+
+// While the context is gone nothing is drawn or uploaded; what was asked for meanwhile is made
+// in the new context.
+TEST_F(RenderTest, NothingIsUploadedIntoALostContext) {
+    build();
+    const DrawList list = sceneList();
+    TestCanvas canvas;
+    std::string err;
+    ASSERT_TRUE(canvas.open(kW, kH, &err)) << err;
+    Gles2Renderer* r = canvas.renderer();
+    r->contextLost();
+    for (const DrawBatch& b : list.batches()) {
+        if (!b.texture) continue;
+        EXPECT_FALSE(r->upload(b.texture)) << b.texture->file();
+    }
+    canvas.render(list, {kW, kH});
+    EXPECT_EQ(r->lastDrawCalls(), 0);
+    ASSERT_TRUE(canvas.loseContext(&err)) << err;
+    expectReferenceOn(canvas, list);
+}
+#endif
+
 #ifndef RENDER_WITH_GLES2
 // Building the driver's shaders before the first frame draws nothing that stays, and leaves no
 // state behind that would change how the game's own frames come out.

@@ -83,9 +83,10 @@ protected:
         Director::instance().mainLoop(1.0f / 60);
         return recorder_->seen;
     }
-    SDL_Event finger(Uint32 type, SDL_FingerID id, float x, float y) {
+    SDL_Event finger(Uint32 type, SDL_FingerID id, float x, float y, Uint32 ms = 0) {
         SDL_Event e{};
         e.type = type;
+        e.tfinger.timestamp = ms;
         e.tfinger.fingerId = id;
         e.tfinger.x = x;
         e.tfinger.y = y;
@@ -149,6 +150,17 @@ TEST_F(SdlWindowTest, OnlyTheFirstFingerIsFollowed) {
     // Free again: the next finger, whichever it is, leads.
     send(finger(SDL_FINGERDOWN, 9, 0.0f, 0.0f));
     EXPECT_EQ(frame(), Seen{"began 0 300"});
+}
+
+// A finger resting on the screen (a palm, a thumb on the edge) gives the lead to the next one.
+TEST_F(SdlWindowTest, AFingerRestingStillGivesWayToTheNext) {
+    send(finger(SDL_FINGERDOWN, 7, 0.25f, 0.5f, 1000));
+    send(finger(SDL_FINGERMOTION, 7, 0.26f, 0.5f, 1300));  // 4 points: a tremble, still
+    send(finger(SDL_FINGERDOWN, 8, 0.75f, 0.5f, 1700));
+    EXPECT_EQ(frame(), (Seen{"began 100 150", "moved 104 150", "cancelled 104 150", "began 300 150"}));
+    send(finger(SDL_FINGERMOTION, 7, 0.0f, 0.0f, 1800));
+    send(finger(SDL_FINGERUP, 8, 0.5f, 0.5f, 1900));
+    EXPECT_EQ(frame(), Seen{"ended 200 150"});
 }
 
 TEST_F(SdlWindowTest, KeyReleasesReachTheGameButTheHostKeysDoNot) {

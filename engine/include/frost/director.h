@@ -110,6 +110,10 @@ public:
     // scene's pictures are all ready before its first frame; anything drawn before it is ready
     // is finished on the spot. Nothing happens without a renderer.
     void preload(Texture* tex);
+    // The renderer lost its copies of the pictures (a lost GL context, made again): every
+    // texture still in use goes to it again through the preloader, decoded from its file where
+    // its pixels were freed, all before the next frame draws, so the game goes on with its picture.
+    void reloadTextures();
     // Textures still on their way to the renderer.
     std::size_t preloadsPending() const;
     // Whether the decoding threads are at work, or have work they may start now.

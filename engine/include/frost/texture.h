@@ -3,6 +3,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "frost/image.h"
 #include "frost/ref.h"
@@ -72,6 +73,8 @@ public:
     // last one (true then). The director calls it when no fade is running.
     bool sweepPending();
     void removeAll();
+    // The textures something besides the cache holds (a node, an action, the preloader).
+    std::vector<Texture*> inUse() const;
     std::size_t size() const { return textures_.size(); }
 
 private:
