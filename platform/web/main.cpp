@@ -333,8 +333,12 @@ EMSCRIPTEN_KEEPALIVE void snowbus_release(int fixedStep) {
     page.fixedStep = fixedStep != 0;
     page.last = emscripten_get_now() / 1000.0;
 }
-// The game runs on to frame n and holds there (a test stepping it frame by frame).
-EMSCRIPTEN_KEEPALIVE void snowbus_hold(double n) { page.holdAt = static_cast<unsigned long long>(std::max(1.0, n)); }
+// The game runs on to frame n and holds there (a test stepping it frame by frame; a page waiting
+// for scripts starts running frames of its own then).
+EMSCRIPTEN_KEEPALIVE void snowbus_hold(double n) {
+    page.holdAt = static_cast<unsigned long long>(std::max(1.0, n));
+    page.scripted = false;
+}
 EMSCRIPTEN_KEEPALIVE int snowbus_started() { return page.started ? 1 : 0; }
 EMSCRIPTEN_KEEPALIVE int snowbus_held() { return !page.note.empty() ? 1 : 0; }
 
