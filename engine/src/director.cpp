@@ -205,7 +205,7 @@ void Director::mainLoop(float dt) {
     preloader_->step(renderer_, uploadBudgetSeconds_, kUploadBudgetPixels);
     buildDrawList(drawList_);
     preloader_->finish(renderer_, drawList_);
-    if (renderer_) renderer_->render(drawList_, visibleSize_);
+    if (renderer_ && drawing_) renderer_->render(drawList_, visibleSize_);
 
     if (outgoing_ && !overlay_ && frames_ > fadeStartFrame_) {
         fadeElapsed_ += dt;

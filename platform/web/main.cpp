@@ -54,6 +54,8 @@ struct Page {
     bool started = false;   // the game launched (a page loaded upright waits)
     bool upright = false;   // held upright on a touch device
     bool contextLost = false;
+    bool heldDrawn = false;  // the frame a test holds at is on the canvas
+    bool drawHeld = true;    // whether it is drawn at all
     EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context = 0;
     double frameMs = 0;  // smoothed time the game's own work takes a frame (update and draw calls)
     frost::TouchLead lead;
@@ -159,6 +161,7 @@ void fitCanvas() {
     page.pixelH = h;
     emscripten_set_canvas_element_size("#canvas", w, h);
     page.renderer.setOutputSize(w, h);
+    page.heldDrawn = false;
 }
 
 void startGame();
@@ -196,11 +199,28 @@ void frame() {
     }
     if (page.holdAt && director.frameCount() >= page.holdAt) {
         setNote("testing: held at frame " + std::to_string(page.holdAt) + "; snowbus.release() lets it go on");
-        page.renderer.render(director.lastDrawList(), director.getVisibleSize());
+        // Drawn once: the canvas keeps showing it.
+        if (!page.heldDrawn && page.drawHeld) page.renderer.render(director.lastDrawList(), director.getVisibleSize());
+        page.heldDrawn = true;
         return;
     }
     setNote("");
-    director.mainLoop(static_cast<float>(dt));
+    page.heldDrawn = false;
+    if (page.holdAt && page.fixedStep) {
+        // A test stepping the game on its fixed clock: the frames up to the one it holds at run
+        // at once, a few milliseconds' worth a browser frame, and only that one is drawn (or
+        // none, if the test asked for no picture).
+        while (!director.hasEnded() && director.frameCount() + 1 < page.holdAt &&
+               emscripten_get_now() - now * 1000.0 < 12.0) {
+            director.setDrawing(false);
+            director.mainLoop(static_cast<float>(dt));
+            director.setDrawing(true);
+        }
+        if (!director.hasEnded() && director.frameCount() + 1 < page.holdAt) return;
+    }
+    director.setDrawing(!page.holdAt || page.drawHeld);
+    if (!director.hasEnded()) director.mainLoop(static_cast<float>(dt));
+    director.setDrawing(true);
     const double work = emscripten_get_now() - now * 1000.0;
     page.frameMs = page.frameMs == 0 ? work : page.frameMs * 0.9 + work * 0.1;
     if (director.hasEnded()) {
@@ -265,6 +285,7 @@ EM_BOOL onContextRestored(int, const void*, void*) {
         return EM_TRUE;
     }
     page.pixelW = page.pixelH = 0;  // the viewport is set again
+    page.heldDrawn = false;
     fitCanvas();
     frost::Director::instance().reloadTextures();
     page.contextLost = false;
@@ -334,10 +355,13 @@ EMSCRIPTEN_KEEPALIVE void snowbus_release(int fixedStep) {
     page.last = emscripten_get_now() / 1000.0;
 }
 // The game runs on to frame n and holds there (a test stepping it frame by frame; a page waiting
-// for scripts starts running frames of its own then).
-EMSCRIPTEN_KEEPALIVE void snowbus_hold(double n) {
+// for scripts starts running frames of its own then), drawing it, or, with `draw` 0, drawing
+// nothing on the way (a test after touches, not pictures).
+EMSCRIPTEN_KEEPALIVE void snowbus_hold(double n, int draw) {
     page.holdAt = static_cast<unsigned long long>(std::max(1.0, n));
     page.scripted = false;
+    if (draw != 0 && !page.drawHeld) page.heldDrawn = false;
+    page.drawHeld = draw != 0;
 }
 EMSCRIPTEN_KEEPALIVE int snowbus_started() { return page.started ? 1 : 0; }
 EMSCRIPTEN_KEEPALIVE int snowbus_held() { return !page.note.empty() ? 1 : 0; }

@@ -5,48 +5,29 @@
 
 #include "fixture.h"
 #include "frost/touch_lead.h"
+#include "recorder.h"
 
 namespace {
 
 using namespace frost;
 
-// What reached the game, one line per touch event.
-class Seen : public Layer {
-public:
-    std::vector<std::string> lines;
-    bool init() override {
-        if (!Layer::init()) return false;
-        auto touch = std::make_unique<EventListenerTouch>();
-        touch->onTouchBegan = [this](Touch* t, Event*) { note("began", t); return true; };
-        touch->onTouchMoved = [this](Touch* t, Event*) { note("moved", t); };
-        touch->onTouchEnded = [this](Touch* t, Event*) { note("ended", t); };
-        touch->onTouchCancelled = [this](Touch* t, Event*) { note("cancelled", t); };
-        Director::instance().eventDispatcher().addTouchListener(std::move(touch), this);
-        return true;
-    }
-    void note(const char* what, Touch* t) {
-        char buf[64];
-        std::snprintf(buf, sizeof buf, "%s %.0f %.0f", what, t->getLocation().x, t->getLocation().y);
-        lines.emplace_back(buf);
-    }
-};
 
 class TouchLeadTest : public frost_test::EngineTest {
 protected:
     void SetUp() override {
         EngineTest::SetUp();
         Scene* scene = Scene::create();
-        seen_ = createLayer<Seen>();
+        seen_ = createLayer<frost_test::Recorder>();
         scene->addChild(seen_);
         Director::instance().runWithScene(scene);
         frames(1);
     }
     std::vector<std::string> frame() {
-        seen_->lines.clear();
+        seen_->seen.clear();
         frames(1);
-        return seen_->lines;
+        return seen_->seen;
     }
-    Seen* seen_ = nullptr;
+    frost_test::Recorder* seen_ = nullptr;
 };
 
 using Lines = std::vector<std::string>;

@@ -263,6 +263,12 @@ TEST_F(RenderTest, CloseToTheSoftwareRenderersPicture) {
 #endif
 
 #ifdef RENDER_WITH_GLES2
+template <class F>
+void forEachPicture(const DrawList& list, F f) {
+    for (const DrawBatch& b : list.batches())
+        if (b.texture) f(b.texture);
+}
+
 // A lost context made again: the renderer builds its program and buffers anew, and the director
 // sends every picture still in use through the preloader again, decoded from the files (the
 // renderer freed their pixels), before anything is drawn; the picture is the one before.
@@ -282,16 +288,10 @@ TEST_F(RenderTest, ALostContextComesBackWithItsPicture) {
     EXPECT_FALSE(flag->hasPixels()) << "the renderer kept the decoded pixels";
 
     ASSERT_TRUE(canvas.loseContext(&err)) << err;
-    for (const DrawBatch& b : list.batches()) {
-        if (!b.texture) continue;
-        EXPECT_FALSE(r->hasCopy(b.texture)) << b.texture->file() << " kept a void copy";
-    }
+    forEachPicture(list, [&](const Texture* t) { EXPECT_FALSE(r->hasCopy(t)) << t->file() << " kept a void copy"; });
     d.reloadTextures();
     EXPECT_EQ(d.preloadsPending(), 0u);
-    for (const DrawBatch& b : list.batches()) {
-        if (!b.texture) continue;
-        EXPECT_TRUE(r->hasCopy(b.texture)) << b.texture->file() << " was not sent again";
-    }
+    forEachPicture(list, [&](const Texture* t) { EXPECT_TRUE(r->hasCopy(t)) << t->file() << " was not sent again"; });
     expectReferenceOn(canvas, list);
     d.setRenderer(nullptr);
 }
@@ -306,10 +306,7 @@ TEST_F(RenderTest, NothingIsUploadedIntoALostContext) {
     ASSERT_TRUE(canvas.open(kW, kH, &err)) << err;
     Gles2Renderer* r = canvas.renderer();
     r->contextLost();
-    for (const DrawBatch& b : list.batches()) {
-        if (!b.texture) continue;
-        EXPECT_FALSE(r->upload(b.texture)) << b.texture->file();
-    }
+    forEachPicture(list, [&](const Texture* t) { EXPECT_FALSE(r->upload(t)) << t->file(); });
     canvas.render(list, {kW, kH});
     EXPECT_EQ(r->lastDrawCalls(), 0);
     ASSERT_TRUE(canvas.loseContext(&err)) << err;

@@ -6,11 +6,13 @@
 #include <vector>
 
 #include "frost/frost.h"
+#include "recorder.h"
 #include "sdl/SdlWindow.h"
 
 namespace {
 
 using namespace frost;
+using frost_test::Recorder;
 
 class CountingApp : public Application {
 public:
@@ -26,29 +28,6 @@ public:
     int background = 0, foreground = 0;
 };
 
-// What reached the game, one line per event.
-class Recorder : public Layer {
-public:
-    std::vector<std::string> seen;
-    bool init() override {
-        if (!Layer::init()) return false;
-        auto touch = std::make_unique<EventListenerTouch>();
-        touch->onTouchBegan = [this](Touch* t, Event*) { note("began", t); return true; };
-        touch->onTouchMoved = [this](Touch* t, Event*) { note("moved", t); };
-        touch->onTouchEnded = [this](Touch* t, Event*) { note("ended", t); };
-        touch->onTouchCancelled = [this](Touch* t, Event*) { note("cancelled", t); };
-        Director::instance().eventDispatcher().addTouchListener(std::move(touch), this);
-        auto keys = std::make_unique<EventListenerKeyboard>();
-        keys->onKeyReleased = [this](KeyCode k, Event*) { seen.push_back(std::string("key ") + keyCodeName(k)); };
-        Director::instance().eventDispatcher().addKeyListener(std::move(keys), this);
-        return true;
-    }
-    void note(const char* what, Touch* t) {
-        char buf[64];
-        std::snprintf(buf, sizeof buf, "%s %.0f %.0f", what, t->getLocation().x, t->getLocation().y);
-        seen.emplace_back(buf);
-    }
-};
 
 class SdlWindowTest : public ::testing::Test {
 protected:

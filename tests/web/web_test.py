@@ -21,9 +21,10 @@ import json
 import os
 import re
 import shutil
-import sys
 import struct
 import subprocess
+import sys
+import threading
 import time
 import unittest
 import urllib.request
@@ -37,19 +38,54 @@ W, H = 1024, 768
 TABLET = ((1024, 768), 2)
 PHONE = ((915, 412), 2.625)
 
-SITE = BROWSER = TMP = None
+SITE = BROWSER = TMP = PHONE_TOUR = None
+
+
+class Tour(threading.Thread):
+    """The tour of every destination by touch on a page of its own, played beside the other
+    tests (it is the longest part, and mostly waits for the browser's frames)."""
+
+    def __init__(self, size, scale):
+        super().__init__(daemon=True)
+        self.size, self.scale = size, scale
+        self.site = Site(SITE)
+        self.page = BROWSER.page()  # made here: the browser's own connection is not shared
+        self.trace = self.desktop = self.error = None
+        self.seconds = 0
+
+    def run(self):
+        try:
+            script, seed = tour()
+            self.page.open(self.site.base, "seed=%d&fixed=1&script=1" % seed, size=self.size, scale=self.scale)
+            self.canvas = self.page.eval("[Module.canvas.width, Module.canvas.height]")
+            self.page.start_stepping()
+            started = time.time()
+            self.page.play(script)
+            self.seconds = time.time() - started
+            self.trace = json.loads(self.page.eval("JSON.stringify(snowbus.trace)"))
+            self.desktop = desktop_trace(script, self.size, seed)
+        except BaseException as e:  # reported by the test that looks at this tour
+            self.error = e
+        finally:
+            self.page.close_tab()
+            self.site.stop()
 
 
 def setUpModule():
-    global SITE, BROWSER, TMP
+    global SITE, BROWSER, TMP, PHONE_TOUR
     if WHY_NOT:
         return
     TMP = webpage.tempdir()
     SITE = webpage.build_web()
     BROWSER = webpage.Browser(TMP)
+    tour()  # the e2e tests' scripts, taken once
+    PHONE_TOUR = Tour(*PHONE)
+    PHONE_TOUR.start()
 
 
 def tearDownModule():
+    if PHONE_TOUR:
+        PHONE_TOUR.join(600)
     if BROWSER:
         BROWSER.close()
     if TMP:
@@ -147,9 +183,8 @@ def png_size(data):
     return struct.unpack(">II", data[16:24]) if test else None
 
 
-@unittest.skipIf(WHY_NOT, WHY_NOT or "")
-class AppTest(unittest.TestCase):
-    """One origin of its own, whose offline copy the steps below build on, in this order."""
+class OnItsOwnOrigin(unittest.TestCase):
+    """Tests with a web server (an origin, with its own offline copy) and a tab of their own."""
 
     @classmethod
     def setUpClass(cls):
@@ -160,6 +195,11 @@ class AppTest(unittest.TestCase):
     def tearDownClass(cls):
         cls.page.close()
         cls.site.stop()
+
+
+@unittest.skipIf(WHY_NOT, WHY_NOT or "")
+class AppTest(OnItsOwnOrigin):
+    """The steps build on one offline copy, in this order."""
 
     def get(self, path):
         with urllib.request.urlopen(self.site.base + path) as r:
@@ -265,6 +305,7 @@ class AppTest(unittest.TestCase):
     def context_comes_back(self, page, name):
         """Loses the held game's GL context and gives it back; the pictures before and after."""
         tag = os.path.join(TMP, "context-" + name)
+        page.draw_held()
         before = page.shot(tag + "-before.png", 0.25)
         said = lambda text: "snowbus.events('log').filter(function(e) { return e.text === '%s'; }).length" % text
         lost, back = page.eval(said("the WebGL context was lost")), page.eval(said("the WebGL context is back"))
@@ -328,20 +369,11 @@ def music_state(page):
 
 
 @unittest.skipIf(WHY_NOT, WHY_NOT or "")
-class LifeTest(unittest.TestCase):
-    """The page through a tablet's day, on an origin of its own."""
+class LifeTest(OnItsOwnOrigin):
+    """The page through a tablet's day."""
 
     SKY = (90, 720)  # the title's sky: nothing there answers a touch
 
-    @classmethod
-    def setUpClass(cls):
-        cls.site = Site(SITE)
-        cls.page = BROWSER.page()
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.page.close()
-        cls.site.stop()
 
     def test_sound_starts_with_the_first_touch_and_is_silent_while_hidden(self):
         page = self.page
@@ -468,18 +500,9 @@ class LifeTest(unittest.TestCase):
 
 
 @unittest.skipIf(WHY_NOT, WHY_NOT or "")
-class WebGameTest(unittest.TestCase):
-    """The page as the desktop's twin, on an origin of its own."""
+class WebGameTest(OnItsOwnOrigin):
+    """The page as the desktop's twin."""
 
-    @classmethod
-    def setUpClass(cls):
-        cls.site = Site(SITE)
-        cls.page = BROWSER.page()
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.page.close()
-        cls.site.stop()
 
     def test_title_to_map_to_body_shop_and_its_finish_with_touch(self):
         dt = self.page
@@ -636,20 +659,19 @@ class WebGameTest(unittest.TestCase):
                 self.assertEqual(scenes[-1], "SelectionScene", "%s did not end on the map: %s" % (name, scenes))
 
     def test_every_destination_by_touch_on_a_phone(self):
-        """The tour of every destination with real touches on a phone held sideways, each touch in
-        the frame the desktop's script driver gives it: the desktop's trace at the same size."""
-        page = self.page
+        """The tour of every destination with real touches on a phone held sideways (played beside
+        the other tests), each touch in the frame the desktop's script driver gives it: the
+        desktop's trace at the same size."""
         size, scale = PHONE
-        script, seed = tour()
-        page.open(self.site.base, "seed=%d&fixed=1&script=1" % seed, size=size, scale=scale)
-        self.assertEqual(page.eval("Module.canvas.width"), round(size[0] * scale))
-        page.start_stepping()
-        started = time.time()
-        page.play(script)
-        print("the tour by touch at %dx%d x%g: %.0f s" % (size + (scale, time.time() - started)))
-        web = json.loads(page.eval("JSON.stringify(snowbus.trace)"))
-        assert_same_trace(self, desktop_trace(script, size, seed), web, "the tour by touch on a phone")
-        finished_every_destination(self, web, "phone")
+        PHONE_TOUR.join(900)
+        self.assertFalse(PHONE_TOUR.is_alive(), "the phone's tour never ended")
+        if PHONE_TOUR.error:
+            raise PHONE_TOUR.error
+        self.assertEqual(PHONE_TOUR.canvas, [round(size[0] * scale), round(size[1] * scale)],
+                         "not drawn at the screen's density")
+        print("the tour by touch at %dx%d x%g: %.0f s" % (size + (scale, PHONE_TOUR.seconds)))
+        assert_same_trace(self, PHONE_TOUR.desktop, PHONE_TOUR.trace, "the tour by touch on a phone")
+        finished_every_destination(self, PHONE_TOUR.trace, "phone")
 
 
 if __name__ == "__main__":

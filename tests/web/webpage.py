@@ -137,7 +137,8 @@ class Browser:
     def page(self, target=None):
         """A page of its own (a new tab, or the first one)."""
         if target is None:
-            target = self.browser.call("Target.createTarget", url="about:blank")["targetId"]
+            # A window of its own: a tab behind another is hidden, and its frames stop.
+            target = self.browser.call("Target.createTarget", url="about:blank", newWindow=True)["targetId"]
         return Page(self, target)
 
     def close(self):
@@ -186,9 +187,9 @@ class DevTools:
 
 
 # Steps the page frame by frame: hold at frame n and resolve once it is there.
-RUN_TO = """window.snowbusRunTo = function(n) {
+RUN_TO = """window.snowbusRunTo = function(n, draw) {
   return new Promise(function(done) {
-    snowbus.hold(n);
+    snowbus.hold(n, draw);
     var check = function() { if (snowbus.frame() >= n) done(snowbus.frame()); else requestAnimationFrame(check); };
     check();
   });
@@ -269,6 +270,11 @@ class Page(DevTools):
                   "document.dispatchEvent(new Event('visibilitychange'))"
                   % ("true" if hidden else "false", "hidden" if hidden else "visible"))
 
+    def draw_held(self):
+        """The frame the game holds at, drawn (a stepping test draws nothing on its way)."""
+        self.eval("snowbusRunTo(snowbus.frame(), true).then(function() { return new Promise(function(r) {"
+                  " requestAnimationFrame(function() { requestAnimationFrame(r); }); }); })", wait=True)
+
     def shot(self, path, scale=1.0):
         """A PNG of the page as it shows now, `scale` of its CSS size (the held game's note left out)."""
         self.eval("document.getElementById('testnote').style.visibility = 'hidden'")
@@ -285,12 +291,16 @@ class Page(DevTools):
         """The page was opened with script=1 (no frame of its own): from here it runs only the
         frames asked for."""
         self.eval(RUN_TO)
+        self.frame = None
 
-    def run_frames(self, n):
-        target = self.eval("snowbus.frame()") + n
-        got = self.eval("snowbusRunTo(%d)" % target, wait=True)
-        if got != target:
-            raise AssertionError("ran to frame %s, not %d" % (got, target))
+    def run_frames(self, n, draw=False):
+        """n frames further, and held there; drawn only if asked (a picture costs a lot more)."""
+        if self.frame is None:
+            self.frame = self.eval("snowbus.frame()")
+        self.frame += n
+        got = self.eval("snowbusRunTo(%d, %s)" % (self.frame, "true" if draw else "false"), wait=True)
+        if got != self.frame:
+            raise AssertionError("ran to frame %s, not %d" % (got, self.frame))
 
     def play(self, script, on_wait=None):
         """Plays an e2e script with real touch and key events: every touch goes in while the game
