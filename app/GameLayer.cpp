@@ -33,6 +33,15 @@ frost::Sprite* addChildSprite(frost::Node* parent, const std::string& file,
     return sprite;
 }
 
+void keepNewest(frost::ParticleSystem*& member, frost::ParticleSystem* made) {
+    if (member && member != made) member->setAutoRemoveOnFinish(true);
+    member = made;
+}
+
+void runForeverOnce(frost::Node* node, frost::ActionHandle& running, std::unique_ptr<frost::Action> forever) {
+    if (!running.running()) running = node->runAction(std::move(forever));
+}
+
 std::string indexed(const std::string& member, int k) {
     return member + "[" + std::to_string(k) + "]";
 }

@@ -88,6 +88,13 @@ frost::Sprite* addChildSprite(frost::Node* parent, const std::string& file,
 inline bool overlap(const frost::Node* a, const frost::Node* b) {
     return a->getBoundingBox().intersectsRect(b->getBoundingBox());
 }
+// A member that holds the particle system made last takes `made`; the one it held leaves the
+// scene once it has played out (it can no longer be seen), so bursts asked for again and again
+// do not pile up. The member always points at a live node.
+void keepNewest(frost::ParticleSystem*& member, frost::ParticleSystem* made);
+// Runs a forever action unless the one started before still runs: asked for again, a pulse or a
+// loop goes on as it was instead of piling a second copy on the node.
+void runForeverOnce(frost::Node* node, frost::ActionHandle& running, std::unique_ptr<frost::Action> forever);
 
 class GameLayer : public frost::Layer {
 public:

@@ -60,7 +60,7 @@ void Finish::pulseOk(const Pulse& pulse) {
     beat.push_back(frost::scaleTo(pulse.grow, 1.1f * even));
     beat.push_back(frost::scaleTo(pulse.shrink, even));
     beat.push_back(frost::wait(pulse.rest));
-    okButton->runAction(frost::repeatForever(after(pulse.wait, std::move(beat))));
+    runForeverOnce(okButton, okPulse_, frost::repeatForever(after(pulse.wait, std::move(beat))));
 }
 
 void Finish::fireworks() {
@@ -72,7 +72,7 @@ void Finish::fireworks() {
         system->setPosition(at.x, at.y + settings_.fireworkLift);
         system->setScale(scene_.xScale, scene_.yScale);
         scene_.addChild(system, settings_.fireworkZ);
-        fireworkSystems[k] = system;
+        keepNewest(fireworkSystems[k], system);
     }
 }
 

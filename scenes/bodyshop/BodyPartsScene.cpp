@@ -11,10 +11,12 @@ using app::hit;
 using app::indexed;
 using app::numberedFile;
 
-// Bursts are endless until hidden, and stop emitting then: nothing shows an old one again.
+// Bursts are endless until hidden, and stop emitting then.
 const app::BurstSettings BodyPartsScene::kBurstSettings = [] {
     app::BurstSettings s;
-    s.stopWhenHidden = true;
+    s.showTimer = "particleVisible";
+    s.hideTimer = "particleVisibleFlase";
+    s.gateTimer = "stopParticleMethod";
     return s;
 }();
 
@@ -182,7 +184,7 @@ void BodyPartsScene::tapThumbnail(Category& cat, int k) {
         if (info.burstOffset) made->setSourcePosition({200, 200});
 
     scheduleOnce(info.texture, 0.4f);
-    app::lockTouches(*this, 0.4f);
+    app::lockTouches(*this, 0.4f, "schedularForTouchOn");
 }
 
 void BodyPartsScene::fitPart(Kind kind) {

@@ -84,10 +84,11 @@ const app::ToolBarSettings kBar = [] {
 const app::BurstSettings kBurst = [] {
     app::BurstSettings s;
     s.z = 100;
-    s.stopWhenHidden = true;
     s.whileShut = app::BurstSettings::WhileShut::Reuse;
     s.gateAfter = app::BurstSettings::GateAfter::Length;
+    s.showTimer = "particleVisible";
     s.hideTimer = "particleVisibleFalse";
+    s.gateTimer = "stopParticleMethod";
     return s;
 }();
 
@@ -454,8 +455,9 @@ void CleaningLayer::sweepDrag(Vec2 p) {
 }
 
 void CleaningLayer::cleaner_animation() {
-    cleanerAnimate =
-        cleaner->runAction(repeatForever(animate(Animation::create(cleanerFrames, 0.1f))));
+    // Asked for once for each piece under the broom: one copy is enough.
+    app::runForeverOnce(cleaner, cleanerAnimate,
+                        repeatForever(animate(Animation::create(cleanerFrames, 0.1f))));
 }
 
 void CleaningLayer::sweepPiece(int k) {
@@ -476,8 +478,9 @@ void CleaningLayer::garbage6Action(float) { sweepPiece(5); }
 void CleaningLayer::garbage7Action(float) { sweepPiece(6); }
 
 void CleaningLayer::handMovement(float) {
-    garbageHand->runAction(repeatForever(sequence(moveTo(0.8f, designPoint(750, 380)),
-                                                  moveTo(0.8f, designPoint(625, 300)))));
+    app::runForeverOnce(garbageHand, garbageHandMove,
+                        repeatForever(sequence(moveTo(0.8f, designPoint(750, 380)),
+                                               moveTo(0.8f, designPoint(625, 300)))));
 }
 
 void CleaningLayer::ClickedGarbage(Node*) { pileGrabbed = true; }

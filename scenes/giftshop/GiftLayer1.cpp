@@ -161,9 +161,10 @@ void GiftLayer1::randGift(float) {
 
 void GiftLayer1::showHand(float) {
     app::playEffect("thinking_bubble.mp3");
-    // A new sparkle each time; the earlier ones keep playing.
+    // A new sparkle each time; each one leaves the scene once it has played out.
     ParticleSystem* sparkles = ParticleSystem::create("hint_particles.plist");
     sparkles->setName("hintParticles");
+    sparkles->setAutoRemoveOnFinish(true);
     sparkles->setPosition(giftDrag.home());
     addChild(sparkles, 1);
     handHint->setVisible(true);

@@ -268,7 +268,7 @@ void GiftLayer2::show_grid(float) {
 }
 
 void GiftLayer2::particleMethod(const char* file, Vec2 position) {
-    particles = addScaledParticles(file, "particles", position.x, position.y);
+    app::keepNewest(particles, addScaledParticles(file, "particles", position.x, position.y));
     particles->setPosVar({200, 170});
 }
 
@@ -393,11 +393,13 @@ bool GiftLayer2::allDone() const { return wrapDone && ribbonDone && decorDone &&
 
 void GiftLayer2::stopScheduler(float) {
     for (Category& cat : categories) cat.ready = true;
-    // The first pass brings the tick in from the right; after that it only pulses.
+    // The first pass brings the tick in from the right; after that it only pulses. Later
+    // choices find it pulsing and leave it so.
     if (allDone())
-        tickButton->runAction(repeatForever(sequence(moveTo(0.5f, designPoint(950, 560)),
-                                                     scaleTo(0.2f, 1.1f * avgScale),
-                                                     scaleTo(0.5f, avgScale))));
+        app::runForeverOnce(tickButton, tickPulse,
+                            repeatForever(sequence(moveTo(0.5f, designPoint(950, 560)),
+                                                   scaleTo(0.2f, 1.1f * avgScale),
+                                                   scaleTo(0.5f, avgScale))));
 }
 
 void GiftLayer2::ClickedTickButton(Node*) {

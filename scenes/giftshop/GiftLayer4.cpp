@@ -222,9 +222,10 @@ void GiftLayer4::onTouchEnded(Touch* touch, Event*) {
 }
 
 void GiftLayer4::pulseKey() {
-    // Started again at every touch end while all six stay paid; the key tap stops them all.
+    // Asked for at every touch end while all six stay paid: started once, it goes on until the
+    // key tap stops it.
     const float up = 1.1f;
-    drawerKey->runAction(repeatForever(sequence(
+    app::runForeverOnce(drawerKey, keyPulse, repeatForever(sequence(
         scaleTo(0.2f, up * xScale, up * yScale), scaleTo(0.5f, xScale, yScale),
         scaleTo(0.2f, up * xScale, up * yScale), scaleTo(0.5f, xScale, yScale),
         scaleTo(0.2f, up * xScale, up * yScale), wait(0.01f))));

@@ -1,5 +1,7 @@
 #include "scenes/home/HelloWorld.h"
 
+#include <vector>
+
 #include "app/Sound.h"
 #include "app/host/AdmobHelper.h"
 
@@ -105,7 +107,11 @@ void HelloWorld::ClickedPlay(Node*) {
 }
 
 void HelloWorld::particleVisibleFalse(float) {
-    playSmoke->setVisible(false);
+    // Every puff goes, not only the newest: one left by an earlier touch would stay on screen.
+    // Gone from sight, they leave the scene too.
+    for (Node* child : std::vector<Node*>(getChildren()))
+        if (child->getName() == "playSmoke") removeChild(child);
+    playSmoke = nullptr;
     app::playEffect("start2.wav");
 }
 

@@ -920,18 +920,26 @@ void RepairingScene::bgAnimation_method(float) {
     finish.comeDown(down);
     scheduleOnce(&RepairingScene::animationOfLightRight, 0.5f);
     scheduleOnce(&RepairingScene::animationOfWiperAndLight, 0.5f);
-    roadFrames = Animation::create(
-        {"main_road_1.png", "main_road_2.png", "main_road_3.png", "main_road_0.png"}, 0.25f);
-    roadAnimate = road->runAction(repeatForever(animate(roadFrames)));
+    // A second drive (Not now gives the touches back, and the lever goes down and up again)
+    // finds the road, the lamps and the wheel still going, and leaves them so.
+    if (!roadAnimate.running()) {
+        roadFrames = Animation::create(
+            {"main_road_1.png", "main_road_2.png", "main_road_3.png", "main_road_0.png"}, 0.25f);
+        roadAnimate = road->runAction(repeatForever(animate(roadFrames)));
+    }
 }
 
 void RepairingScene::animationOfLightRight(float) {
     // Runs until the fireworks stop all effects.
     playEffect("wipers.wav", true);
-    rightLight1Frames = Animation::create({"light_right_2.png", "light_right_1.png"}, 0.3f);
-    rightLight1Animate = rightLight1->runAction(repeatForever(animate(rightLight1Frames)));
-    rightLight2Frames = Animation::create({"light_right_1.png", "light_right_2.png"}, 0.3f);
-    rightLight2Animate = rightLight2->runAction(repeatForever(animate(rightLight2Frames)));
+    if (!rightLight1Animate.running()) {
+        rightLight1Frames = Animation::create({"light_right_2.png", "light_right_1.png"}, 0.3f);
+        rightLight1Animate = rightLight1->runAction(repeatForever(animate(rightLight1Frames)));
+    }
+    if (!rightLight2Animate.running()) {
+        rightLight2Frames = Animation::create({"light_right_1.png", "light_right_2.png"}, 0.3f);
+        rightLight2Animate = rightLight2->runAction(repeatForever(animate(rightLight2Frames)));
+    }
 }
 
 void RepairingScene::animationOfWiperAndLight(float) {
@@ -945,8 +953,9 @@ void RepairingScene::animationOfWiperAndLight(float) {
     leftWiperAnimate = leftWiper->runAction(repeat(animate(leftWiperFrames), 9));
     rightWiperAnimate = rightWiper->runAction(repeat(animate(rightWiperFrames), 9));
     touchActive = false;
-    steeringWheel->runAction(repeatForever(sequence(rotateBy(0.25f, 15), rotateBy(0.25f, -15),
-                                                    rotateBy(0.25f, -15), rotateBy(0.25f, 15))));
+    app::runForeverOnce(steeringWheel, steeringRock,
+                        repeatForever(sequence(rotateBy(0.25f, 15), rotateBy(0.25f, -15),
+                                               rotateBy(0.25f, -15), rotateBy(0.25f, 15))));
 }
 
 void RepairingScene::levelCompleteParticlesMethod(float) {

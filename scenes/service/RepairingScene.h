@@ -122,6 +122,7 @@ public:
     frost::ActionHandle rightLight1Animate;
     frost::Animation* rightLight2Frames = nullptr;
     frost::ActionHandle rightLight2Animate;
+    frost::ActionHandle steeringRock;  // the wheel rocking through the drive
     frost::Animation* steeringToolFrames = nullptr;
 
     // ---- the screen --------------------------------------------------------------------------

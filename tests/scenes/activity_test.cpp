@@ -91,7 +91,6 @@ TEST_F(Pieces, BurstGateWindowAndWhatACallWhileShutDoes) {
     {
         SCOPED_TRACE("drop: seen from a to a + b, nothing new until the gate opens at a + b");
         app::BurstSettings s;
-        s.stopWhenHidden = true;
         s.madeLog = "particle Called";
         app::Burst burst(*stage, s);
         frost::ParticleSystem* p = burst.fire("burst.plist", 0.6f, 0.4f, {100, 200});
@@ -116,7 +115,7 @@ TEST_F(Pieces, BurstGateWindowAndWhatACallWhileShutDoes) {
         frost::ParticleSystem* next = burst.fire("burst.plist", 0.6f, 0.4f, {0, 0});
         ASSERT_NE(next, nullptr);
         EXPECT_EQ(burst.system(), next);
-        EXPECT_EQ(childrenNamed("particles"), 2);  // systems are never removed
+        EXPECT_EQ(childrenNamed("particles"), 1);  // the old one, never to be seen again, went
         frames(60);
     }
     {
@@ -149,29 +148,33 @@ TEST_F(Pieces, BurstGateWindowAndWhatACallWhileShutDoes) {
         SCOPED_TRACE("gate before the hide: a burst made in between puts the one on show away, "
                      "and is itself seen for its length although the shared hide fired early");
         app::BurstSettings s;
-        s.stopWhenHidden = true;
         s.whileShut = app::BurstSettings::WhileShut::Reuse;
         s.gateAfter = app::BurstSettings::GateAfter::Length;
         app::Burst burst(*stage, s);
+        const int before = childrenNamed("particles");  // the earlier bursts' last systems
         frost::ParticleSystem* first = burst.fire("broom_dust.plist", 0.1f, 0.4f, {0, 0});
+        first->setTag(1);
         frames(27);  // 0.45 s: seen since 0.1 s, the gate open since 0.4 s, hidden at 0.5 s
         ASSERT_TRUE(first->isVisible());
         frost::ParticleSystem* second = burst.fire("broom_dust.plist", 0.1f, 0.4f, {0, 0});
         ASSERT_NE(second, nullptr);
-        EXPECT_FALSE(first->isVisible());
-        EXPECT_FALSE(first->isActive());
+        // The one on show is put away for good: it leaves the scene.
+        EXPECT_EQ(stage->getChildByTag(1), nullptr);
+        EXPECT_EQ(childrenNamed("particles"), before + 1);
         EXPECT_EQ(firstFrame([&] { return second->isVisible(); }), 6);   // 0.1 s after its call
         EXPECT_EQ(firstFrame([&] { return !second->isVisible(); }), 24);  // 0.4 s on show
+        EXPECT_FALSE(second->isActive());  // its window is over: it stops emitting
         frames(120);
-        EXPECT_FALSE(first->isVisible());
         EXPECT_FALSE(second->isVisible());
     }
     {
-        SCOPED_TRACE("a negative length hides before it shows: seen from a on, for good");
+        SCOPED_TRACE("a negative length hides before it shows: seen from a on, for good, and "
+                     "still emitting");
         app::Burst burst(*stage);
         frost::ParticleSystem* p = burst.fire("notes.plist", 0.5f, -0.3f, {0, 0});
         frames(60);
         EXPECT_TRUE(p->isVisible());
+        EXPECT_TRUE(p->isActive());
         EXPECT_TRUE(burst.ready());
     }
 }
@@ -573,6 +576,70 @@ TEST_F(Pieces, TapLockAndReArmCountFromTheFirstLockAndTheFirstLift) {
     EXPECT_TRUE(thumbs.ready(1));
     frames(60);
     EXPECT_TRUE(thumbs.ready(1));
+}
+
+TEST_F(Pieces, TwoPiecesWithDefaultSettingsNeverShareATimer) {
+    // Each pair on one scene, the second started while the first one's timer is pending: with
+    // shared timers the second would be dropped, or go at the first one's time.
+    {
+        SCOPED_TRACE("bursts");
+        app::Burst first(*stage), second(*stage);
+        frost::ParticleSystem* a = first.fire("a.plist", 0.5f, 0.2f, {0, 0});
+        frames(6);
+        frost::ParticleSystem* b = second.fire("b.plist", 0.2f, 0.2f, {0, 0});
+        EXPECT_EQ(firstFrame([&] { return b->isVisible(); }), 12);  // 0.2 s after its own call
+        EXPECT_EQ(firstFrame([&] { return a->isVisible(); }), 30 - 18);
+        EXPECT_FALSE(b->isVisible());  // hidden in this frame too, 0.2 s after its show
+        EXPECT_TRUE(second.ready());
+        EXPECT_FALSE(first.ready());
+        frames(30);
+    }
+    {
+        SCOPED_TRACE("re-arms");
+        app::Rearm first(*stage, {2, 0.5f}), second(*stage, {2, 0.2f});
+        first.tap(0);
+        first.lifted();
+        frames(6);
+        second.tap(1);
+        second.lifted();
+        EXPECT_EQ(firstFrame([&] { return second.ready(1); }), 12);
+        EXPECT_FALSE(first.ready(0));
+        EXPECT_EQ(firstFrame([&] { return first.ready(0); }), 30 - 18);
+    }
+    {
+        SCOPED_TRACE("tool bars, and the gates of one bar");
+        app::ToolBar left(*stage), right(*stage);
+        app::ToolSettings quick, slow;
+        quick.rearmDelay = 0.2f;
+        slow.rearmDelay = 0.5f;
+        const int l = left.add(sprite("left"), {0, 0}, slow);
+        const int r1 = right.add(sprite("right1"), {0, 0}, quick);
+        const int r2 = right.add(sprite("right2"), {0, 0}, slow);
+        left.pick(l);
+        left.sendBack(l);
+        right.pick(r2);
+        right.sendBack(r2);
+        frames(6);
+        right.pick(r1);
+        right.sendBack(r1);
+        EXPECT_EQ(firstFrame([&] { return right.mayPick(r1); }), 12);
+        EXPECT_FALSE(right.mayPick(r2));
+        EXPECT_EQ(firstFrame([&] { return left.mayPick(l) && right.mayPick(r2); }), 30 - 18);
+    }
+    {
+        SCOPED_TRACE("a name the scene gives is the scene's own timer, shared as it says");
+        app::Rearm group(*stage, {1, 0.5f, "schedularForBackPart"});
+        group.tap(0);
+        group.lifted();
+        EXPECT_TRUE(stage->isScheduled("schedularForBackPart"));
+        stage->unschedule("schedularForBackPart");  // the scene's step that calls it off
+        frames(60);
+        EXPECT_FALSE(group.ready(0));
+        app::lockTouches(*stage, 0.3f, "schedularForTouchOn");
+        EXPECT_TRUE(stage->isScheduled("schedularForTouchOn"));
+        frames(18);
+        EXPECT_TRUE(stage->touchActive);
+    }
 }
 
 TEST_F(Pieces, SlideInsAndTwinkle) {
