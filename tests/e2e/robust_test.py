@@ -232,27 +232,26 @@ class AssetFiles(unittest.TestCase):
         self.assertEqual(proc.returncode, 0, proc.stderr)
         self.assertTrue(os.path.getsize(beside) > 0)
 
-    def test_a_particle_file_too_large_is_a_missing_asset(self):
-        # A huge file would stall the title while it is read and parsed.
+    def title_particles_made_of(self, make):
+        """An asset copy whose title particle file is make(the real file's bytes); (copy, name)."""
         assets = self.asset_copy()
         name = "back_dusty_particles.plist"
         with open(os.path.join(_assets(), name), "rb") as f:
             data = f.read()
         os.remove(os.path.join(assets, name))
         with open(os.path.join(assets, name), "wb") as f:
-            f.write(data + b" " * (256 * 1024))
+            f.write(make(data))
+        return assets, name
+
+    def test_a_particle_file_too_large_is_a_missing_asset(self):
+        # A huge file would stall the title while it is read and parsed.
+        assets, name = self.title_particles_made_of(lambda data: data + b" " * (256 * 1024))
         t = run("frames 2\n", args=("--assets", assets), allow_missing=True)
         self.assertEqual([e["file"] for e in t.of("missing_asset")], [name])
         self.assertTrue(any(name in line and "larger than 256 KB" in line for line in t.logs()))
 
     def test_a_truncated_particle_file_is_a_missing_asset(self):
-        assets = self.asset_copy()
-        name = "back_dusty_particles.plist"
-        with open(os.path.join(_assets(), name), "rb") as f:
-            data = f.read()
-        os.remove(os.path.join(assets, name))
-        with open(os.path.join(assets, name), "wb") as f:
-            f.write(data[:len(data) // 2])
+        assets, name = self.title_particles_made_of(lambda data: data[:len(data) // 2])
         t = run("frames 2\n", args=("--assets", assets), allow_missing=True)
         self.assertIn(name, [e["file"] for e in t.of("missing_asset")])
         self.assertTrue(any(name in line and "malformed" in line for line in t.logs()))
