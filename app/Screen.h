@@ -20,6 +20,9 @@ struct Screen {
     frost::Vec2 point(float X, float Y) const {
         return frost::designToScreen(visibleOrigin, visibleSize, X, Y);
     }
+    // A distance written in design points (dx along x, dy along y) on the screen: each axis
+    // stretched by itself, no origin in it.
+    frost::Vec2 offset(float dx, float dy) const { return {dx * xScale(), dy * yScale()}; }
     frost::Vec2 centre() const {
         return {visibleOrigin.x + visibleSize.width / 2, visibleOrigin.y + visibleSize.height / 2};
     }
