@@ -33,6 +33,22 @@ public:
     }
 };
 
+// A named sprite on the stage.
+frost::Sprite* addPiece(Stage* stage, const char* name) {
+    auto* s = frost::Sprite::create("piece.png");
+    s->setName(name);
+    stage->addChild(s);
+    return s;
+}
+
+// The stage gone and the design frame back.
+void endStage() {
+    frost::Director::instance().reset();
+    frost::AutoreleasePool::instance().drain();
+    frost::Director::instance().setWinSize({1024, 768});
+    frost::Director::instance().setVisibleRect({0, 0}, {1024, 768});
+}
+
 class Pieces : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -47,10 +63,7 @@ protected:
     }
     void TearDown() override {
         frost::setLogSink(nullptr);
-        frost::Director::instance().reset();
-        frost::AutoreleasePool::instance().drain();
-        frost::Director::instance().setWinSize({1024, 768});
-        frost::Director::instance().setVisibleRect({0, 0}, {1024, 768});
+        endStage();
     }
     static void frames(int n) {
         for (int i = 0; i < n; ++i) frost::Director::instance().mainLoop(1.0f / 60);
@@ -69,12 +82,7 @@ protected:
         for (frost::Node* child : stage->getChildren()) n += child->getName() == name;
         return n;
     }
-    frost::Sprite* sprite(const char* name) {
-        auto* s = frost::Sprite::create("piece.png");
-        s->setName(name);
-        stage->addChild(s);
-        return s;
-    }
+    frost::Sprite* sprite(const char* name) { return addPiece(stage, name); }
 
     Stage* stage = nullptr;
     std::vector<std::string> logs;
@@ -603,18 +611,8 @@ protected:
         xs = c.size.width / 1024;
         ys = c.size.height / 768;
     }
-    void TearDown() override {
-        frost::Director::instance().reset();
-        frost::AutoreleasePool::instance().drain();
-        frost::Director::instance().setWinSize({1024, 768});
-        frost::Director::instance().setVisibleRect({0, 0}, {1024, 768});
-    }
-    frost::Sprite* sprite(const char* name) {
-        auto* s = frost::Sprite::create("piece.png");
-        s->setName(name);
-        stage->addChild(s);
-        return s;
-    }
+    void TearDown() override { endStage(); }
+    frost::Sprite* sprite(const char* name) { return addPiece(stage, name); }
     Stage* stage = nullptr;
     float xs = 1, ys = 1;
 };
