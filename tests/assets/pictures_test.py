@@ -25,8 +25,8 @@ TOUCHED = [
     ("coin_hidden_1.png", 1), ("notes_50.png", 1),
     ("wrap_001.png", 0.5),
 ] + [("gift_%d.png" % k, 1) for k in range(1, 28)] + [
-    ("%s_thumb_00%d.png" % (kind, k), 1) for kind in ("wrap", "rib", "decor", "card") for k in range(1, 7)
-] + [("button_00%d.png" % k, 1) for k in range(1, 5)] + [
+    ("%s_thumb_00%d.png" % (kind, k), 1) for kind in ("wrap", "decor", "card") for k in range(1, 9)
+] + [("rib_thumb_00%d.png" % k, 1) for k in range(1, 7)] + [("button_00%d.png" % k, 1) for k in range(1, 5)] + [
     ("coin_%d.png" % k, 1) for k in range(1, 4)] + [("note_%d.png" % k, 1) for k in range(1, 4)] + [
     # bus stop: the tools on their slots, the marks they rub, the bench and its bolts
     ("cleaner_1.png", 0.25), ("brush.png", 0.55), ("cloth.png", 0.5), ("hammer.png", 0.5),
