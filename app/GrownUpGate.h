@@ -42,8 +42,8 @@ public:
     // The host's link was followed: the gate that offered it closes.
     static void linkFollowed();
 
-    // A question from the game's random source: the sum is 10 to 99, each as likely, and both
-    // numbers are two-digit ones wherever the sum allows it.
+    // A question from the game's random source: the sum is 10 to 99, each as likely; from a sum
+    // of 20 both numbers have two digits (from 24 both are 12 or more).
     struct Question {
         int first = 0;
         int second = 0;
