@@ -76,6 +76,14 @@ protected:
         while (GrownUpGate::waiting()) frames(30);
     }
 
+    // The gate's own log lines (the missing pictures have theirs).
+    std::vector<std::string> gateLogs() const {
+        std::vector<std::string> out;
+        for (const std::string& line : logs)
+            if (line.rfind("grown-up gate: ", 0) == 0) out.push_back(line);
+        return out;
+    }
+
     std::vector<std::string> logs;
     int opened = 0, hidden = 0;
     bool linkShown = false;
@@ -172,7 +180,8 @@ TEST_F(Gate, TheTypedDigitsShowAndTheClearKeyTakesTheLastBack) {
     EXPECT_EQ(GrownUpGate::current(), nullptr);
     EXPECT_EQ(opened, 1);
     EXPECT_FALSE(GrownUpGate::waiting());
-    const std::vector<std::string> said(logs.end() - 2, logs.end());
+    const std::vector<std::string> said = gateLogs();
+    ASSERT_EQ(said.size(), 2u);
     EXPECT_EQ(said[0], "grown-up gate: " + std::to_string(first) + " + " + std::to_string(second) +
                            ", answer " + std::to_string(sum));
     EXPECT_EQ(said[1], "grown-up gate: right answer");
@@ -186,7 +195,7 @@ TEST_F(Gate, AWrongAnswerClosesItAndKeepsItShutForFiveSeconds) {
     type(gate, sum == 99 ? 98 : sum + 1);
     EXPECT_EQ(GrownUpGate::current(), nullptr);
     EXPECT_EQ(opened, 0);
-    EXPECT_EQ(logs.back(), "grown-up gate: wrong answer");
+    EXPECT_EQ(gateLogs().back(), "grown-up gate: wrong answer");
     // The answer landed a frame before the touch's end: 299 frames of the wait are left.
     frames(298);
     EXPECT_TRUE(GrownUpGate::waiting());
@@ -206,15 +215,20 @@ TEST_F(Gate, WhereThePageDidNotOpenTheHostsLinkTakesThePadsPlaceUntilTheNextTouc
     ASSERT_TRUE(gate->offeringLink);
     ASSERT_NE(gate->gateLink, nullptr);
     ASSERT_EQ(links.size(), 1u);
-    // Over the game's own picture of it, inside the card, where the pad was.
-    const frost::Rect link = links[0], card = gate->gateCard->getBoundingBox();
-    const frost::Rect drawn = gate->gateLink->getBoundingBox();
+    // Over the game's own picture of it, where the pad was (the browser test sees it inside the
+    // card with the real pictures).
+    const frost::Rect link = links[0], drawn = gate->gateLink->getBoundingBox();
     EXPECT_FLOAT_EQ(link.minX(), drawn.minX());
     EXPECT_FLOAT_EQ(link.maxY(), drawn.maxY());
-    EXPECT_TRUE(card.containsPoint(link.origin) && card.containsPoint({link.maxX(), link.maxY()}));
+    EXPECT_FLOAT_EQ(link.size.width, drawn.size.width);
+    EXPECT_FLOAT_EQ(link.size.height, drawn.size.height);
+    frost::Vec2 pad;
+    for (const frost::Sprite* key : gate->gatePad) pad = pad + key->getPosition() * 0.1f;
+    EXPECT_NEAR(gate->gateLink->getPosition().x, pad.x, 0.01);
+    EXPECT_NEAR(gate->gateLink->getPosition().y, pad.y, 0.01);
     for (const frost::Sprite* key : gate->gatePad) EXPECT_FALSE(key->isVisible());
     EXPECT_FALSE(gate->gateClear->isVisible());
-    EXPECT_EQ(logs.back(), "grown-up gate: store link offered");
+    EXPECT_EQ(gateLogs().back(), "grown-up gate: store link offered");
     // A touch on what was a key opens nothing more: any touch the game gets takes it away.
     touch(gate->gatePad[5]);
     EXPECT_EQ(GrownUpGate::current(), nullptr);
@@ -244,16 +258,16 @@ TEST_F(Gate, TheLinkGoesAfterAFewSecondsWhenFollowedOnBackAndWithTheGate) {
                 EXPECT_TRUE(linkShown);
                 EXPECT_EQ(GrownUpGate::current(), gate);
                 frames(1);
-                EXPECT_EQ(logs.back(), "grown-up gate: store link timed out");
+                EXPECT_EQ(gateLogs().back(), "grown-up gate: store link timed out");
                 break;
             case End::Followed:
                 GrownUpGate::linkFollowed();
-                EXPECT_EQ(logs.back(), "grown-up gate: store link followed");
+                EXPECT_EQ(gateLogs().back(), "grown-up gate: store link followed");
                 break;
             case End::Back:
                 d.queueKeyReleased(frost::KeyCode::Back);
                 frames(1);
-                EXPECT_EQ(logs.back(), "grown-up gate: closed");
+                EXPECT_EQ(gateLogs().back(), "grown-up gate: closed");
                 break;
             case End::Reset:
                 d.reset();
