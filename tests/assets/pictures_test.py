@@ -19,6 +19,9 @@ TOUCHED = [
     ("play.png", 1), ("more.png", 1), ("sound_on_btn.png", 1), ("sound_off_btn.png", 1),
     ("giftshop.png", 1), ("busstop.png", 1), ("bodyshop.png", 1), ("servicecenter.png", 1),
     ("exit_button.png", 1), ("not_now_button.png", 1), ("home.png", 1),
+    # the grown-up gate's keys and buttons
+    ("gate_clear.png", 1), ("gate_close.png", 1), ("gate_store.png", 1),
+] + [("gate_key_%d.png" % k, 1) for k in range(10)] + [
     # gift shop
     ("hand_door.png", 1), ("table.png", 1), ("next_btn.png", 1), ("up_button.png", 1),
     ("down_button.png", 1), ("scan_rays.png", 1), ("key.png", 1), ("ok_btn.png", 1),
