@@ -55,7 +55,7 @@ bool GameLayer::init() {
     Screen s = screen();
     xScale = s.xScale();
     yScale = s.yScale();
-    avgScale = s.avgScale();
+    avgScale = s.evenScale();
     return true;
 }
 

@@ -179,7 +179,7 @@ public:
     // Common members, ahead of each scene's own.
     float xScale = 0;
     float yScale = 0;
-    float avgScale = 0;
+    float avgScale = 0;  // the even factor: Screen::evenScale()
     bool touchActive = false;
     frost::Size visibleSize;
     frost::Vec2 visibleOrigin;

@@ -109,7 +109,7 @@ class BodyShopTest(NodeTest):
                 self.assertEqual(names, order)
                 n = tr.nodes()
                 xs, ys = size[0] / 1024, size[1] / 768
-                avg = (xs + ys) / 2
+                avg = min(xs, ys)  # the even factor: the shorter side's
                 for name in order:
                     if name in ("categoryMenu", "doneShade", "exitShade"):
                         continue

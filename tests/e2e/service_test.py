@@ -25,7 +25,7 @@ class Layout(NodeTest):
                 start = service_start(tr)
                 self.assertTrue(any(e["call"] == "showAd" and e["f"] >= start for e in tr.of("host")))
                 xs, ys = size[0] / 1024, size[1] / 768
-                avg = (xs + ys) / 2
+                avg = min(xs, ys)  # the even factor: the shorter side's
                 n = tr.nodes()
                 self.assertAt(n["dashboard"], (512 * xs, 170 * ys))
                 self.assertScale(n["dashboard"], xs, ys)

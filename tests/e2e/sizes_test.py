@@ -93,5 +93,37 @@ class EveryScreen(unittest.TestCase):
             self.assertEqual(len(seen), 1, "%s: %s" % (FIRST_SCENES[d], sorted(seen)))
 
 
+class EvenButtons(unittest.TestCase):
+    """Round buttons are scaled evenly. On a screen wider or taller than 4:3 they must still fit
+    their share of it: whole on screen, and never over their neighbours (a touch between two
+    tool slots would pick up both tools)."""
+
+    SCREENS = [(2400, 1080), (915, 412), (768, 1024), (2048, 1536)]
+    STOPS = {
+        "CleaningLayer": (busstop.to_busstop() + "dump\n",
+                          ["toolSlots[%d]" % k for k in range(4)]),
+        "RepairingScene": (TO_SERVICE + "wait 2\ndump\n",
+                           ["cleanerSlot", "screwdriverSlot", "steeringToolSlot", "glassSlot"]),
+    }
+
+    def test_round_buttons_fit_their_share_of_every_screen(self):
+        jobs = [(scene, size) for scene in self.STOPS for size in self.SCREENS]
+        traces = run_many([{"script": self.STOPS[scene][0], "size": size} for scene, size in jobs])
+        for (scene, (w, h)), tr in zip(jobs, traces):
+            nodes = tr.nodes()
+            slots = self.STOPS[scene][1]
+            with self.subTest(scene=scene, size="%dx%d" % (w, h)):
+                for name in ["homeButton"] + slots:
+                    x0, y0, x1, y1 = nodes[name]["box"]
+                    self.assertAlmostEqual(x1 - x0, y1 - y0, delta=0.5, msg=name + " stays round")
+                    self.assertTrue(0 <= x0 and x1 <= w and 0 <= y0 and y1 <= h,
+                                    "%s %s leaves the screen" % (name, nodes[name]["box"]))
+                for i, a in enumerate(slots):
+                    for b in slots[i + 1:]:
+                        pa, pb = nodes[a]["box"], nodes[b]["box"]
+                        apart = pa[2] <= pb[0] or pb[2] <= pa[0] or pa[3] <= pb[1] or pb[3] <= pa[1]
+                        self.assertTrue(apart, "%s %s overlaps %s %s" % (a, pa, b, pb))
+
+
 if __name__ == "__main__":
     unittest.main()

@@ -194,7 +194,7 @@ TEST_F(Pieces, FinishComesDownOnItsTimesAndOkAnswersOnlyWhereItIs) {
     EXPECT_EQ(finish.okButton->getName(), "okButton");
     const Vec2 parked = stage->designPoint(10000, 10000);
     expectAt(finish.shade, parked);
-    EXPECT_FLOAT_EQ(finish.okButton->getScaleX(), (1.25f + 0.9375f) / 2);
+    EXPECT_FLOAT_EQ(finish.okButton->getScaleX(), 0.9375f);  // the shorter side's factor
     EXPECT_FLOAT_EQ(finish.note->getScaleY(), 0.9375f);
     const Vec2 ok = stage->designPoint(512, 285);
     EXPECT_FALSE(finish.okTouched(ok));  // parked far off: nothing reaches it
