@@ -129,23 +129,30 @@ def sleigh(seconds, rate_hz, seed, level=0.5):
     return out[:int(seconds * RATE)]
 
 
-# The voice of every spoken line: Festival's HTS voice "slt" (Debian festvox-us-slt-hts), a warm
-# natural US English speaker, chosen over espeak-ng's voices by what a speech recogniser hears in
-# the finished lines (tools/check_assets.py runs it). She speaks at her own pitch: shifting it
-# afterwards smears the consonants a child needs to tell "bus stop" from "body shop". Her pace is
-# set in the synthesiser itself (HTS speech rate), a touch slower than her normal pace.
+# The voice of every spoken line, chosen by what a speech recogniser (pocketsphinx, US English,
+# a grammar of ten short phrases) hears in the finished lines, clean and under added noise:
+# espeak-ng's Klatt voice "en-us+klatt4", a woman's voice at her own pitch, was heard right in
+# 22 of 30 noisy trials, Festival's HTS voice "slt" in 13 (both all five clean). Every line is
+# spoken at the synthesiser's own pitch and pace: shifting pitch or tempo afterwards smears the
+# consonants a child needs to tell "bus stop" from "body shop". tools/check_assets.py runs the
+# recogniser over the shipped lines.
+VOICE_ENGINE = "espeak"
+ESPEAK_VOICE = "en-us+klatt4"
+ESPEAK_PITCH = 55           # espeak-ng's 0..99
+ESPEAK_SPEED = 135          # words a minute: unhurried, for a small child
 FESTIVAL_VOICE = "voice_cmu_us_slt_arctic_hts"
-VOICE_RATE = 0.92           # HTS speech rate: below 1 is slower
-VOICE_PEAK = 0.9
-# Warmth and presence: a little body at 180 Hz, a lift where consonants live, nothing above cut.
+VOICE_RATE = 0.92           # Festival's HTS speech rate: below 1 is slower
+VOICE_LOUDNESS = -12.0      # LUFS of the words alone, before they meet the jingle
+# Warmth and presence for Festival's voice: a little body at 180 Hz, a lift where consonants live.
 VOICE_EQ = ["highpass", "70", "bass", "+2", "180", "equalizer", "3000", "1.2q", "+2"]
 
 
-def voice(text, tmp, key, engine="festival", rate=VOICE_RATE, pitch=70, speed=140, voice_name="en-gb+f3"):
+def voice(text, tmp, key, engine=VOICE_ENGINE, rate=VOICE_RATE, pitch=ESPEAK_PITCH, speed=ESPEAK_SPEED,
+          voice_name=ESPEAK_VOICE):
     """A spoken line at our sample rate, its leading silence trimmed.
 
-    engine "festival" (the default) speaks with the HTS voice at `rate`;
-    engine "espeak" keeps espeak-ng's formant voice (pitch, speed, voice_name are its settings).
+    engine "espeak" (the default) speaks with espeak-ng (pitch, speed, voice_name are its settings);
+    engine "festival" with the HTS voice at speech rate `rate`.
     """
     raw = os.path.join(tmp, key + ".say.wav")
     conv = os.path.join(tmp, key + ".voice.wav")
@@ -175,11 +182,12 @@ def voice(text, tmp, key, engine="festival", rate=VOICE_RATE, pitch=70, speed=14
     while i < len(data) and abs(data[i]) < 0.01:
         i += 1
     data = data[max(0, i - 200):]
-    # Every voice at one level (Festival speaks far softer than espeak-ng), so that the recipes'
-    # voice_gain means the same for either engine.
-    peak = max((abs(x) for x in data), default=0.0)
-    if peak > 0:
-        data = [x * (VOICE_PEAK / peak) for x in data]
+    # Every voice at one loudness (Festival speaks far softer than espeak-ng, and with higher
+    # peaks), so that the recipes' voice_gain means the same for either engine.
+    lufs = measure([data])[0]
+    if lufs != float("-inf"):
+        g = 10 ** ((VOICE_LOUDNESS - lufs) / 20.0)
+        data = [x * g for x in data]
     return data
 
 
@@ -226,12 +234,6 @@ def write_wav(path, chans):
         w.setsampwidth(2)
         w.setframerate(RATE)
         w.writeframes(pcm.tobytes())
-
-
-def normalise(chans, peak_db):
-    peak = max(max(abs(v) for v in c) for c in chans) or 1.0
-    g = 10 ** (peak_db / 20.0) / peak
-    return [[v * g for v in c] for c in chans]
 
 
 def fade_ends(data, ms=4):
@@ -346,16 +348,18 @@ def s_jingle(r, ctx):
     """Bells and sleigh bells, then a voice naming the place, with the bells ducked under the words."""
     music = []
     step = r.get("step", 0.12)
+    start = r.get("music_at", 0.0)  # a line may speak first and ring after
     for i, n in enumerate(r.get("notes", [])):
         for chord_note in (n.split("+") if n != "r" else []):
-            mix_into(music, tone(hz(chord_note), 0.7, BELL, decay=r.get("decay", 0.25)), i * step, r.get("bell_gain", 0.14))
+            mix_into(music, tone(hz(chord_note), 0.7, BELL, decay=r.get("decay", 0.25)), start + i * step,
+                     r.get("bell_gain", 0.14))
     if r.get("sleigh", True):
-        mix_into(music, sleigh(r.get("sleigh_length", 0.8), 12, 3), 0.0, r.get("sleigh_gain", 0.12))
+        mix_into(music, sleigh(r.get("sleigh_length", 0.8), 12, 3), start, r.get("sleigh_gain", 0.12))
     if "say" not in r:
         return music
-    v = voice(r["say"], ctx["tmp"], ctx["key"], engine=r.get("voice_engine", "festival"),
-              rate=r.get("voice_rate", VOICE_RATE), pitch=r.get("pitch", 70), speed=r.get("speed", 140),
-              voice_name=r.get("voice", "en-gb+f3"))
+    v = voice(r["say"], ctx["tmp"], ctx["key"], engine=r.get("voice_engine", VOICE_ENGINE),
+              rate=r.get("voice_rate", VOICE_RATE), pitch=r.get("pitch", ESPEAK_PITCH),
+              speed=r.get("speed", ESPEAK_SPEED), voice_name=r.get("voice", ESPEAK_VOICE))
     at = int(r.get("say_at", 0.5) * RATE)
     # The music glides down before the first word: presence() marks from 60 ms ahead of it.
     lead = int(0.09 * RATE)
@@ -747,21 +751,37 @@ def limit(chans, ceiling_db, lookahead=0.0015, release=0.25):
 
 
 def level(chans, kind, ceiling_db=LEVEL_CEILING_DB, lift=0.0):
-    """Brings the sound to its kind's loudness target (plus `lift` LU) with its peaks under the ceiling."""
+    """Brings the sound to its kind's loudness target (plus `lift` LU) with its peaks under the ceiling.
+
+    The gain is searched for in dB (secant steps): past the point where the limiter starts to
+    hold the peaks, each dB of gain adds less than a dB of loudness."""
     target = LOUDNESS_TARGET[kind] + lift
     ceiling = 10 ** (ceiling_db / 20.0)
+    lufs0, _ = measure(chans)
+    if lufs0 == float("-inf"):
+        raise ValueError("the sound is silent")
+
+    def at(gain_db):
+        g = 10 ** (gain_db / 20.0)
+        out = [[v * g for v in c] for c in chans]
+        if max(max(abs(v) for v in c) for c in out) > ceiling:
+            # A quick release, so a click's tail is not held down after its attack.
+            out = limit(out, ceiling_db, release=0.05)
+        return out, measure(out)[0] - target
+
+    g0 = target - lufs0
+    out, e0 = at(g0)
+    g1 = g0 - e0
     for _ in range(8):
-        lufs, _ = measure(chans)
-        if lufs == float("-inf"):
-            raise ValueError("the sound is silent")
-        if abs(lufs - target) < 0.2 and max(max(abs(v) for v in c) for c in chans) <= ceiling:
+        if abs(e0) < 0.2:
             break
-        g = 10 ** ((target - lufs) / 20.0)
-        chans = [[v * g for v in c] for c in chans]
-        if max(max(abs(v) for v in c) for c in chans) > ceiling:
-            # Short sounds: a quick release, so a click's tail is not held down after its attack.
-            chans = limit(chans, ceiling_db, release=0.05)
-    return chans
+        out1, e1 = at(g1)
+        if abs(e1) < 0.2 or e1 == e0:
+            return out1
+        g0, e0, g1 = g1, e1, g1 - e1 * (g1 - g0) / (e1 - e0)
+        g1 = min(g1, g0 + 12.0)  # a sound that only clips harder is left at the best found
+        out = out1
+    return out
 
 
 def encode(name, chans, out_path, tmp, key):
