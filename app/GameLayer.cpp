@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "app/GrownUpGate.h"
 #include "app/Sound.h"
 #include "app/host/AdmobHelper.h"
 
@@ -218,6 +219,12 @@ void GameLayer::logTouchMoved(const frost::Touch* touch) {
 }
 
 void GameLayer::openMoreGames(frost::Node* button) {
+    // Just after a wrong answer at the grown-up gate the button only presses: a child cannot
+    // simply try again and again.
+    if (GrownUpGate::waiting()) {
+        pressScaled(button);
+        return;
+    }
     AdmobHelper::showMoreApps(AdmobHelper::storeUrl());
     pressScaled(button);
     playEffect("click.wav");

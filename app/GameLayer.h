@@ -167,7 +167,8 @@ protected:
     void goHome(bool dropTextures) { changeScene(Route::Home, 0.5f, dropTextures); }
 
     // More Games on the title screen and the map: ask the host for the store page, press the
-    // button (per-axis scale), click.
+    // button (per-axis scale), click. During the grown-up gate's wait after a wrong answer it
+    // only presses.
     void openMoreGames(frost::Node* button);
 
 public:

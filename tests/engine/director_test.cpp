@@ -409,6 +409,42 @@ TEST_F(DirectorTest, AnOverlayHoldsTheSceneStillAndTakesEveryTouchAndKey) {
     EXPECT_EQ(sceneKeys, 1);
 }
 
+TEST_F(DirectorTest, AnOverlaysOwnTimersAndActionsRunWhileTheSceneHoldsStill) {
+    auto& d = Director::instance();
+    d.runWithScene(createScene<FirstLayer>());
+    CountedLayer* a = layerOf(d.getRunningScene());
+    auto* mover = Node::create();
+    a->addChild(mover);
+    mover->runAction(moveBy(1.0f, {60, 0}));
+    frames(1);
+    const int ticks = a->ticks;
+    const float x = mover->getPosition().x;
+
+    Dialog dialog;
+    auto* button = Node::create();
+    dialog.layer->addChild(button);
+    d.openOverlay(dialog.scene);
+    button->runAction(moveBy(0.5f, {30, 0}));
+    bool closed = false;
+    // It closes itself after half a second of its own time.
+    dialog.layer->scheduleOnce([&](float) {
+        closed = true;
+        Director::instance().closeOverlay();
+    }, 0.5f, "close");
+    frames(29);
+    EXPECT_FALSE(closed);
+    EXPECT_FLOAT_EQ(button->getPosition().x, 29);
+    frames(1);
+    EXPECT_TRUE(closed);
+    EXPECT_EQ(d.getOverlay(), nullptr);
+    // Nothing of the scene moved, that last frame included.
+    EXPECT_EQ(a->ticks, ticks);
+    EXPECT_FLOAT_EQ(mover->getPosition().x, x);
+    frames(1);
+    EXPECT_EQ(a->ticks, ticks + 1);
+    EXPECT_FLOAT_EQ(mover->getPosition().x, x + 1);
+}
+
 TEST_F(DirectorTest, AnOverlayHoldsAFadeAndGetsTouchesDuringIt) {
     auto& d = Director::instance();
     d.runWithScene(createScene<FirstLayer>());

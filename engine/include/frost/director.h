@@ -76,6 +76,7 @@ public:
     // A modal overlay (a dialog) drawn above the running scene and its fade. While it is open it
     // alone gets touches and keys, and everything below holds still: no timers, actions,
     // particles or fade advance, so the scene goes on where it stood when the overlay closes.
+    // The overlay's own timers and actions run (a button's press, a dialog that closes itself).
     // Touches the scene had claimed are forgotten. Opening while one is open replaces it.
     void openOverlay(Scene* overlay);
     // Closes the open overlay (its handlers may call this); it is destroyed after this frame.
