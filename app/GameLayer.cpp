@@ -55,7 +55,7 @@ bool GameLayer::init() {
     Screen s = screen();
     xScale = s.xScale();
     yScale = s.yScale();
-    avgScale = s.avgScale();
+    avgScale = s.evenScale();
     return true;
 }
 
@@ -96,6 +96,8 @@ frost::ColorLayer* GameLayer::addShade(const char* name, frost::Vec2 at, int z) 
     const frost::Color4B shade{0, 0, 0, 100};
     auto* layer = frost::ColorLayer::createGradient(shade, shade);
     layer->setName(name);
+    // From (0, 0) to the far corner of the visible area.
+    layer->setContentSize({visibleOrigin.x + visibleSize.width, visibleOrigin.y + visibleSize.height});
     layer->setPosition(at);
     addChild(layer, z);
     return layer;

@@ -112,10 +112,14 @@ public:
     frost::Vec2 designPoint(float X, float Y) const { return screen().point(X, Y); }
     frost::Vec2 designPoint(frost::Vec2 P) const { return screen().point(P.x, P.y); }
     frost::Vec2 screenCentre() const { return screen().centre(); }
+    // A design-point distance on this screen (an offset, a drag's lead, a jump's height): each
+    // axis by its own scale, no origin.
+    frost::Vec2 designOffset(float dx, float dy) const { return {dx * xScale, dy * yScale}; }
     Screen screen() const { return {visibleSize, visibleOrigin}; }
 
     // The dim shade behind a popup or a note (black at 100 of 255), named and added at the raw
-    // point `at` (where it waits until it is brought to (0, 0)).
+    // point `at` (where it waits until it is brought to (0, 0)). At (0, 0) it covers the whole
+    // visible area, a visible area that does not start at (0, 0) included.
     frost::ColorLayer* addShade(const char* name, frost::Vec2 at, int z = 0);
 
 protected:
@@ -175,7 +179,7 @@ public:
     // Common members, ahead of each scene's own.
     float xScale = 0;
     float yScale = 0;
-    float avgScale = 0;
+    float avgScale = 0;  // the even factor: Screen::evenScale()
     bool touchActive = false;
     frost::Size visibleSize;
     frost::Vec2 visibleOrigin;

@@ -152,7 +152,7 @@ bool GrownUpGate::init() {
 
     // Round: the same share of the screen's size on both axes.
     gateClose = sprite("gate_close.png", "gateClose", kClose.x, kClose.y);
-    gateClose->setScale(screen.avgScale());
+    gateClose->setScale(screen.evenScale());
 
     auto& events = frost::Director::instance().eventDispatcher();
     auto touch = std::make_unique<frost::EventListenerTouch>();

@@ -39,7 +39,7 @@ class GameLayer;
 
 struct FinishSettings {
     const char* shadeName = "doneShade";
-    frost::Vec2 shadeParked{10000, 10000};  // raw points, far off the screen
+    frost::Vec2 shadeParked{10000, 10000};  // design point, far off the screen
     int shadeZ = 0;
     const char* noteName = "wellDoneNote";
     const char* noteImage = "welldone_note.png";
@@ -51,7 +51,7 @@ struct FinishSettings {
     const char* fireworkFormat = "fw_%d.plist";
     const char* fireworkName = "fireworks";  // fireworks[0] .. fireworks[4]
     int fireworkZ = 500;                     // above everything, the exit popup included
-    float fireworkLift = 50;                 // screen points above their design points
+    float fireworkLift = 50;                 // design points above their places (scaled by y)
 };
 
 class Finish {

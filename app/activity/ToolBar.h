@@ -12,7 +12,7 @@
 //   app::ToolBar tools{*this, bar};
 //   ...
 //   app::ToolSettings cleanerTool;                    // in init(), once the sprite exists
-//   cleanerTool.drag.offset = {0, -70 * yScale};
+//   cleanerTool.drag.offset = {0, -70};               // design points below the finger
 //   cleanerTool.drag.homeScale = {0.25f, 0.25f};
 //   cleanerTool.drag.keepScale = false;
 //   cleanerTool.drag.homeZ = 0;

@@ -226,7 +226,7 @@ void Director::mainLoop(float dt) {
     preloader_->step(renderer_, uploadBudgetSeconds_, kUploadBudgetPixels);
     buildDrawList(drawList_);
     preloader_->finish(renderer_, drawList_);
-    if (renderer_) renderer_->render(drawList_, visibleSize_);
+    if (renderer_) renderer_->render(drawList_, getFrameSize());
 
     if (outgoing_ && !held() && frames_ > fadeStartFrame_) {
         fadeElapsed_ += dt;
@@ -238,6 +238,12 @@ void Director::mainLoop(float dt) {
     // gone; the memory freed goes back to the system off the game thread.
     if (!outgoing_ && TextureCache::instance().sweepPending() && renderer_) preloader_->trimMemory();
     preloader_->flush();
+}
+
+Size Director::getFrameSize() const {
+    const float farX = visibleOrigin_.x + visibleSize_.width, farY = visibleOrigin_.y + visibleSize_.height;
+    if (winSize_.width >= farX && winSize_.height >= farY) return winSize_;
+    return {std::max(0.0f, farX), std::max(0.0f, farY)};
 }
 
 void Director::buildDrawList(DrawList& list) const {

@@ -48,7 +48,7 @@ bool shot(const std::string& file, std::string* error) {
     auto& director = frost::Director::instance();
     frost::DrawList list;
     director.buildDrawList(list);
-    frost::Size points = director.getVisibleSize();
+    frost::Size points = director.getFrameSize();
     int w = static_cast<int>(std::lround(points.width)), h = static_cast<int>(std::lround(points.height));
     return frost::renderToPng(list, points, w, h, file, error);
 }

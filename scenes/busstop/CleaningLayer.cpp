@@ -217,8 +217,8 @@ void CleaningLayer::buildScene() {
     garbageHand->setVisible(false);
 
     // The tools wait above the screen; the sweeping area rides with the cleaner. Held, a tool
-    // is drawn above everything at full size (the cleaner 70 points below the finger); back on
-    // the bar it has its return scale.
+    // is drawn above everything at full size (the cleaner 70 design points below the finger);
+    // back on the bar it has its return scale.
     for (Tool& tool : toolTable) {
         const ToolInfo& info = tool.info;
         tool.sprite = addScaledSprite(info.image, info.name, kBarX, 2000);
@@ -430,9 +430,11 @@ void CleaningLayer::sweepDrag(Vec2 p) {
         &CleaningLayer::garbage5Action, &CleaningLayer::garbage6Action,
         &CleaningLayer::garbage7Action};
     pileGrabbed = false;
-    // Offsets in points: the broom hangs 70 below the finger, its bristles 110 lower still.
+    // Design-point offsets, stretched with the screen like the broom itself: it hangs 70 below
+    // the finger, its bristles 110 lower still. Unscaled, the bristles would sweep beside the
+    // garbage on any other screen.
     tools.follow(Cleaner, p);
-    cleanerTip->setPosition(p.x, p.y - 180);
+    cleanerTip->setPosition(p + designOffset(0, -180));
     if (garbageDone) return;
     for (int k = 0; k < kGarbage; ++k)
         if (!garbageSwept[k]) garbageArrows[k]->setVisible(true);

@@ -259,10 +259,12 @@ void GiftLayer2::scissor_animation() {
 void GiftLayer2::show_grid(float) {
     app::playEffect("sparkle.mp3");
     particleMethod("brush_clean.plist", {612, 250});
-    categoryPanel->runAction(jumpTo(0.5f, designPoint(100, 450), 0.5f, 1));
+    // Each hop is half a design point high.
+    const float hop = 0.5f * yScale;
+    categoryPanel->runAction(jumpTo(0.5f, designPoint(100, 450), hop, 1));
     for (int i = 0; i < kKinds; ++i)
         categoryButtons[i + 1]->runAction(
-            jumpTo(0.5f, designPoint(kButtonPlaces[i].x, kButtonPlaces[i].y), 0.5f, 1));
+            jumpTo(0.5f, designPoint(kButtonPlaces[i].x, kButtonPlaces[i].y), hop, 1));
     categoryPanel->setVisible(true);
     categoryMenu->setVisible(true);
 }

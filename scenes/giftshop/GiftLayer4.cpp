@@ -209,8 +209,8 @@ void GiftLayer4::onTouchEnded(Touch* touch, Event*) {
         pay.drag.release();
         if (!isCoin(item)) Audio::instance().stopAllEffects();
         if (right) {
-            // A coin settles a little down and to the right of the finger.
-            pay.sprite->setPosition(isCoin(item) ? p + Vec2{10, -10} : p);
+            // A coin settles a little (10 design points) down and to the right of the finger.
+            pay.sprite->setPosition(isCoin(item) ? p + designOffset(10, -10) : p);
             pay.paid = true;
             if (isCoin(item)) app::playEffect("coin_collect.wav");
         } else {

@@ -109,7 +109,7 @@ class BodyShopTest(NodeTest):
                 self.assertEqual(names, order)
                 n = tr.nodes()
                 xs, ys = size[0] / 1024, size[1] / 768
-                avg = (xs + ys) / 2
+                avg = min(xs, ys)  # the even factor: the shorter side's
                 for name in order:
                     if name in ("categoryMenu", "doneShade", "exitShade"):
                         continue
@@ -179,8 +179,7 @@ class BodyShopTest(NodeTest):
             fw = n["fireworks[%d]" % k]
             self.assertEqual(fw["type"], "particles")
             self.assertEqual(fw["z"], 500)
-            x, y = s.point(X, Y)
-            self.assertAt(fw, (x, y + 50))  # the lift is not scaled
+            self.assertAt(fw, s.point(X, Y + 50))  # lifted 50 design points
 
         # OK: a click, textures dropped, a 1 s fade to the map.
         self.assertEqual(tr.scenes()[-1][:2], ("SelectionScene", 1.0))

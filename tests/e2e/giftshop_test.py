@@ -398,7 +398,7 @@ class GiftShopTest(NodeTest):
         self.assertAt(nodes["cardThumbs[3]"], s.point(SLOTS[2]))
         self.assertAt(nodes["chosenGift"], s.point((612, 250)))
         self.assertAt(nodes["cuttingScissors"], s.point((400, 220)))
-        self.assertAlmostEqual(nodes["homeButton"]["sx"], (s.sx + s.sy) / 2, places=3)
+        self.assertAlmostEqual(nodes["homeButton"]["sx"], min(s.sx, s.sy), places=3)
 
 
 if __name__ == "__main__":

@@ -62,7 +62,7 @@ OPEN_GATE = TITLE_READY + tap(MORE) + "frames 1\n"
 PAD = {d: (240 + 136 * ((d - 1) % 5), 358 if 1 <= d <= 5 else 220) for d in range(1, 10)}
 PAD[0] = (784, 220)
 CLOSE = (884, 652)
-CLOSE_SIZE = 86  # round: scaled evenly, by the mean of the two scale factors
+CLOSE_SIZE = 86  # round: scaled evenly, by the smaller of the two scale factors
 PAD_NAMES = {"gatePad[%d]" % d for d in range(10)}
 GATE_NAMES = {"GrownUpGate", "gateShade", "gateCard", "gateAsk", "gateFirst", "gatePlus",
               "gateSecond", "gateEquals", "gateSlots[0]", "gateSlots[1]", "gateClear",
@@ -320,7 +320,7 @@ class GateTest(unittest.TestCase):
 
     def test_the_gate_covers_the_same_share_of_every_screen(self):
         """Each picture stretched with the screen, each axis by itself; the round close button
-        by the mean of the two, on its own design point. The keys are big touch targets that
+        by the smaller of the two, on its own design point. The keys are big touch targets that
         never overlap."""
         def shares(size):
             tr = run(OPEN_GATE + "dump\n", size=size, seed=3)
@@ -337,15 +337,15 @@ class GateTest(unittest.TestCase):
         for size in ((915, 412), (2048, 1536), (1280, 720), (768, 1024)):
             got = shares(size)
             w, h = size
-            mean = (w / 1024.0 + h / 768.0) / 2
+            even = min(w / 1024.0, h / 768.0)
             for name, box in got.items():
                 with self.subTest(size=size, node=name):
                     if name == "gateClose":
                         cx, cy = centre(box)
                         self.assertAlmostEqual(cx, CLOSE[0] / 1024.0, delta=1e-3)
                         self.assertAlmostEqual(cy, CLOSE[1] / 768.0, delta=1e-3)
-                        self.assertAlmostEqual((box[2] - box[0]) * w, CLOSE_SIZE * mean, delta=0.5)
-                        self.assertAlmostEqual((box[3] - box[1]) * h, CLOSE_SIZE * mean, delta=0.5)
+                        self.assertAlmostEqual((box[2] - box[0]) * w, CLOSE_SIZE * even, delta=0.5)
+                        self.assertAlmostEqual((box[3] - box[1]) * h, CLOSE_SIZE * even, delta=0.5)
                     else:
                         for a, b in zip(box, base[name]):
                             self.assertAlmostEqual(a, b, delta=1e-3)

@@ -211,6 +211,38 @@ TEST_F(DirectorTest, TheRendererGetsEveryFrame) {
     EXPECT_EQ(r.size, (Size{1024, 768}));
 }
 
+TEST_F(DirectorTest, TheRendererDrawsTheWholeFrameAShiftedVisibleAreaIncluded) {
+    struct Case {
+        Size win;
+        Vec2 origin;
+        Size visible;
+        Size drawn;
+    } cases[] = {
+        {{1280, 720}, {0, 0}, {1280, 720}, {1280, 720}},      // the usual screen
+        {{1360, 780}, {40, 30}, {1280, 720}, {1360, 780}},    // a frame around the visible area
+        {{1024, 768}, {40, 30}, {1280, 720}, {1320, 750}},    // no frame set: to the far corner
+    };
+    for (const Case& c : cases) {
+        struct SizeRenderer : Renderer {
+            void render(const DrawList&, Size points) override { size = points; }
+            Size size;
+        } r;
+        auto& d = Director::instance();
+        d.setWinSize(c.win);
+        d.setVisibleRect(c.origin, c.visible);
+        EXPECT_EQ(d.getFrameSize(), c.drawn);
+        d.setRenderer(&r);
+        d.runWithScene(createScene<FirstLayer>());
+        frames(1);
+        d.setRenderer(nullptr);
+        EXPECT_EQ(r.size, c.drawn);
+        d.reset();
+        AutoreleasePool::instance().drain();
+    }
+    Director::instance().setWinSize({1024, 768});
+    Director::instance().setVisibleRect({0, 0}, {1024, 768});
+}
+
 TEST_F(DirectorTest, InputFromBeforeTheBackgroundWaitsAndInputFromDuringItIsDropped) {
     auto& d = Director::instance();
     d.runWithScene(createScene<FirstLayer>());

@@ -51,6 +51,10 @@ public:
     void setVisibleRect(Vec2 origin, Size size) { visibleOrigin_ = origin; visibleSize_ = size; }
     Size getWinSize() const { return winSize_; }
     void setWinSize(Size s) { winSize_ = s; }
+    // What the renderer and a screenshot show, from (0, 0): the window, or, where the visible
+    // area reaches beyond it (a window size never set), up to the visible area's far corner. A
+    // visible area that does not start at (0, 0) is thus drawn where it lies, not cut off.
+    Size getFrameSize() const;
 
     GLView* getGLView() const { return view_; }
     void setGLView(GLView* v);
