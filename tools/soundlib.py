@@ -129,14 +129,15 @@ def sleigh(seconds, rate_hz, seed, level=0.5):
     return out[:int(seconds * RATE)]
 
 
-# The voice of every spoken line, chosen by what a speech recogniser (pocketsphinx, US English,
-# a grammar of ten short phrases) hears in the finished lines, clean and under added noise:
-# espeak-ng's Klatt voice "en-us+klatt4", a woman's voice at her own pitch, was heard right in
-# 22 of 30 noisy trials, Festival's HTS voice "slt" in 13 (both all five clean). Every line is
-# spoken at the synthesiser's own pitch and pace: shifting pitch or tempo afterwards smears the
-# consonants a child needs to tell "bus stop" from "body shop". tools/check_assets.py runs the
-# recogniser over the shipped lines.
-VOICE_ENGINE = "espeak"
+# The voice of every spoken line. Festival's HTS voice "slt" and espeak-ng's Klatt voice
+# "en-us+klatt4" are both heard right on all five finished lines by a speech recogniser
+# (pocketsphinx, US English, a grammar of ten short phrases), and about as often under the
+# game's own music at its volume of 0.3 (20 and 22 of 30 trials). espeak-ng holds up better under
+# louder noise, but it is a buzzy formant voice; Festival's is a natural one, warmer for a small
+# child, so it speaks. Every line is spoken at the synthesiser's own pitch and pace: shifting
+# pitch or tempo afterwards smears the consonants a child needs to tell "bus stop" from "body
+# shop". tools/check_assets.py runs the recogniser over the shipped lines.
+VOICE_ENGINE = "festival"
 ESPEAK_VOICE = "en-us+klatt4"
 ESPEAK_PITCH = 55           # espeak-ng's 0..99
 ESPEAK_SPEED = 135          # words a minute: unhurried, for a small child
