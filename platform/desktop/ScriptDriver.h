@@ -6,6 +6,7 @@
 //
 // Coordinates are design points of the 1024 x 768 frame (y up), placed on the screen exactly as
 // the game places design points. Every frame is exactly 1/60 s.
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <vector>
@@ -22,6 +23,10 @@ struct ScriptCommand {
     float args[4] = {0, 0, 0, 0};  // coordinates
     std::string text;           // key name, shot file
 };
+
+// The most a script may hold: far more than any play-through needs, and a bound on what an
+// endless input (a device, a pipe that never closes) can take before it is refused.
+constexpr std::size_t kMaxScriptBytes = 4 * 1024 * 1024;
 
 // Frames that `seconds` take, rounded up to whole frames (a hair over a frame from floating-point
 // error does not add one).

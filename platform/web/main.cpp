@@ -200,7 +200,7 @@ void frame() {
     if (page.holdAt && director.frameCount() >= page.holdAt) {
         setNote("testing: held at frame " + std::to_string(page.holdAt) + "; snowbus.release() lets it go on");
         // Drawn once: the canvas keeps showing it.
-        if (!page.heldDrawn && page.drawHeld) page.renderer.render(director.lastDrawList(), director.getVisibleSize());
+        if (!page.heldDrawn && page.drawHeld) page.renderer.render(director.lastDrawList(), director.getFrameSize());
         page.heldDrawn = true;
         return;
     }

@@ -178,6 +178,10 @@ def finished_every_destination(test, trace, name):
     test.assertEqual([e for e in trace if e["ev"] == "missing_asset"], [])
 
 
+def centre(box):
+    return ((box[0] + box[2]) / 2.0, (box[1] + box[3]) / 2.0)
+
+
 def png_size(data):
     test = data[:8] == b"\x89PNG\r\n\x1a\n"
     return struct.unpack(">II", data[16:24]) if test else None
@@ -504,6 +508,32 @@ class WebGameTest(OnItsOwnOrigin):
     """The page as the desktop's twin."""
 
 
+    def type_the_sum(self):
+        """Presses More Games and types the gate's sum with touches; the gate's nodes."""
+        dt = self.page
+        before = dt.eval("snowbus.trace.length")
+        dt.tap(125, 40)
+        ask = dt.wait_for("snowbus.trace.slice(%d).filter(function(e) { return e.ev === 'log' && "
+                          "/^grown-up gate: \\d+ \\+/.test(e.text); }).map(function(e) { return e.text; })[0]"
+                          % before, 10, "the grown-up gate")
+        m = re.match(r"grown-up gate: (\d+) \+ (\d+), answer (\d+)$", ask)
+        self.assertIsNotNone(m, ask)
+        answer = int(m.group(3))
+        self.assertEqual(int(m.group(1)) + int(m.group(2)), answer)
+        dt.wait_game(0.5)
+        gate = self.page.nodes()
+        for digit in (answer // 10, answer % 10):
+            dt.tap(*centre(gate["gatePad[%d]" % digit]["box"]))
+            dt.wait_game(0.3)
+        return gate
+
+    def visible_links(self):
+        """The links a finger could follow on the page now, as [href, rectangle]."""
+        return self.page.eval("Array.prototype.filter.call(document.querySelectorAll('a'), function(a) {"
+                            "  var r = a.getBoundingClientRect(); return r.width > 0 && r.height > 0; })"
+                            ".map(function(a) { var r = a.getBoundingClientRect();"
+                            "  return [a.getAttribute('href'), [r.left, r.top, r.right, r.bottom]]; })")
+
     def test_title_to_map_to_body_shop_and_its_finish_with_touch(self):
         dt = self.page
         dt.open(self.site.base, "seed=%d&fixed=1&hold=%d" % (SEED, HOLD), size=(W, H))
@@ -519,8 +549,8 @@ class WebGameTest(OnItsOwnOrigin):
         self.assertLess(mean, 0.25, "the browser's title screen differs from the desktop's (%s, %s)" % (shot, desk))
         self.assertLess(far, 0.003)
 
-        self.assertEqual(dt.scenes(), ["HelloWorld"])
-        title = dt.nodes()
+        self.assertEqual(self.page.scenes(), ["HelloWorld"])
+        title = self.page.nodes()
         self.assertIn("playButton", title)
         self.assertEqual(title["background"]["image"], "bg_home.png")
         self.assertAlmostEqual(title["background"]["x"], 512, delta=0.01)
@@ -531,7 +561,7 @@ class WebGameTest(OnItsOwnOrigin):
         dt.wait_for("snowbus.time() >= 5.6", 30, "the end of the title's intro")
         dt.tap(560, 224)  # Play
         dt.wait_for("snowbus.events('scene').length >= 2", 20, "the map")
-        self.assertEqual(dt.scenes()[1], "SelectionScene")
+        self.assertEqual(self.page.scenes()[1], "SelectionScene")
         # The map's buttons are in once its fade and slide-ins are over.
         dt.wait_game(4.5)
 
@@ -546,23 +576,42 @@ class WebGameTest(OnItsOwnOrigin):
         visibility(False)
         dt.wait_game(0.2)
 
-        # More Games: the game's grown-up gate, then the store page in a new tab.
-        dt.eval("window.opened = []; window.open = function(u) { opened.push(u); return {}; }")
-        before = dt.eval("snowbus.trace.length")
-        dt.tap(125, 40)
-        ask = dt.wait_for("snowbus.trace.slice(%d).filter(function(e) { return e.ev === 'log' && "
-                          "/^grown-up gate: \\d+ \\+/.test(e.text); }).map(function(e) { return e.text; })[0]"
-                          % before, 10, "the grown-up gate")
-        m = re.match(r"grown-up gate: (\d+) \+ (\d+), answers (\d+) (\d+) (\d+)", ask)
-        self.assertIsNotNone(m, ask)
-        right = [int(m.group(k)) for k in (3, 4, 5)].index(int(m.group(1)) + int(m.group(2)))
-        dt.wait_game(0.5)
-        x0, y0, x1, y1 = dt.nodes()["gateAnswers[%d]" % right]["box"]
-        dt.tap((x0 + x1) / 2, (y0 + y1) / 2)
+        # More Games: the game's grown-up gate, the sum typed on its pad, then the store page in a
+        # new tab. Asked with "noopener", Chromium answers null even when the tab opens; the
+        # stand-in does the same, and gives a tab to a call without it.
+        dt.eval("window.opened = []; window.tabs = []; window.open = function(u, t, f) {"
+                "  opened.push([u, t || null, f || null]);"
+                "  if (/noopener/.test(f || '')) return null;"
+                "  var tab = {opener: window}; tabs.push(tab); return tab; }")
+        gate = self.type_the_sum()
         url = dt.wait_for("snowbus.events('open_url').map(function(e) { return e.url; })[0]", 10, "the store page")
         self.assertTrue(url.startswith("https://") and "/store/search?q=" in url, url)
         dt.wait_for("opened.length > 0", 5, "a new tab")
-        self.assertEqual(dt.eval("opened"), [url])
+        self.assertEqual(dt.eval("opened"), [[url, "_blank", None]])
+        self.assertTrue(dt.eval("tabs.length === 1 && tabs[0].opener === null"), "the new tab keeps this page")
+        # The tab opened: the gate is gone and no link is left on the page.
+        dt.wait_game(0.5)
+        self.assertNotIn("GrownUpGate", self.page.nodes())
+        self.assertEqual(self.visible_links(), [])
+
+        # Now the tab does not open: the page's link lies in the card, where the pad was. The tap
+        # that typed the last digit does not follow it; the next touch takes it away.
+        dt.eval("window.open = function(u, t, f) { opened.push([u, t || null, f || null]); return null; }")
+        gate = self.type_the_sum()
+        dt.wait_for("snowbus.events('log').some(function(e) { return e.text === 'grown-up gate: store link offered'; })",
+                    10, "the store link")
+        dt.wait_game(0.5)
+        links = self.visible_links()
+        self.assertEqual([href for href, _ in links], [url])
+        x0, y0, x1, y1 = gate["gateCard"]["box"]
+        left, top, right, bottom = links[0][1]
+        self.assertTrue(x0 <= left < right <= x1 and H - y1 <= top < bottom <= H - y0, (links, x0, y0, x1, y1))
+        self.assertNotIn("grown-up gate: store link followed", [e["text"] for e in dt.eval("snowbus.events('log')")])
+        dt.tap(60, 400)
+        dt.wait_for("snowbus.events('log').slice(-1)[0].text === 'grown-up gate: closed'", 10, "the gate to close")
+        self.assertEqual(self.visible_links(), [])
+        self.assertEqual(len(dt.eval("opened")), 2)
+        dt.wait_game(0.5)
 
         # The Back key and the browser's back gesture both open the exit popup; Not now closes it.
         for opener in ("Escape", "history"):
@@ -571,15 +620,15 @@ class WebGameTest(OnItsOwnOrigin):
             else:
                 dt.eval("history.back()")
             dt.wait_game(0.5)
-            box = dt.nodes()["exitBox"]
+            box = self.page.nodes()["exitBox"]
             self.assertAlmostEqual(box["y"], 384, delta=1, msg="%s did not open the popup" % opener)
             dt.tap(609.5, 316)  # Not now
             dt.wait_game(0.5)
-            self.assertGreater(dt.nodes()["exitBox"]["y"], 768, "Not now left the popup open")
+            self.assertGreater(self.page.nodes()["exitBox"]["y"], 768, "Not now left the popup open")
 
         dt.tap(165, 372)  # the body shop
         dt.wait_for("snowbus.events('scene').length >= 4", 30, "the ride and the body shop")
-        self.assertEqual(dt.scenes(), ["HelloWorld", "SelectionScene", "BusScene", "BodyPartsScene"])
+        self.assertEqual(self.page.scenes(), ["HelloWorld", "SelectionScene", "BusScene", "BodyPartsScene"])
         calls = dt.eval("snowbus.events('host').map(function(e) { return e.call; })")
         self.assertEqual(calls[-1], "showAd")
         start = (dt.eval("snowbus.frame()"), time.time())
@@ -588,7 +637,7 @@ class WebGameTest(OnItsOwnOrigin):
         frames = (dt.eval("snowbus.frame()") - start[0]) / (time.time() - start[1])
         print("body shop: about %.0f frames a second, %d draw calls and %.1f ms of the game's own work a frame"
               % (frames, dt.eval("snowbus.drawCalls()"), dt.eval("snowbus.frameMs()")))
-        shop = dt.nodes()
+        shop = self.page.nodes()
         self.assertIn("homeButton", shop)
         self.assertEqual(shop["exitBox"]["image"], "box.png")
 
@@ -603,21 +652,22 @@ class WebGameTest(OnItsOwnOrigin):
             dt.wait_game(0.3)
             dt.tap(*slots[k])
             dt.wait_game(1.0)  # the lock after a fit and the re-arm
-        fitted = dt.nodes()
+        fitted = self.page.nodes()
         for category, k in choices:
             name, image = parts[category]
             self.assertEqual(fitted[name]["image"], image % k, category)
         dt.tap(950, 570)  # the tick
         dt.wait_game(3.0)
-        done = dt.nodes()
+        done = self.page.nodes()
         self.assertAlmostEqual(done["wellDoneNote"]["x"], 512, delta=1)
         self.assertAlmostEqual(done["wellDoneNote"]["y"], 384, delta=1)
         self.assertEqual(done["fireworks[0]"]["type"], "particles")
         self.assertIn("well_done.mp3", [e["file"] for e in dt.eval("snowbus.events('effect')")])
         dt.tap(512, 285)  # OK
         dt.wait_for("snowbus.events('scene').length >= 5", 10, "the map after OK")
-        self.assertEqual(dt.scenes()[-1], "SelectionScene")
+        self.assertEqual(self.page.scenes()[-1], "SelectionScene")
         self.assertEqual(dt.eval("snowbus.events('missing_asset').length"), 0)
+
 
         # Sound: the effects the game asked for were decoded and started in Web Audio.
         effects = dt.eval("snowbus.events('effect').length")
@@ -640,6 +690,81 @@ class WebGameTest(OnItsOwnOrigin):
         self.assertEqual(dt.eval("snowbus.events('end').length"), 1)
         self.assertFalse(dt.eval("!!Module.snowbusAudio.music || Module.snowbusAudio.voices.length > 0"),
                          "sound went on after the game ended")
+
+    def test_a_blocked_store_tab_gives_a_link_inside_the_card_for_a_while(self):
+        """Played by scripts, the pad's touches carry no user gesture, so Chromium's popup blocker
+        really keeps the store's tab from opening: the page's link then lies over the gate's card
+        in place of the pad, and goes with the next touch, after a few seconds, or once followed
+        (a click the test keeps from leaving the page)."""
+        dt = self.page
+        dt.open(self.site.base, "seed=%d&fixed=1&script=1" % SEED, size=(W, H))
+        # Tabs of this test's own origin (the other tests' windows come and go beside it).
+        pages = lambda: len([t for t in dt.call("Target.getTargets")["targetInfos"]
+                             if t["type"] == "page" and t["url"].startswith(self.site.base)])
+        tabs = pages()
+        dt.eval("document.getElementById('storeLink').addEventListener('click', function(e) {"
+                "  e.preventDefault(); window.followed = (window.followed || 0) + 1; })")
+
+        def script(text):
+            self.assertTrue(dt.eval("snowbus.script(%s)" % json.dumps(text)),
+                            dt.eval("snowbus.events('log').map(function(e) { return e.text; }).slice(-3)"))
+
+        def logs():
+            return [e["text"] for e in dt.eval("snowbus.events('log')") if e["text"].startswith("grown-up gate: ")]
+
+        def offer(first):
+            """Opens the gate and types its sum; the gate's nodes then."""
+            script(("wait 4.5\n" if first else "") + "tap 125 40\nframes 1\n")
+            answer = int(re.search(r"answer (\d+)$", logs()[-1]).group(1))
+            gate = self.page.nodes()
+            for digit in (answer // 10, answer % 10):
+                script("tap %g %g\n" % centre(gate["gatePad[%d]" % digit]["box"]))
+            self.assertEqual(logs()[-2:], ["grown-up gate: right answer", "grown-up gate: store link offered"])
+            return self.page.nodes()
+
+        for end in ("touch", "time", "followed"):
+            with self.subTest(end=end):
+                opened = len(dt.eval("snowbus.events('open_url')"))
+                nodes = offer(end == "touch")
+                self.assertEqual(len(dt.eval("snowbus.events('open_url')")), opened + 1)
+                self.assertEqual(pages(), tabs, "a tab opened after all")
+                links = self.visible_links()
+                self.assertEqual(len(links), 1, links)
+                href, (left, top, right, bottom) = links[0]
+                self.assertEqual(href, dt.eval("snowbus.events('open_url').slice(-1)[0].url"))
+                # Over the game's own picture of it, inside the card (points y up, the page y down).
+                def page_box(name):
+                    x0, y0, x1, y1 = nodes[name]["box"]
+                    return [x0, H - y1, x1, H - y0]
+                for a, b in zip([left, top, right, bottom], page_box("gateLink")):
+                    self.assertAlmostEqual(a, b, delta=1.0)
+                card = page_box("gateCard")
+                self.assertTrue(card[0] <= left < right <= card[2] and card[1] <= top < bottom <= card[3],
+                                (links[0], card))
+                for d in range(10):
+                    self.assertFalse(nodes["gatePad[%d]" % d]["visible"])
+                if end == "touch":
+                    script("tap 60 400\n")  # on the shade, beside the card
+                    self.assertEqual(logs()[-1], "grown-up gate: closed")
+                elif end == "time":
+                    script("wait 7.9\n")
+                    self.assertEqual(len(self.visible_links()), 1)
+                    script("wait 0.2\n")
+                    self.assertEqual(logs()[-1], "grown-up gate: store link timed out")
+                else:
+                    touches = len([l for l in dt.eval("snowbus.events('log')") if l["text"].startswith("onTouchBegan")])
+                    self.page.tap((left + right) / 2, H - (top + bottom) / 2)
+                    dt.wait_for("window.followed === 1", 10, "the click on the link")
+                    dt.wait_for("snowbus.events('log').slice(-1)[0].text === 'grown-up gate: store link followed'",
+                                10, "the gate to close")
+                    # The link took the touch: the game under it got none.
+                    self.assertEqual(len([l for l in dt.eval("snowbus.events('log')")
+                                          if l["text"].startswith("onTouchBegan")]), touches)
+                self.assertEqual(self.visible_links(), [])
+                self.assertIsNone(dt.eval("document.getElementById('storeLink').getAttribute('href')"))
+                self.assertNotIn("GrownUpGate", self.page.nodes())
+                script("wait 0.5\n")
+        self.assertEqual(pages(), tabs)
 
     def test_every_destinations_play_through_gives_the_desktops_trace(self):
         """The end-to-end play-throughs of every destination, from the title to OK on its
