@@ -49,7 +49,7 @@ class Tour(threading.Thread):
         super().__init__(daemon=True)
         self.size, self.scale = size, scale
         self.site = Site(SITE)
-        self.page = BROWSER.page()  # made here: the browser's own connection is not shared
+        self.page = BROWSER.page()
         self.trace = self.desktop = self.error = None
         self.seconds = 0
 
@@ -194,6 +194,11 @@ class OnItsOwnOrigin(unittest.TestCase):
     def setUpClass(cls):
         cls.site = Site(SITE)
         cls.page = BROWSER.page()
+
+    def tearDown(self):
+        # A game left running draws as fast as the browser lets it, and every page's drawing
+        # shares the one software GPU: the next test's page would get few frames.
+        self.page.call("Page.navigate", url="about:blank")
 
     @classmethod
     def tearDownClass(cls):

@@ -74,6 +74,12 @@ class Site:
         def __init__(self, request, client, server):
             super().__init__(request, client, server, directory=server.folder)
 
+        def translate_path(self, path):
+            # The folder of the moment: a browser connects ahead of its requests, and a request
+            # that comes after a new build was put up is the new build's.
+            self.directory = self.server.folder
+            return super().translate_path(path)
+
         def log_message(self, *args):
             pass
 
@@ -154,18 +160,21 @@ class DevTools:
         self.ws = websocket.create_connection(url, timeout=120, suppress_origin=True)
         self.next_id = 0
         self.events = []
+        # The browser's own connection serves tests on several threads: one call at a time.
+        self.lock = threading.Lock()
 
     def call(self, method, **params):
-        self.next_id += 1
-        self.ws.send(json.dumps({"id": self.next_id, "method": method, "params": params}))
-        while True:
-            msg = json.loads(self.ws.recv())
-            if msg.get("id") == self.next_id:
-                if "error" in msg:
-                    raise AssertionError("%s: %s" % (method, msg["error"]))
-                return msg.get("result", {})
-            if "method" in msg:
-                self.events.append(msg)
+        with self.lock:
+            self.next_id += 1
+            self.ws.send(json.dumps({"id": self.next_id, "method": method, "params": params}))
+            while True:
+                msg = json.loads(self.ws.recv())
+                if msg.get("id") == self.next_id:
+                    if "error" in msg:
+                        raise AssertionError("%s: %s" % (method, msg["error"]))
+                    return msg.get("result", {})
+                if "method" in msg:
+                    self.events.append(msg)
 
     def eval(self, expression, wait=False):
         r = self.call("Runtime.evaluate", expression=expression, returnByValue=True, awaitPromise=wait)
