@@ -80,7 +80,8 @@ void Director::replaceScene(Scene* scene, float fadeSeconds) {
         runWithScene(scene);
         return;
     }
-    if (scene == running_) return;
+    // The application ends after this frame: nothing may start on its way out.
+    if (scene == running_ || ended_) return;
     if (outgoing_) finishFade();
     if (!(fadeSeconds > 0)) fadeSeconds = 0;
     scene->retain();
