@@ -274,6 +274,7 @@ void Director::reset() {
     scheduler_.unscheduleEverything();
     actions_.removeEverything();
     events_.removeAll();
+    events_.setSingleTouch(false);
     preloader_->clear();
     TextureCache::instance().removeAll();
     ParticleSystem::forgetParsedFiles();

@@ -123,7 +123,21 @@ bool parseScript(const std::string& text, std::vector<ScriptCommand>& out, std::
                      : name == "move" ? ScriptCommand::Move
                      : name == "up"   ? ScriptCommand::Up
                                       : ScriptCommand::Tap;
-            if (!numbers(2)) return fail(name + " needs two numbers X Y, got \"" + line + "\"");
+            // down, move and up may name a finger first (down ID X Y); without one it is finger 0.
+            if (c.kind != ScriptCommand::Tap && argc == 3) {
+                double id = 0, x = 0, y = 0;
+                if (!toNumber(w[1], id) || id < 0 || id >= kFingers || id != std::floor(id))
+                    return fail(name + " ID X Y needs a finger ID of 0 to " + std::to_string(kFingers - 1) +
+                                ", got \"" + line + "\"");
+                if (!toNumber(w[2], x) || !toNumber(w[3], y))
+                    return fail(name + " ID X Y needs two numbers X Y, got \"" + line + "\"");
+                c.finger = static_cast<int>(id);
+                c.args[0] = static_cast<float>(x);
+                c.args[1] = static_cast<float>(y);
+            } else if (!numbers(2)) {
+                return fail(name + " needs two numbers X Y" + (c.kind == ScriptCommand::Tap ? "" : " (or ID X Y)") +
+                            ", got \"" + line + "\"");
+            }
         } else if (name == "drag") {
             c.kind = ScriptCommand::Drag;
             bool ok = argc == 5;
@@ -178,15 +192,15 @@ bool ScriptDriver::run(const std::vector<ScriptCommand>& commands, std::string* 
                 for (long i = 0; i < c.frames && going; ++i) going = frame();
                 break;
             case ScriptCommand::Down:
-                director_.queueTouchBegan(0, point(c.args[0], c.args[1]));
+                director_.queueTouchBegan(c.finger, point(c.args[0], c.args[1]));
                 going = frame();
                 break;
             case ScriptCommand::Move:
-                director_.queueTouchMoved(0, point(c.args[0], c.args[1]));
+                director_.queueTouchMoved(c.finger, point(c.args[0], c.args[1]));
                 going = frame();
                 break;
             case ScriptCommand::Up:
-                director_.queueTouchEnded(0, point(c.args[0], c.args[1]));
+                director_.queueTouchEnded(c.finger, point(c.args[0], c.args[1]));
                 going = frame();
                 break;
             case ScriptCommand::Tap:

@@ -1,11 +1,12 @@
 #pragma once
 // The script language of headless runs: one command a line, '#' starts a comment.
 //
-//   wait S | frames N | down X Y | move X Y | up X Y | tap X Y | drag X1 Y1 X2 Y2 S
-//   key NAME | background | foreground | shot FILE | dump | quit
+//   wait S | frames N | down [ID] X Y | move [ID] X Y | up [ID] X Y | tap X Y
+//   drag X1 Y1 X2 Y2 S | key NAME | background | foreground | shot FILE | dump | quit
 //
 // Coordinates are design points of the 1024 x 768 frame (y up), placed on the screen exactly as
-// the game places design points. Every frame is exactly 1/60 s.
+// the game places design points. Every frame is exactly 1/60 s. ID names a finger, 0 to 9, so
+// that several can be down at once; without one (and for tap and drag) it is finger 0.
 #include <functional>
 #include <string>
 #include <vector>
@@ -19,9 +20,13 @@ struct ScriptCommand {
     Kind kind = Quit;
     int line = 0;
     long frames = 0;            // wait, frames, drag
+    int finger = 0;             // down, move, up
     float args[4] = {0, 0, 0, 0};  // coordinates
     std::string text;           // key name, shot file
 };
+
+// Fingers a script can name: 0 to kFingers - 1.
+constexpr int kFingers = 10;
 
 // Frames that `seconds` take, rounded up to whole frames (a hair over a frame from floating-point
 // error does not add one).

@@ -123,6 +123,21 @@ class Commands(unittest.TestCase):
         self.assertEqual(moved[0]["f"], 2)
         self.assertEqual(self.frame_of_dump("down 1 1\nmove 2 2\nup 3 3\ntap 4 4\n"), 5)
 
+    def test_fingers_by_id_the_first_down_leads(self):
+        # Finger 1 goes down while 0 is down: the game never hears of it, not even after 0 has
+        # lifted. Down alone later, it is a touch like any other; "up 0" is plain "up".
+        t = run("down 0 100 100\ndown 1 200 200\nmove 1 210 210\nmove 0 110 110\nup 0 120 120\n"
+                "move 1 220 220\nup 1 230 230\ndown 1 300 300\nmove 1 310 310\nup 1 320 320\n"
+                "down 400 400\nup 0 400 400\ndump\n")
+        began = [(e["f"], e["text"]) for e in t.of("log") if e["text"].startswith("onTouchBegan")]
+        moved = [(e["f"], e["text"]) for e in t.of("log") if e["text"].startswith("OnTouchMove")]
+        self.assertEqual(began, [(1, "onTouchBegan x = 100.000000, y = 100.000000"),
+                                 (8, "onTouchBegan x = 300.000000, y = 300.000000"),
+                                 (11, "onTouchBegan x = 400.000000, y = 400.000000")])
+        self.assertEqual(moved, [(4, "OnTouchMove x = 110.000000, y = 110.000000"),
+                                 (9, "OnTouchMove x = 310.000000, y = 310.000000")])
+        self.assertEqual(t.globals()["f"], 12)
+
     def test_drag_moves_once_a_frame_along_the_line(self):
         t = run("drag 100 200 400 500 0.5\n")
         moves = [e for e in t.of("log") if e["text"].startswith("OnTouchMove")]
@@ -249,6 +264,11 @@ class BadInput(unittest.TestCase):
             ("tap 1", 1, "tap"),
             ("tap 1 2 3", 1, "tap"),
             ("move x 2", 1, "move"),
+            ("down 10 1 2", 1, "finger ID of 0 to 9"),
+            ("move 1.5 1 2", 1, "finger ID"),
+            ("up -1 1 2", 1, "finger ID"),
+            ("down 1 x 2", 1, "down ID X Y"),
+            ("up 1 2 3 4", 1, "up"),
             ("tap 1e300 2", 1, "tap"),
             ("drag 1 2 3 -1e39 0.5", 1, "drag"),
             ("drag 1 2 3 4", 1, "drag"),
