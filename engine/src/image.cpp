@@ -120,7 +120,10 @@ bool decodePng(const uint8_t* data, std::size_t size, Image& out, std::string* e
     if (!sizeOk(w, h, error)) return false;
     stbi_uc* pixels = stbi_load_from_memory(data, len, &w, &h, &comp, 4);
     if (!pixels) {
-        setError(error, stbi_failure_reason() ? stbi_failure_reason() : "corrupt PNG");
+        // The reason names an unknown chunk by its type, which in a spoilt file may start with a
+        // zero byte: an empty reason.
+        const char* why = stbi_failure_reason();
+        setError(error, why && *why ? why : "corrupt PNG");
         return false;
     }
     Image result;

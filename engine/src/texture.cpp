@@ -3,7 +3,6 @@
 #include <cstdlib>
 #include <set>
 
-
 #include "frost/director.h"
 #include "frost/files.h"
 #include "frost/log.h"
@@ -119,6 +118,10 @@ Texture* TextureCache::addImage(const std::string& file) {
         tex = new Texture(file, Texture::kPlaceholderSize, Texture::kPlaceholderSize, true);
     } else {
         tex = new Texture(file, w, h, false);
+        if (decodeOnLoad_ && decoded_.insert(file).second) {
+            tex->pixels();  // a file that does not decode is reported here
+            tex->releasePixels();
+        }
     }
     textures_.emplace(file, tex);
     return tex;
@@ -167,6 +170,7 @@ void TextureCache::removeAll() {
     textures_.clear();
     sweepPending_ = false;
     reportedNames().clear();
+    decoded_.clear();
 }
 
 }  // namespace frost

@@ -12,11 +12,13 @@
 #include "app/AppDelegate.h"
 #include "frost/audio.h"
 #include "frost/director.h"
+#include "frost/texture.h"
 #include "frost/trace.h"
 #include "headless/HeadlessAudio.h"
 #include "platform/desktop/Launch.h"
 #include "platform/desktop/ScriptDriver.h"
 #include "sdl/SoftwareCanvas.h"
+#include "sdl/SoundCheck.h"
 
 namespace {
 
@@ -97,7 +99,11 @@ int runHeadless(const Options& options) {
     desktop::configureEngine(options);
     frost::HeadlessAudio audio;
     if (options.mute) audio.setMuted(true);
-    frost::Audio::instance().setBackend(&audio);
+    // Nothing is heard or shown, but every sound and picture the game asks for is decoded, as
+    // the window does: a broken file is reported in every run, shot or not.
+    frost::SoundCheck sounds(&audio);
+    frost::Audio::instance().setBackend(&sounds);
+    frost::TextureCache::instance().setDecodeOnLoad(true);
 
     AppDelegate* app = desktop::makeApp();
     int code = 0;

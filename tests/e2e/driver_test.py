@@ -1,6 +1,7 @@
 """The headless program itself: command line, every script command, every trace event kind."""
 import json
 import os
+import shutil
 import stat
 import subprocess
 import tempfile
@@ -239,6 +240,30 @@ class Events(unittest.TestCase):
             self.assertIn("bg_home.png", [e["file"] for e in t.of("missing_asset")])
             with self.assertRaises(AssertionError):
                 run("frames 2\n", args=("--assets", empty))
+
+
+    def test_broken_pictures_and_sounds_are_reported_without_a_shot(self):
+        # Every asset as built, but for a background whose picture data is spoilt, a button that
+        # waits off the screen (never drawn in this run) cut in half, and a sound with a good
+        # header and nothing playable after it.
+        with tempfile.TemporaryDirectory() as tmp:
+            for name in os.listdir(_assets()):
+                if os.path.isfile(os.path.join(_assets(), name)):
+                    shutil.copy(os.path.join(_assets(), name), tmp)
+
+            def spoil(name, change):
+                with open(os.path.join(_assets(), name), "rb") as f:
+                    data = f.read()
+                os.remove(os.path.join(tmp, name))
+                with open(os.path.join(tmp, name), "wb") as f:
+                    f.write(change(data))
+            spoil("bg_home.png", lambda d: d[:100] + bytes(len(d) - 100))
+            spoil("play.png", lambda d: d[:len(d) // 2])
+            spoil("bus_run.wav", lambda d: d[:12] + b"junk" * 64)
+            t = run("wait 2\n", args=("--assets", tmp), allow_missing=True)
+        reported = [(e["file"], e["f"]) for e in t.of("missing_asset")]
+        self.assertEqual(sorted(reported), [("bg_home.png", 0), ("bus_run.wav", 60), ("play.png", 0)])
+        self.assertIn("broken sound: bus_run.wav", " ".join(t.logs()))
 
 
 class Tour(unittest.TestCase):

@@ -87,7 +87,7 @@ def played(modules, call, variant):
     def run(script, size=(1024, 768), seed=1, args=(), **kw):
         changed = with_second_finger(script)[variant]
         tr = real_run(changed, size=size, seed=seed, args=args, **kw)
-        plays.append((tr, changed))
+        plays.append((tr, changed, size, seed, tuple(args)))
         return tr
     for m in modules:
         m.run = run
@@ -112,13 +112,20 @@ PLAYS = {
 }
 
 
+def fingered(name):
+    """One place's play-through with a second finger, as the browser test replays it:
+    (name, script, size, seed, args, trace)."""
+    tr, script, size, seed, args = played(*PLAYS[name], 0)
+    return "%s with two fingers" % name, script, size, seed, args, tr
+
+
 class SecondFinger(unittest.TestCase):
     def test_a_second_finger_does_no_harm_in_any_activity(self):
         # One place at a time: the modules' run is swapped while a play is recorded.
         results = []
         for name, (modules, call) in PLAYS.items():
             results.append((name, played(modules, call, 0), played(modules, call, 1)))
-        for name, (a, script), (b, _) in results:
+        for name, (a, script, *_), (b, *_) in results:
             with self.subTest(place=name):
                 self.assertGreater(len([l for l in script.splitlines() if FINGER_LINE.match(l)]), 20)
                 # Log lines included: the game never even logged the second finger's touches.

@@ -203,6 +203,32 @@ TEST_F(TextureTest, ABrokenBodyIsFoundWhenDecoding) {
     EXPECT_FALSE(err.empty());
 }
 
+// With nothing to draw on, a picture is decoded when first loaded: a broken body is reported at
+// once, drawn or not, and a file is decoded once however often it is loaded again.
+TEST_F(TextureTest, DecodeOnLoadFindsABrokenBodyWithoutADraw) {
+    std::string bytes = pngBytes(32, 16);
+    writeFile("damaged.png", bytes.substr(0, 33) + std::string(bytes.size() - 33, '\0'));
+    writeFile("good.png", bytes);
+    auto& cache = TextureCache::instance();
+    cache.setDecodeOnLoad(true);
+    struct Off {
+        ~Off() { TextureCache::instance().setDecodeOnLoad(false); }
+    } off;
+    Texture* good = cache.addImage("good.png");
+    EXPECT_FALSE(good->hasPixels());  // decoded and let go
+    EXPECT_TRUE(logs.empty());
+    Sprite* s = Sprite::create("damaged.png");
+    EXPECT_EQ(s->getContentSize(), (Size{32, 16}));
+    ASSERT_EQ(logs.size(), 1u);
+    EXPECT_NE(logs[0].find("missing picture: damaged.png (corrupt PNG)"), std::string::npos) << logs[0];
+    EXPECT_EQ(events("missing_asset").size(), 1u);
+    cache.removeUnusedTextures();
+    cache.addImage("good.png");
+    cache.addImage("damaged.png");
+    EXPECT_EQ(cache.decodedOnLoad(), 2u);
+    EXPECT_EQ(events("missing_asset").size(), 1u);
+}
+
 TEST_F(TextureTest, DecodingNeverCrashesOnMangledInput) {
     std::string good = pngBytes(8, 8);
     uint32_t x = 12345;

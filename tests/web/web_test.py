@@ -356,10 +356,12 @@ class WebGameTest(unittest.TestCase):
         """The end-to-end play-throughs of every destination, from the title to OK on its
         well-done note, played in the page on the same 1/60 s clock with the same seed: the trace
         (scenes, effects, music, host calls, dumps of the scene graph) is the desktop's, frame for
-        frame. The scripts are the e2e tests' own, taken from them as they run."""
+        frame. The scripts are the e2e tests' own, taken from them as they run, and one of them
+        again with a second finger down on top of the first."""
         import bodyshop_test
         import busstop_test
         import checkout_test
+        import fingers_test
         import service_repairs_test
 
         plays = []
@@ -385,6 +387,8 @@ class WebGameTest(unittest.TestCase):
                      lambda: service_repairs_test.Drive("test_drive_timeline_to_the_note_and_ok").drive((W, H))),
             recorded(checkout_test,
                      lambda: checkout_test.CheckoutTest("test_scan_and_pay_at_1024x768").test_scan_and_pay_at_1024x768()),
+            # Scripts that name fingers: a second one, always ignored, on top of the first.
+            fingers_test.fingered("body shop"),
         ]
         for name, script, size, seed, args, desktop in runs:
             with self.subTest(play=name):

@@ -2,6 +2,7 @@
 // Textures and the texture cache.
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 
 #include "frost/image.h"
@@ -73,12 +74,20 @@ public:
     bool sweepPending();
     void removeAll();
     std::size_t size() const { return textures_.size(); }
+    // Runs with nothing to draw on: every picture file is decoded when first loaded (once per
+    // run, however often it is loaded again) and let go, so that a broken one is reported as a
+    // window reports it, drawn or not.
+    void setDecodeOnLoad(bool on) { decodeOnLoad_ = on; }
+    // Picture files decoded on load so far.
+    std::size_t decodedOnLoad() const { return decoded_.size(); }
 
 private:
     void dropUnused();
 
     std::map<std::string, Texture*> textures_;  // the cache holds one reference each
     bool sweepPending_ = false;
+    bool decodeOnLoad_ = false;
+    std::set<std::string> decoded_;
 };
 
 }  // namespace frost
