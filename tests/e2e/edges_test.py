@@ -71,6 +71,18 @@ class Edges(NodeTest):
                 # Each fitting sparkles 0.4 s after its tap.
                 self.assertEqual(effect_frames(tr, "sparkle.mp3"), [touched + 24, touched + wait + 1 + 24])
 
+    # ---- the shop's wish ----------------------------------------------------------------------
+
+    def test_the_wished_gift_answers_from_the_frame_after_the_wish(self):
+        gift = SHELF[wish(1, (1024, 768))]
+        to_door = TO_WISH.rsplit("wait", 1)[0]          # the door tapped, the wish still to come
+        probe = run(to_door + MARK + "wait 6\n", seed=1)
+        wished = effect_frames(probe, "thinking_bubble.mp3")[0]  # the wish, with its sound
+        tr = run(to_door + "frames %d\n" % (wished - probe.globals()["f"] - 1) + twice(gift) + "wait 0.5\n", seed=1)
+        self.assertEqual(effect_frames(tr, "thinking_bubble.mp3")[0], wished)
+        # Touched in the wish's frame: nothing. In the next one: picked up, a frame later.
+        self.assertEqual(effect_frames(tr, "dust_clean.mp3"), [wished + 2])
+
     # ---- the wrapping counter ----------------------------------------------------------------
 
     def test_a_wrapping_category_is_ready_again_1_0_s_after_its_launch(self):

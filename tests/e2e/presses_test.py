@@ -1,11 +1,12 @@
 """The right thing answers a touch, and stays where it comes to rest: the map bounces the building
-that was touched and no other; of a coin lying on a note, the coin comes up; a finger lifted on
-the scanned gift leaves it on the scale, looked at once the moves are over."""
+that was touched and no other; of a coin lying on a note, the coin comes up; the shop's door
+opens though its hint blinked out during the press; a finger lifted on the scanned gift leaves it
+on the scale, looked at once the moves are over."""
 import unittest
 
 from checkout_test import GIFT_ON_SCALE, GIFT_ON_SLIDER, IN_BEAM, checkout_part
-from e2e import NodeTest, run
-from giftplay import to_checkout
+from e2e import NodeTest, effect_frames, run
+from giftplay import DOOR, TO_SHOP as TO_SHOP_DOOR, to_checkout
 from homeplay import BUILDINGS, TO_MAP, tap
 
 NAMES = {1: "giftshop", 2: "busstop", 3: "servicecenter", 4: "bodyshop"}
@@ -58,6 +59,16 @@ class Presses(NodeTest):
         # Coins make no sound when picked up; notes rustle.
         at_till = tr.first("scene", name="GiftLayer4")["f"]
         self.assertEqual([e for e in tr.of("effect", file="dust_clean.mp3") if e["f"] > at_till], [])
+
+    def test_the_shop_door_opens_when_its_hint_blinks_out_during_the_press(self):
+        # The door's hint blinks its button out of sight every round: pressed while it shows and
+        # lifted while it is out, the tap still opens the door.
+        shop = TO_SHOP_DOOR
+        probe = run(shop + "frames 1\ndump\n" * 240, seed=1)
+        shown = [probe.nodes(i)["doorButton"]["visible"] for i in range(240)]
+        blink = next(i for i in range(239) if shown[i] and not shown[i + 1])
+        tr = run(shop + "frames %d\n" % (blink + 1) + "down %g %g\nup %g %g\nwait 0.5\n" % (DOOR + DOOR), seed=1)
+        self.assertEqual(effect_frames(tr, "door_click.wav"), [probe.of("globals")[blink + 1]["f"] + 1])
 
     def test_a_finger_lifted_on_the_scanned_gift_leaves_it_on_the_scale(self):
         # Into the beam with the finger held (frame T + 2): the three scan steps (T + 32, 62, 92)
