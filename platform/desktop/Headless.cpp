@@ -45,6 +45,34 @@ bool sameFile(const std::string& a, const std::string& b) {
            sa.st_ino == sb.st_ino;
 }
 
+// Lines from standard input, each run as soon as it has come (a line is at most this long).
+constexpr std::size_t kMaxLine = 64 * 1024;
+
+bool runInteractive(ScriptDriver& driver, std::string* error) {
+    auto& director = frost::Director::instance();
+    std::string line;
+    for (int lineNo = 1;; ++lineNo) {
+        line.clear();
+        int c;
+        while ((c = std::fgetc(stdin)) != EOF && c != '\n') {
+            if (line.size() == kMaxLine) {
+                *error = "script line " + std::to_string(lineNo) + ": longer than " + std::to_string(kMaxLine) + " bytes";
+                return false;
+            }
+            line += static_cast<char>(c);
+        }
+        if (c == EOF && line.empty()) {
+            if (!std::ferror(stdin)) return true;
+            *error = "cannot read the script from standard input";
+            return false;
+        }
+        std::vector<ScriptCommand> commands;
+        if (!parseScript(line, commands, error, lineNo) || !driver.run(commands, error)) return false;
+        const bool quit = !commands.empty() && commands.front().kind == ScriptCommand::Quit;
+        if (quit || c == EOF || director.hasEnded() || frost::Trace::instance().failed()) return true;
+    }
+}
+
 // The current frame through the software renderer, one pixel a point.
 bool shot(const std::string& file, std::string* error) {
     auto& director = frost::Director::instance();
@@ -117,7 +145,7 @@ int runHeadless(const Options& options) {
         hooks.shot = shot;
         ScriptDriver driver(frost::Director::instance(), hooks);
         std::string error;
-        if (!driver.run(commands, &error)) {
+        if (!(options.interactive ? runInteractive(driver, &error) : driver.run(commands, &error))) {
             std::fprintf(stderr, "%s\n", error.c_str());
             code = 1;
         }

@@ -67,10 +67,10 @@ long framesFor(double seconds) {
     return static_cast<long>(std::ceil(seconds / kFrame - 1e-6));
 }
 
-bool parseScript(const std::string& text, std::vector<ScriptCommand>& out, std::string* error) {
+bool parseScript(const std::string& text, std::vector<ScriptCommand>& out, std::string* error, int firstLine) {
     std::istringstream in(text);
     std::string raw;
-    int lineNo = 0;
+    int lineNo = firstLine - 1;
     while (std::getline(in, raw)) {
         ++lineNo;
         auto fail = [&](const std::string& why) {

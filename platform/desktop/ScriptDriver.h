@@ -32,8 +32,10 @@ constexpr int kFingers = 10;
 // error does not add one).
 long framesFor(double seconds);
 
-// Parses a whole script. False with "script line N: ..." in *error at the first bad line.
-bool parseScript(const std::string& text, std::vector<ScriptCommand>& out, std::string* error);
+// Parses a whole script. False with "script line N: ..." in *error at the first bad line; lines
+// are counted from firstLine.
+bool parseScript(const std::string& text, std::vector<ScriptCommand>& out, std::string* error,
+                 int firstLine = 1);
 
 class ScriptDriver {
 public:

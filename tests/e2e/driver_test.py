@@ -190,6 +190,40 @@ class Commands(unittest.TestCase):
         self.assertEqual(t.globals()["f"], 2)
 
 
+class Interactive(unittest.TestCase):
+    def test_each_line_runs_as_it_comes_and_the_trace_answers(self):
+        proc = subprocess.Popen([_bin(), "--headless", "--interactive", "--seed", "1", "--assets", _assets(),
+                                 "--trace", "-"], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                                stderr=subprocess.DEVNULL, text=True, bufsize=1)
+        try:
+            def ask(lines):
+                proc.stdin.write(lines)
+                proc.stdin.flush()
+                while True:  # the dump's globals line closes the answer
+                    e = json.loads(proc.stdout.readline())
+                    if e["ev"] == "globals":
+                        return e
+            self.assertEqual(ask("frames 3\ndump\n")["f"], 3)
+            # The game waited meanwhile: the next lines carry on from frame 3.
+            self.assertEqual(ask("wait 1\ndump\n")["f"], 63)
+            proc.stdin.write("bogus\nframes 5\n")
+            proc.stdin.close()
+            self.assertEqual(proc.wait(timeout=60), 1)
+        finally:
+            if proc.poll() is None:
+                proc.kill()
+                proc.wait()
+
+    def test_quit_stops_it_and_a_last_line_needs_no_newline(self):
+        for lines, dumped in (("frames 2\nquit\nframes 9\ndump\n", []), ("frames 4\ndump", [4])):
+            with self.subTest(lines=lines):
+                proc = subprocess.run([_bin(), "--headless", "--interactive", "--assets", _assets(), "--trace", "-"],
+                                      input=lines, capture_output=True, text=True, timeout=60)
+                self.assertEqual(proc.returncode, 0, proc.stderr)
+                events = [json.loads(l) for l in proc.stdout.splitlines()]
+                self.assertEqual([e["f"] for e in events if e["ev"] == "globals"], dumped)
+
+
 class Shots(unittest.TestCase):
     def test_shot_writes_a_png_of_the_screen_size(self):
         with tempfile.TemporaryDirectory() as tmp:
@@ -336,7 +370,8 @@ class BadInput(unittest.TestCase):
 
     def test_bad_command_lines_print_usage_and_exit_2(self):
         for args in [["--size", "10"], ["--size", "axb"], ["--bogus"], ["--headless", "--seed", "-1"],
-                     ["--script", "x.txt"], ["--headless", "--fullscreen"], ["--headless", "--size"]]:
+                     ["--script", "x.txt"], ["--headless", "--fullscreen"], ["--headless", "--size"],
+                     ["--interactive"], ["--headless", "--interactive", "--script", "x.txt"]]:
             with self.subTest(args=args):
                 proc = subprocess.run([_bin()] + args, capture_output=True, text=True, timeout=60)
                 self.assertEqual(proc.returncode, 2, proc.stderr)
