@@ -1,13 +1,14 @@
 """The right thing answers a touch, and stays where it comes to rest: the map bounces the building
 that was touched and no other; of a coin lying on a note, the coin comes up; the shop's door
-opens though its hint blinked out during the press; a finger lifted on the scanned gift leaves it
-on the scale, looked at once the moves are over."""
+opens though its hint blinked out during the press; the gift tapped while it slides onto the
+wrapping counter stays in its box; a finger lifted on the scanned gift leaves it on the scale,
+looked at once the moves are over."""
 import unittest
 
 from checkout_test import GIFT_ON_SCALE, GIFT_ON_SLIDER, IN_BEAM, checkout_part
 from e2e import NodeTest, effect_frames, run
-from giftplay import DOOR, TO_SHOP as TO_SHOP_DOOR, to_checkout
-from homeplay import BUILDINGS, TO_MAP, tap
+from giftplay import DOOR, SHELF, TABLE_DROP, TO_SHOP as TO_SHOP_DOOR, TO_WISH, to_checkout, wish
+from homeplay import BUILDINGS, TO_MAP, drag, tap
 
 NAMES = {1: "giftshop", 2: "busstop", 3: "servicecenter", 4: "bodyshop"}
 
@@ -69,6 +70,20 @@ class Presses(NodeTest):
         blink = next(i for i in range(239) if shown[i] and not shown[i + 1])
         tr = run(shop + "frames %d\n" % (blink + 1) + "down %g %g\nup %g %g\nwait 0.5\n" % (DOOR + DOOR), seed=1)
         self.assertEqual(effect_frames(tr, "door_click.wav"), [probe.of("globals")[blink + 1]["f"] + 1])
+
+    def test_the_gift_tapped_while_it_slides_in_stays_in_the_box(self):
+        # The wrapping counter's gift slides in over 2 s; tapped half way, it goes into the box
+        # and stays there once every move is over.
+        to_counter = TO_WISH + drag(SHELF[wish(1, (1024, 768))], TABLE_DROP, 0.4) + "wait 2.3\n"
+        probe = run(to_counter + "dump\n", seed=1)
+        self.assertEqual(probe.scenes()[-1][0], "GiftLayer2")
+        gift = probe.nodes()["chosenGift"]
+        self.assertLess(gift["x"], 240)  # still on its way
+        tr = run(to_counter + "tap %g %g\nwait 3\ndump\n" % (gift["x"], gift["y"]), seed=1)
+        n = tr.nodes()
+        self.assertAt(n["chosenGift"], (612, 250))
+        self.assertAt(n["giftBox"], (612, 250))
+        self.assertEqual(n["boxFront"]["image"], "box_front_004.png")  # folded shut around it
 
     def test_a_finger_lifted_on_the_scanned_gift_leaves_it_on_the_scale(self):
         # Into the beam with the finger held (frame T + 2): the three scan steps (T + 32, 62, 92)
