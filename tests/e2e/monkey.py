@@ -205,7 +205,7 @@ def run_problems(returncode, err, data, closing=0):
 
 
 def run_seed(seed, steps, binary, assets, keep=None, timeout=120):
-    """Plays one seed; (seed, list of problems, script, trace bytes)."""
+    """Plays one seed; (seed, list of problems, script, trace bytes, index of the closing dump)."""
     script = script_for(seed, steps)
     size = size_of(seed)
     with tempfile.TemporaryDirectory(prefix="snowbus-monkey-") as tmp:
@@ -221,12 +221,12 @@ def run_seed(seed, steps, binary, assets, keep=None, timeout=120):
             proc = subprocess.run(cmd, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
                                   stderr=subprocess.PIPE, timeout=timeout)
         except subprocess.TimeoutExpired:
-            return seed, ["hung: no end within %d s" % timeout], script, b""
+            return seed, ["hung: no end within %d s" % timeout], script, b"", 0
         data = b""
         if os.path.exists(trace_path):
             with open(trace_path, "rb") as f:
                 data = f.read()
-        return seed, run_problems(proc.returncode, proc.stderr.decode("utf-8", "replace"), data), script, data
+        return seed, run_problems(proc.returncode, proc.stderr.decode("utf-8", "replace"), data), script, data, 0
 
 
 class Session:
@@ -294,7 +294,8 @@ GOAL_SHARE = 0.6  # of the steps: a move that makes progress (the rest are rando
 
 
 def run_goal_seed(seed, steps, binary, assets, keep=None, timeout=600):
-    """Plays one seed seeking goals; (seed, list of problems, script, trace bytes)."""
+    """Plays one seed seeking goals; (seed, list of problems, script, trace bytes, index of the
+    closing dump)."""
     rnd = random.Random(seed)
     start = start_of(seed)
     size = size_of(seed)
@@ -333,17 +334,17 @@ def run_goal_seed(seed, steps, binary, assets, keep=None, timeout=600):
         with open(os.path.join(where, "monkey_goal_%d.jsonl" % seed), "wb") as f:
             f.write(data)
         problems += run_problems(game.proc.returncode, errors, data, closing)
-        return seed, problems, script, data
+        return seed, problems, script, data, closing
 
 
 ACTIVITIES = {"GiftLayer4": "gift shop", "CleaningLayer": "bus stop", "RepairingScene": "service centre",
               "BodyPartsScene": "body shop"}
 
 
-def progress_of(data):
-    """(scenes reached, activities finished) of a trace: an activity is finished when its OK
-    leads to the map."""
-    scenes = []
+def progress_of(data, closing=0):
+    """(scenes reached, activities finished, whether the play itself left the game through the
+    title's Exit) of a trace: an activity is finished when its OK leads to the map."""
+    scenes, dumps, ended_before = [], 0, False
     for line in data.splitlines():
         try:
             e = json.loads(line)
@@ -351,21 +352,25 @@ def progress_of(data):
             continue
         if e.get("ev") == "scene":
             scenes.append(e["name"])
+        elif e.get("ev") == "globals":
+            dumps += 1
+        elif e.get("ev") == "end" and dumps <= closing:
+            ended_before = True
     finished = [ACTIVITIES[a] for a, b in zip(scenes, scenes[1:]) if a in ACTIVITIES and b == "SelectionScene"]
-    return sorted(set(scenes)), finished
+    return sorted(set(scenes)), finished, ended_before
 
 
 def run_seeds(seeds, steps, binary, assets, keep=None, workers=4, goal=False, results=None):
     """(seed, problems, script) of every seed that failed; `results`, if given, gets (seed,
-    scenes reached, activities finished) of every seed."""
+    scenes reached, activities finished, whether it left early through Exit) of every seed."""
     failed = []
     play = run_goal_seed if goal else run_seed
     with concurrent.futures.ThreadPoolExecutor(max_workers=workers) as pool:
-        for seed, problems, script, data in pool.map(lambda s: play(s, steps, binary, assets, keep), seeds):
+        for seed, problems, script, data, closing in pool.map(lambda s: play(s, steps, binary, assets, keep), seeds):
             if problems:
                 failed.append((seed, problems, script))
             if results is not None:
-                results.append((seed,) + progress_of(data))
+                results.append((seed,) + progress_of(data, closing))
     return failed
 
 
@@ -384,16 +389,20 @@ SCENE_NAMES = ["HelloWorld", "SelectionScene", "BusScene", "GiftLayer1", "GiftLa
 def progress_table(results):
     """Which scenes each run reached and what it finished, and what all of them did together."""
     lines = []
-    reached, done = set(), {}
-    for seed, scenes, finished in sorted(results):
+    reached, done, early = set(), {}, 0
+    for seed, scenes, finished, left in sorted(results):
         reached |= set(scenes)
+        early += left
         for f in finished:
             done[f] = done.get(f, 0) + 1
-        lines.append("seed %4d: %2d scenes, finished %s; reached %s"
-                     % (seed, len(scenes), ", ".join(finished) or "nothing", " ".join(scenes)))
-    lines.append("%d runs reached %d of the %d scenes%s; activities finished: %s"
-                 % (len(results), len(reached & set(SCENE_NAMES)), len(SCENE_NAMES),
-                    "" if reached >= set(SCENE_NAMES) else " (never: %s)" % " ".join(sorted(set(SCENE_NAMES) - reached)),
+        lines.append("seed %4d: %2d scenes, finished %s%s; reached %s"
+                     % (seed, len(scenes), ", ".join(finished) or "nothing",
+                        " (then left through Exit)" if left else "", " ".join(scenes)))
+    never = sorted(set(SCENE_NAMES) - reached)
+    lines.append("%d runs reached %d of the %d scenes%s; %d left early through the title's Exit; "
+                 "activities finished: %s"
+                 % (len(results), len(SCENE_NAMES) - len(never), len(SCENE_NAMES),
+                    " (never: %s)" % " ".join(never) if never else "", early,
                     ", ".join("%s %d times" % kv for kv in sorted(done.items())) or "none"))
     return "\n".join(lines)
 
@@ -413,8 +422,7 @@ def main():
     seeds = [a.seed] if a.seed is not None else range(a.first, a.first + a.seeds)
     results = []
     failed = run_seeds(seeds, a.steps, a.bin, a.assets, a.keep, a.jobs, a.goal, results)
-    if a.goal:
-        print(progress_table(results))
+    print(progress_table(results))
     if failed:
         print(report(failed, a.steps, a.goal))
         return 1
