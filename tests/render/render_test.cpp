@@ -441,16 +441,21 @@ TEST_F(RenderTest, QuarterTurnsAreTurnedNotMirrored) {
 
 namespace {
 
+// What the director draws of a scene it runs: culled to its screen, as the game's frames are.
+DrawList directorsList(Scene* scene) {
+    Director::instance().runWithScene(scene);
+    DrawList list;
+    Director::instance().buildDrawList(list);
+    return list;
+}
+
 // As the game draws: the director's own list, culled to its screen, gives the reference picture.
 TEST_F(RenderTest, TheDirectorsCulledListDrawsTheReference) {
     build();
-    Director::instance().runWithScene(scene_);
-    DrawList list;
-    Director::instance().buildDrawList(list);
     TestCanvas canvas;
     std::string err;
     ASSERT_TRUE(canvas.open(kW, kH, &err)) << err;
-    expectReferenceOn(canvas, list);
+    expectReferenceOn(canvas, directorsList(scene_));
 }
 
 // Pictures half over every edge and in every corner of a wide and a tall screen, drawn through
@@ -468,13 +473,10 @@ TEST_F(RenderTest, PicturesAtEveryEdgeShowThroughTheDirector) {
         const Vec2 spots[] = {{0, fh / 2}, {fw, fh / 2}, {fw / 2, 0}, {fw / 2, fh},
                               {0, 0},      {fw, 0},      {0, fh},      {fw, fh}};
         for (const Vec2& at : spots) add(scene, "tile.png", at.x, at.y)->setScale(2.0f);  // 32 x 32
-        Director::instance().runWithScene(scene);
-        DrawList list;
-        Director::instance().buildDrawList(list);
         TestCanvas canvas;
         std::string err;
         ASSERT_TRUE(canvas.open(w, h, &err)) << err;
-        canvas.render(list, {fw, fh});
+        canvas.render(directorsList(scene), {fw, fh});
         Image img;
         ASSERT_TRUE(canvas.read(img, &err)) << err;
         for (const Vec2& at : spots) {
