@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "app/GrownUpGate.h"
 #include "app/Sound.h"
 #include "app/host/AdmobHelper.h"
 
@@ -33,6 +34,15 @@ frost::Sprite* addChildSprite(frost::Node* parent, const std::string& file,
     return sprite;
 }
 
+void keepNewest(frost::ParticleSystem*& member, frost::ParticleSystem* made) {
+    if (member && member != made) member->setAutoRemoveOnFinish(true);
+    member = made;
+}
+
+void runForeverOnce(frost::Node* node, frost::ActionHandle& running, std::unique_ptr<frost::Action> forever) {
+    if (!running.running()) running = node->runAction(std::move(forever));
+}
+
 std::string indexed(const std::string& member, int k) {
     return member + "[" + std::to_string(k) + "]";
 }
@@ -54,7 +64,7 @@ bool GameLayer::init() {
     Screen s = screen();
     xScale = s.xScale();
     yScale = s.yScale();
-    avgScale = s.avgScale();
+    avgScale = s.evenScale();
     return true;
 }
 
@@ -95,6 +105,8 @@ frost::ColorLayer* GameLayer::addShade(const char* name, frost::Vec2 at, int z) 
     const frost::Color4B shade{0, 0, 0, 100};
     auto* layer = frost::ColorLayer::createGradient(shade, shade);
     layer->setName(name);
+    // From (0, 0) to the far corner of the visible area.
+    layer->setContentSize({visibleOrigin.x + visibleSize.width, visibleOrigin.y + visibleSize.height});
     layer->setPosition(at);
     addChild(layer, z);
     return layer;
@@ -229,6 +241,12 @@ void GameLayer::logTouchMoved(const frost::Touch* touch) {
 }
 
 void GameLayer::openMoreGames(frost::Node* button) {
+    // Just after a wrong answer at the grown-up gate the button only presses: a child cannot
+    // simply try again and again.
+    if (GrownUpGate::waiting()) {
+        pressScaled(button);
+        return;
+    }
     AdmobHelper::showMoreApps(AdmobHelper::storeUrl());
     pressScaled(button);
     playEffect("click.wav");

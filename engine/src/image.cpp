@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 // One PNG decoder and encoder on every host (the browser build has no libpng): stb's, compiled
@@ -79,6 +80,38 @@ void appendBytes(void* context, void* data, int size) {
     out->insert(out->end(), p, p + size);
 }
 
+uint32_t bigEndian32(const uint8_t* p) {
+    return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | uint32_t(p[3]);
+}
+
+// A zero-length IDAT chunk is allowed and holds nothing, but stb_image copies it with
+// memcpy(NULL, ..., 0) when it comes before any other (undefined behaviour, which the sanitizer
+// build stops on). Fills `copy` with the file minus its empty IDAT chunks and returns true when
+// there were any; a file whose chunks do not walk cleanly is left to the decoder to refuse.
+bool dropEmptyIdat(const uint8_t* data, std::size_t size, std::vector<uint8_t>& copy) {
+    std::vector<std::pair<std::size_t, std::size_t>> keep;  // [from, to) spans of the file
+    std::size_t at = 8, spanStart = 0;
+    bool dropped = false;
+    while (at + 12 <= size) {
+        const std::size_t length = bigEndian32(data + at);
+        if (length > size - at - 12) return false;
+        const bool emptyIdat = length == 0 && std::memcmp(data + at + 4, "IDAT", 4) == 0;
+        const bool end = std::memcmp(data + at + 4, "IEND", 4) == 0;
+        if (emptyIdat) {
+            keep.emplace_back(spanStart, at);
+            spanStart = at + 12;
+            dropped = true;
+        }
+        at += 12 + length;
+        if (end) break;
+    }
+    if (!dropped) return false;
+    keep.emplace_back(spanStart, size);
+    copy.clear();
+    for (const auto& span : keep) copy.insert(copy.end(), data + span.first, data + span.second);
+    return true;
+}
+
 bool everyAlphaFull(const std::vector<uint8_t>& rgba) {
     for (std::size_t i = 3; i < rgba.size(); i += 4)
         if (rgba[i] != 255) return false;
@@ -118,6 +151,8 @@ bool decodePng(const uint8_t* data, std::size_t size, Image& out, std::string* e
         return false;
     }
     if (!sizeOk(w, h, error)) return false;
+    std::vector<uint8_t> cleaned;
+    if (dropEmptyIdat(data, size, cleaned)) return decodePng(cleaned.data(), cleaned.size(), out, error);
     stbi_uc* pixels = stbi_load_from_memory(data, len, &w, &h, &comp, 4);
     if (!pixels) {
         // The reason names an unknown chunk by its type, which in a spoilt file may start with a

@@ -3,9 +3,11 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <climits>
 #include <cmath>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -22,20 +24,51 @@
 
 namespace {
 
-bool readScript(const std::string& name, std::string& out) {
+// Reads the whole script, up to kMaxScriptBytes; *tooLong when there is more (an endless input is
+// refused once it has given that much, not read until memory runs out).
+bool readScript(const std::string& name, std::string& out, bool* tooLong) {
     // A read error (a directory, a device gone away, standard input closed) must not pass for
     // an empty script.
+    *tooLong = false;
     std::FILE* f = name == "-" ? stdin : std::fopen(name.c_str(), "rb");
     if (!f) return false;
     char buf[4096];
     std::size_t n;
     errno = 0;
-    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) out.append(buf, n);
+    while (out.size() <= kMaxScriptBytes && (n = std::fread(buf, 1, sizeof buf, f)) > 0)
+        out.append(buf, n);
     const bool ok = !std::ferror(f);
     const int err = errno;
     if (f != stdin) std::fclose(f);
     errno = err;
-    return ok;
+    *tooLong = ok && out.size() > kMaxScriptBytes;
+    return ok && !*tooLong;
+}
+
+// Where writing `path` lands: its folder's real path with its own name, and, when it is a link,
+// what the link leads to. Empty when its folder does not exist.
+std::vector<std::string> writeTargets(const std::string& path) {
+    std::vector<std::string> targets;
+    char buf[PATH_MAX];
+    const std::size_t slash = path.rfind('/');
+    const std::string dir = slash == std::string::npos ? "." : path.substr(0, slash ? slash : 1);
+    if (::realpath(dir.c_str(), buf))
+        targets.push_back(std::string(buf) + "/" + path.substr(slash == std::string::npos ? 0 : slash + 1));
+    if (::realpath(path.c_str(), buf)) targets.push_back(buf);
+    return targets;
+}
+
+// Whether writing `path` would write into the folder `dir` or below it.
+bool insideFolder(const std::string& path, const std::string& dir) {
+    char buf[PATH_MAX];
+    if (!::realpath(dir.c_str(), buf)) return false;
+    const std::string folder = buf;
+    for (const std::string& target : writeTargets(path)) {
+        if (target.size() > folder.size() && target.compare(0, folder.size(), folder) == 0 &&
+            (folder == "/" || target[folder.size()] == '/'))
+            return true;
+    }
+    return false;
 }
 
 // Whether two names are one file (links included); false when either does not exist yet.
@@ -78,7 +111,7 @@ bool shot(const std::string& file, std::string* error) {
     auto& director = frost::Director::instance();
     frost::DrawList list;
     director.buildDrawList(list);
-    frost::Size points = director.getVisibleSize();
+    frost::Size points = director.getFrameSize();
     int w = static_cast<int>(std::lround(points.width)), h = static_cast<int>(std::lround(points.height));
     return frost::renderToPng(list, points, w, h, file, error);
 }
@@ -96,12 +129,28 @@ int runHeadless(const Options& options) {
     // a silent death by SIGPIPE.
     std::signal(SIGPIPE, SIG_IGN);
 
+    // The trace is JSON: written over a picture or a sound, it would break the game for good.
+    const std::string assets = options.assets.empty() ? desktop::defaultAssetDir() : options.assets;
+    if (!options.trace.empty() && options.trace != "-" && insideFolder(options.trace, assets)) {
+        std::fprintf(stderr,
+                     "snowbus: --trace %s is inside the assets folder %s; a trace may not be "
+                     "written among the game's files\n",
+                     options.trace.c_str(), assets.c_str());
+        return 2;
+    }
+
     std::vector<ScriptCommand> commands;
     if (!options.script.empty()) {
         std::string text, error;
-        if (!readScript(options.script, text)) {
-            std::fprintf(stderr, "snowbus: cannot read script %s: %s\n", options.script.c_str(),
-                         std::strerror(errno));
+        bool tooLong = false;
+        if (!readScript(options.script, text, &tooLong)) {
+            if (tooLong)
+                std::fprintf(stderr, "snowbus: script %s is longer than %zu bytes (4 MB), the most a "
+                                     "script may hold\n",
+                             options.script.c_str(), kMaxScriptBytes);
+            else
+                std::fprintf(stderr, "snowbus: cannot read script %s: %s\n", options.script.c_str(),
+                             std::strerror(errno));
             return 1;
         }
         if (!parseScript(text, commands, &error)) {

@@ -7,6 +7,7 @@
 // Coordinates are design points of the 1024 x 768 frame (y up), placed on the screen exactly as
 // the game places design points. Every frame is exactly 1/60 s. ID names a finger, 0 to 9, so
 // that several can be down at once; without one (and for tap and drag) it is finger 0.
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <vector>
@@ -27,6 +28,10 @@ struct ScriptCommand {
 
 // Fingers a script can name: 0 to kFingers - 1.
 constexpr int kFingers = 10;
+
+// The most a script may hold: far more than any play-through needs, and a bound on what an
+// endless input (a device, a pipe that never closes) can take before it is refused.
+constexpr std::size_t kMaxScriptBytes = 4 * 1024 * 1024;
 
 // Frames that `seconds` take, rounded up to whole frames (a hair over a frame from floating-point
 // error does not add one).

@@ -1,7 +1,7 @@
 #pragma once
 // Music and effects through the browser's Web Audio: one AudioContext, every sound decoded once
 // from the preloaded files, a buffer source per effect with its playback rate (pitch), a stereo
-// panner (pan) and a gain node (gain). The context starts suspended until the first touch or
+// panner (pan) and a gain node (gain), all into one output chain that limits the sum. The context starts suspended until the first touch or
 // key, as browsers ask; the page resumes it then.
 #include "frost/audio.h"
 
@@ -19,6 +19,8 @@ public:
     int playEffect(const std::string& path, bool loop, float pitch, float pan, float gain) override;
     void stopEffect(int id) override;
     void stopAllEffects() override;
+    void setEffectGain(int id, float gain) override;
+    bool isEffectPlaying(int id) const override;
 
 private:
     int nextId_ = 1;

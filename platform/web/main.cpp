@@ -131,7 +131,7 @@ void frame() {
     if (page.fixedStep) dt = 1.0 / 60.0;
     if (page.background || page.scripted) return;
     if (page.holdAt && director.frameCount() >= page.holdAt) {
-        page.renderer.render(director.lastDrawList(), director.getVisibleSize());
+        page.renderer.render(director.lastDrawList(), director.getFrameSize());
         return;
     }
     director.mainLoop(static_cast<float>(dt));

@@ -117,6 +117,7 @@ public:
     // The cleaner's sweeping frames and their animation while it runs (every move stops it).
     std::vector<std::string> cleanerFrames;
     frost::ActionHandle cleanerAnimate;
+    frost::ActionHandle garbageHandMove;  // the hint over the pile, started once
 
     // The screen.
     frost::Sprite* background = nullptr;

@@ -469,7 +469,7 @@ class WideScreenTest(BusStopCase):
         size = (1280, 720)
         s = Screen(size)
         xs, ys = 1280 / 1024, 720 / 768
-        avg = (xs + ys) / 2
+        avg = min(xs, ys)  # the even factor: the shorter side's
         script = (to_busstop() + "dump\n" + all_four() + "wait 4\ndump\n"
                   + press(*TICK) + "wait 2.5\ndump\n" + press(*OK) + "wait 1.5\n")
         tr = run(script, size=size)

@@ -6,6 +6,7 @@
 
 Environment: SNOWBUS_BIN (the program), SNOWBUS_ASSETS (the built asset directory).
 """
+import concurrent.futures
 import json
 import os
 import subprocess
@@ -222,6 +223,14 @@ def run(script, size=(1024, 768), seed=1, args=(), allow_missing=False, expect_e
             raise AssertionError("missing assets: %s\nstderr:\n%s"
                                  % (", ".join(missing), proc.stderr[-6000:]))
     return trace
+
+
+def run_many(jobs, workers=4):
+    """Plays several runs at once: `jobs` is a list of keyword dicts for run(). Their Traces,
+    in the same order; the first failure is raised once all are done."""
+    with concurrent.futures.ThreadPoolExecutor(max_workers=workers) as pool:
+        futures = [pool.submit(run, **job) for job in jobs]
+        return [f.result() for f in futures]
 
 
 class VirtualDisplay:

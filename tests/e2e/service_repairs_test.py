@@ -240,7 +240,7 @@ class Drive(Base):
         self.assertAt(n["doneShade"], (0, 0))
         self.assertAt(n["okButton"], (510 * xs, 322 * ys))
         for k, (X, Y) in enumerate([(250, 200), (512, 384), (752, 200), (250, 550), (752, 550)]):
-            self.assertAt(n["fireworks[%d]" % k], (X * xs, Y * ys + 50))
+            self.assertAt(n["fireworks[%d]" % k], (X * xs, (Y + 50) * ys))
         # OK works with touches off: a click, then a 0.5 s fade to the map.
         ok = log_frames(tr, "ok.....")
         self.assertEqual(len(ok), 1)

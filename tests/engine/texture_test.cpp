@@ -248,6 +248,56 @@ TEST_F(TextureTest, DecodingNeverCrashesOnMangledInput) {
     EXPECT_FALSE(decodePng(nullptr, 0, none));
 }
 
+// A chunk of a PNG file: length, type, data and the CRC of type and data.
+std::string pngChunk(const char* type, const std::string& data) {
+    auto be32 = [](uint32_t v) {
+        return std::string{char(v >> 24), char(v >> 16), char(v >> 8), char(v)};
+    };
+    std::string body = std::string(type, 4) + data;
+    uint32_t crc = 0xffffffffu;
+    for (unsigned char byte : body) {
+        crc ^= byte;
+        for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xedb88320u & (0u - (crc & 1u)));
+    }
+    return be32(static_cast<uint32_t>(data.size())) + body + be32(~crc);
+}
+
+TEST_F(TextureTest, EmptyDataChunksAreAllowedAndDecodeToThePicture) {
+    // An empty IDAT chunk is valid PNG and holds nothing; ahead of the others it once made the
+    // decoder copy from a null pointer (the sanitizer build stopped there).
+    Image img;
+    img.width = 5;
+    img.height = 3;
+    for (int i = 0; i < 15; ++i) img.rgba.insert(img.rgba.end(), {uint8_t(i * 17), 40, uint8_t(255 - i), 255});
+    ASSERT_TRUE(savePng(dir_ + "/plain.png", img));
+    std::FILE* f = std::fopen((dir_ + "/plain.png").c_str(), "rb");
+    ASSERT_NE(f, nullptr);
+    std::string bytes;
+    for (int c; (c = std::fgetc(f)) != EOF;) bytes += static_cast<char>(c);
+    std::fclose(f);
+    const std::size_t idat = bytes.find("IDAT");
+    ASSERT_NE(idat, std::string::npos);
+    const std::size_t chunkStart = idat - 4;
+    const std::string empty = pngChunk("IDAT", "");
+    for (const std::string& file : {
+             bytes.substr(0, chunkStart) + empty + bytes.substr(chunkStart),                 // first
+             bytes.substr(0, chunkStart) + empty + empty + bytes.substr(chunkStart),         // two
+             bytes.substr(0, bytes.size() - 12) + empty + bytes.substr(bytes.size() - 12),  // last
+         }) {
+        Image out;
+        std::string err;
+        ASSERT_TRUE(decodePng(reinterpret_cast<const uint8_t*>(file.data()), file.size(), out, &err)) << err;
+        EXPECT_EQ(out.width, 5);
+        EXPECT_EQ(out.height, 3);
+        EXPECT_EQ(out.rgba, img.rgba);
+    }
+    // And from a file, as sprites load them.
+    writeFile("empty_first.png", bytes.substr(0, chunkStart) + empty + bytes.substr(chunkStart));
+    Sprite* s = Sprite::create("empty_first.png");
+    EXPECT_EQ(s->getTexture()->pixels().rgba, img.rgba);
+    EXPECT_TRUE(logs.empty());
+}
+
 TEST_F(TextureTest, TexturesFromMemory) {
     Image img;
     img.width = 4;

@@ -161,7 +161,8 @@ class WebGameTest(unittest.TestCase):
                  "--autoplay-policy=no-user-gesture-required", "--remote-debugging-port=0",
                  "--remote-allow-origins=*", "--user-data-dir=" + os.path.join(cls.tmp, "profile"),
                  "--window-size=%d,%d" % (W, H), "--no-first-run", "--no-default-browser-check",
-                 "--mute-audio", "about:blank"]
+                 "--mute-audio", "--disable-background-networking",
+                 "--host-resolver-rules=MAP * ~NOTFOUND, EXCLUDE 127.0.0.1", "about:blank"]
         if os.geteuid() == 0:
             flags.insert(0, "--no-sandbox")  # Chromium refuses to run its sandbox as root
         cls.browser = subprocess.Popen([CHROMIUM] + flags, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
@@ -204,6 +205,32 @@ class WebGameTest(unittest.TestCase):
         self.dt.eval("snowbus.dump()")
         dumped = self.dt.eval("snowbus.trace.slice(%d).filter(function(e) { return e.ev === 'node'; })" % before)
         return {n["name"]: n for n in dumped if n.get("name")}
+
+    def type_the_sum(self):
+        """Presses More Games and types the gate's sum with touches; the gate's nodes."""
+        dt = self.dt
+        before = dt.eval("snowbus.trace.length")
+        dt.touch(125, 40)
+        ask = dt.wait_for("snowbus.trace.slice(%d).filter(function(e) { return e.ev === 'log' && "
+                          "/^grown-up gate: \\d+ \\+/.test(e.text); }).map(function(e) { return e.text; })[0]"
+                          % before, 10, "the grown-up gate")
+        m = re.match(r"grown-up gate: (\d+) \+ (\d+), answer (\d+)$", ask)
+        self.assertIsNotNone(m, ask)
+        answer = int(m.group(3))
+        self.assertEqual(int(m.group(1)) + int(m.group(2)), answer)
+        dt.wait_game(0.5)
+        gate = self.nodes()
+        for digit in (answer // 10, answer % 10):
+            dt.touch(*centre(gate["gatePad[%d]" % digit]["box"]))
+            dt.wait_game(0.3)
+        return gate
+
+    def visible_links(self):
+        """The links a finger could follow on the page now, as [href, rectangle]."""
+        return self.dt.eval("Array.prototype.filter.call(document.querySelectorAll('a'), function(a) {"
+                            "  var r = a.getBoundingClientRect(); return r.width > 0 && r.height > 0; })"
+                            ".map(function(a) { var r = a.getBoundingClientRect();"
+                            "  return [a.getAttribute('href'), [r.left, r.top, r.right, r.bottom]]; })")
 
     def test_title_to_map_to_body_shop_and_its_finish_with_touch(self):
         dt = self.dt
@@ -253,23 +280,42 @@ class WebGameTest(unittest.TestCase):
         visibility(False)
         dt.wait_game(0.2)
 
-        # More Games: the game's grown-up gate, then the store page in a new tab.
-        dt.eval("window.opened = []; window.open = function(u) { opened.push(u); return {}; }")
-        before = dt.eval("snowbus.trace.length")
-        dt.touch(125, 40)
-        ask = dt.wait_for("snowbus.trace.slice(%d).filter(function(e) { return e.ev === 'log' && "
-                          "/^grown-up gate: \\d+ \\+/.test(e.text); }).map(function(e) { return e.text; })[0]"
-                          % before, 10, "the grown-up gate")
-        m = re.match(r"grown-up gate: (\d+) \+ (\d+), answers (\d+) (\d+) (\d+)", ask)
-        self.assertIsNotNone(m, ask)
-        right = [int(m.group(k)) for k in (3, 4, 5)].index(int(m.group(1)) + int(m.group(2)))
-        dt.wait_game(0.5)
-        x0, y0, x1, y1 = self.nodes()["gateAnswers[%d]" % right]["box"]
-        dt.touch((x0 + x1) / 2, (y0 + y1) / 2)
+        # More Games: the game's grown-up gate, the sum typed on its pad, then the store page in a
+        # new tab. Asked with "noopener", Chromium answers null even when the tab opens; the
+        # stand-in does the same, and gives a tab to a call without it.
+        dt.eval("window.opened = []; window.tabs = []; window.open = function(u, t, f) {"
+                "  opened.push([u, t || null, f || null]);"
+                "  if (/noopener/.test(f || '')) return null;"
+                "  var tab = {opener: window}; tabs.push(tab); return tab; }")
+        gate = self.type_the_sum()
         url = dt.wait_for("snowbus.events('open_url').map(function(e) { return e.url; })[0]", 10, "the store page")
         self.assertTrue(url.startswith("https://") and "/store/search?q=" in url, url)
         dt.wait_for("opened.length > 0", 5, "a new tab")
-        self.assertEqual(dt.eval("opened"), [url])
+        self.assertEqual(dt.eval("opened"), [[url, "_blank", None]])
+        self.assertTrue(dt.eval("tabs.length === 1 && tabs[0].opener === null"), "the new tab keeps this page")
+        # The tab opened: the gate is gone and no link is left on the page.
+        dt.wait_game(0.5)
+        self.assertNotIn("GrownUpGate", self.nodes())
+        self.assertEqual(self.visible_links(), [])
+
+        # Now the tab does not open: the page's link lies in the card, where the pad was. The tap
+        # that typed the last digit does not follow it; the next touch takes it away.
+        dt.eval("window.open = function(u, t, f) { opened.push([u, t || null, f || null]); return null; }")
+        gate = self.type_the_sum()
+        dt.wait_for("snowbus.events('log').some(function(e) { return e.text === 'grown-up gate: store link offered'; })",
+                    10, "the store link")
+        dt.wait_game(0.5)
+        links = self.visible_links()
+        self.assertEqual([href for href, _ in links], [url])
+        x0, y0, x1, y1 = gate["gateCard"]["box"]
+        left, top, right, bottom = links[0][1]
+        self.assertTrue(x0 <= left < right <= x1 and H - y1 <= top < bottom <= H - y0, (links, x0, y0, x1, y1))
+        self.assertNotIn("grown-up gate: store link followed", [e["text"] for e in dt.eval("snowbus.events('log')")])
+        dt.touch(60, 400)
+        dt.wait_for("snowbus.events('log').slice(-1)[0].text === 'grown-up gate: closed'", 10, "the gate to close")
+        self.assertEqual(self.visible_links(), [])
+        self.assertEqual(len(dt.eval("opened")), 2)
+        dt.wait_game(0.5)
 
         # The Back key and the browser's back gesture both open the exit popup; Not now closes it.
         for opener in ("Escape", "history"):
@@ -352,6 +398,79 @@ class WebGameTest(unittest.TestCase):
         self.assertFalse(dt.eval("!!Module.snowbusAudio.music || Module.snowbusAudio.voices.length > 0"),
                          "sound went on after the game ended")
 
+    def test_a_blocked_store_tab_gives_a_link_inside_the_card_for_a_while(self):
+        """Played by scripts, the pad's touches carry no user gesture, so Chromium's popup blocker
+        really keeps the store's tab from opening: the page's link then lies over the gate's card
+        in place of the pad, and goes with the next touch, after a few seconds, or once followed
+        (a click the test keeps from leaving the page)."""
+        dt = self.dt
+        self.open_page("seed=%d&fixed=1&script=1" % SEED)
+        pages = lambda: len([t for t in dt.call("Target.getTargets")["targetInfos"] if t["type"] == "page"])
+        tabs = pages()
+        dt.eval("document.getElementById('storeLink').addEventListener('click', function(e) {"
+                "  e.preventDefault(); window.followed = (window.followed || 0) + 1; })")
+
+        def script(text):
+            self.assertTrue(dt.eval("snowbus.script(%s)" % json.dumps(text)),
+                            dt.eval("snowbus.events('log').map(function(e) { return e.text; }).slice(-3)"))
+
+        def logs():
+            return [e["text"] for e in dt.eval("snowbus.events('log')") if e["text"].startswith("grown-up gate: ")]
+
+        def offer(first):
+            """Opens the gate and types its sum; the gate's nodes then."""
+            script(("wait 4.5\n" if first else "") + "tap 125 40\nframes 1\n")
+            answer = int(re.search(r"answer (\d+)$", logs()[-1]).group(1))
+            gate = self.nodes()
+            for digit in (answer // 10, answer % 10):
+                script("tap %g %g\n" % centre(gate["gatePad[%d]" % digit]["box"]))
+            self.assertEqual(logs()[-2:], ["grown-up gate: right answer", "grown-up gate: store link offered"])
+            return self.nodes()
+
+        for end in ("touch", "time", "followed"):
+            with self.subTest(end=end):
+                opened = len(dt.eval("snowbus.events('open_url')"))
+                nodes = offer(end == "touch")
+                self.assertEqual(len(dt.eval("snowbus.events('open_url')")), opened + 1)
+                self.assertEqual(pages(), tabs, "a tab opened after all")
+                links = self.visible_links()
+                self.assertEqual(len(links), 1, links)
+                href, (left, top, right, bottom) = links[0]
+                self.assertEqual(href, dt.eval("snowbus.events('open_url').slice(-1)[0].url"))
+                # Over the game's own picture of it, inside the card (points y up, the page y down).
+                def page_box(name):
+                    x0, y0, x1, y1 = nodes[name]["box"]
+                    return [x0, H - y1, x1, H - y0]
+                for a, b in zip([left, top, right, bottom], page_box("gateLink")):
+                    self.assertAlmostEqual(a, b, delta=1.0)
+                card = page_box("gateCard")
+                self.assertTrue(card[0] <= left < right <= card[2] and card[1] <= top < bottom <= card[3],
+                                (links[0], card))
+                for d in range(10):
+                    self.assertFalse(nodes["gatePad[%d]" % d]["visible"])
+                if end == "touch":
+                    script("tap 60 400\n")  # on the shade, beside the card
+                    self.assertEqual(logs()[-1], "grown-up gate: closed")
+                elif end == "time":
+                    script("wait 7.9\n")
+                    self.assertEqual(len(self.visible_links()), 1)
+                    script("wait 0.2\n")
+                    self.assertEqual(logs()[-1], "grown-up gate: store link timed out")
+                else:
+                    touches = len([l for l in dt.eval("snowbus.events('log')") if l["text"].startswith("onTouchBegan")])
+                    self.dt.touch((left + right) / 2, H - (top + bottom) / 2)
+                    dt.wait_for("window.followed === 1", 10, "the click on the link")
+                    dt.wait_for("snowbus.events('log').slice(-1)[0].text === 'grown-up gate: store link followed'",
+                                10, "the gate to close")
+                    # The link took the touch: the game under it got none.
+                    self.assertEqual(len([l for l in dt.eval("snowbus.events('log')")
+                                          if l["text"].startswith("onTouchBegan")]), touches)
+                self.assertEqual(self.visible_links(), [])
+                self.assertIsNone(dt.eval("document.getElementById('storeLink').getAttribute('href')"))
+                self.assertNotIn("GrownUpGate", self.nodes())
+                script("wait 0.5\n")
+        self.assertEqual(pages(), tabs)
+
     def test_every_destinations_play_through_gives_the_desktops_trace(self):
         """The end-to-end play-throughs of every destination, from the title to OK on its
         well-done note, played in the page on the same 1/60 s clock with the same seed: the trace
@@ -413,6 +532,10 @@ class WebGameTest(unittest.TestCase):
         print("%s: %d events alike, scenes %s" % (name, len(b), " ".join(e["name"] for e in b if e["ev"] == "scene")))
         scenes = [e["name"] for e in b if e["ev"] == "scene"]
         self.assertEqual(scenes[-1], "SelectionScene", "%s did not end on the map: %s" % (name, scenes))
+
+
+def centre(box):
+    return ((box[0] + box[2]) / 2.0, (box[1] + box[3]) / 2.0)
 
 
 def same(x, y):

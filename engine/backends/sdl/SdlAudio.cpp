@@ -1,12 +1,15 @@
 #include "sdl/SdlAudio.h"
 
 #include <SDL.h>
+#include <dlfcn.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <type_traits>
 
+#include "frost/limiter.h"
 #include "frost/log.h"
 
 namespace frost {
@@ -21,19 +24,22 @@ bool SdlAudio::open() {
     if (open_) return true;
     if (triedOpen_) return false;
     triedOpen_ = true;
+    const QuietAlsa quiet;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        log("no sound device (%s): the game runs silent", SDL_GetError());
+        log("no sound device: the game plays silent (%s)", SDL_GetError());
         return false;
     }
     Mix_Init(MIX_INIT_MP3 | MIX_INIT_OGG);
-    if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
-        log("no sound device (%s): the game runs silent", Mix_GetError());
+    // Mixed in floats, so that the sum of every channel reaches the limiter unclipped.
+    if (Mix_OpenAudio(44100, AUDIO_F32SYS, 2, 1024) != 0) {
+        log("no sound device: the game plays silent (%s)", Mix_GetError());
         Mix_Quit();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return false;
     }
     Mix_QuerySpec(&rate_, &format_, &channelsOut_);
     channels_.assign(static_cast<std::size_t>(Mix_AllocateChannels(kChannels)), Channel{});
+    startLimiter();
     open_ = true;
     Mix_VolumeMusic(muted_ ? 0 : static_cast<int>(musicVolume_ * MIX_MAX_VOLUME));
     Mix_MasterVolume(muted_ ? 0 : MIX_MAX_VOLUME);
@@ -44,6 +50,7 @@ void SdlAudio::close() {
     if (!open_) return;
     Mix_HaltChannel(-1);
     Mix_HaltMusic();
+    stopLimiter();
     if (music_) Mix_FreeMusic(music_);
     music_ = nullptr;
     musicPath_.clear();
@@ -110,7 +117,8 @@ Mix_Chunk* SdlAudio::chunkFor(const std::string& path, float pitch) {
     } else if (Mix_Chunk* base = chunkFor(path, 1.0f)) {
         // Played at pitch p, a sound recorded at rate*p is heard p times higher and faster:
         // made from the base chunk once and kept.
-        chunk = format_ == AUDIO_S16SYS ? resampledS16(base, key.second / 1000.0) : resampledBySdl(base, key.second / 1000.0);
+        chunk = format_ == AUDIO_S16SYS || format_ == AUDIO_F32SYS ? resampledFast(base, key.second / 1000.0)
+                                                                   : resampledBySdl(base, key.second / 1000.0);
         if (!chunk) log("cannot change the pitch of %s: %s", path.c_str(), SDL_GetError());
     } else {
         return nullptr;  // the file itself failed; already logged
@@ -120,40 +128,56 @@ Mix_Chunk* SdlAudio::chunkFor(const std::string& path, float pitch) {
 }
 
 // SDL's own converter filters well but slowly (3.5 ms for half a second of sound at pitch 0.3,
-// on the game thread, the first time the effect plays). For the device's usual 16-bit samples,
-// straight-line interpolation between neighbours when slowing down, and the mean of the samples
-// passed over when speeding up (so high pitches do not alias), take a fraction of that.
-Mix_Chunk* SdlAudio::resampledS16(const Mix_Chunk* base, double step) const {
-    const int ch = std::max(1, channelsOut_);
-    const auto* in = reinterpret_cast<const Sint16*>(base->abuf);
-    const std::size_t frames = base->alen / (sizeof(Sint16) * ch);
-    const auto outFrames = static_cast<std::size_t>(frames / step);
-    if (frames == 0 || outFrames == 0) return nullptr;
-    const std::size_t bytes = outFrames * ch * sizeof(Sint16);
-    auto* out = static_cast<Sint16*>(SDL_malloc(bytes));
+// on the game thread, the first time the effect plays). For the device's usual 16-bit or float
+// samples, straight-line interpolation between neighbours when slowing down, and the mean of the
+// samples passed over when speeding up (so high pitches do not alias), take a fraction of that.
+namespace {
+template <typename Sample>
+Sample* resampleLinear(const Sample* in, std::size_t frames, int ch, double step, std::size_t outFrames) {
+    using Acc = std::conditional_t<std::is_same_v<Sample, float>, double, std::int64_t>;
+    auto* out = static_cast<Sample*>(SDL_malloc(outFrames * ch * sizeof(Sample)));
     if (!out) return nullptr;
     // Source positions in 16.16 fixed point.
     const auto delta = static_cast<std::uint64_t>(step * 65536.0 + 0.5);
     std::uint64_t at = 0;
     for (std::size_t j = 0; j < outFrames; ++j, at += delta) {
         const std::size_t i = std::min(frames - 1, static_cast<std::size_t>(at >> 16));
-        Sint16* o = out + j * ch;
+        Sample* o = out + j * ch;
         if (delta <= 65536) {
             const auto frac = static_cast<std::int32_t>(at & 0xffff);
-            const Sint16* a = in + i * ch;
-            const Sint16* b = in + std::min(i + 1, frames - 1) * ch;
-            for (int c = 0; c < ch; ++c) o[c] = static_cast<Sint16>(a[c] + ((static_cast<std::int64_t>(b[c] - a[c]) * frac) >> 16));
+            const Sample* a = in + i * ch;
+            const Sample* b = in + std::min(i + 1, frames - 1) * ch;
+            for (int c = 0; c < ch; ++c) {
+                if constexpr (std::is_same_v<Sample, float>)
+                    o[c] = a[c] + (b[c] - a[c]) * (frac / 65536.0f);
+                else
+                    o[c] = static_cast<Sample>(a[c] + ((static_cast<Acc>(b[c] - a[c]) * frac) >> 16));
+            }
         } else {
             const std::size_t end = std::min(frames, std::max(i + 1, static_cast<std::size_t>((at + delta) >> 16)));
             const auto n = static_cast<std::int32_t>(end - i);
             for (int c = 0; c < ch; ++c) {
-                std::int32_t sum = 0;
+                Acc sum = 0;
                 for (std::size_t k = i; k < end; ++k) sum += in[k * ch + c];
-                o[c] = static_cast<Sint16>(sum / n);
+                o[c] = static_cast<Sample>(sum / n);
             }
         }
     }
-    Mix_Chunk* chunk = Mix_QuickLoad_RAW(reinterpret_cast<Uint8*>(out), static_cast<Uint32>(bytes));
+    return out;
+}
+}  // namespace
+
+Mix_Chunk* SdlAudio::resampledFast(const Mix_Chunk* base, double step) const {
+    const int ch = std::max(1, channelsOut_);
+    const std::size_t size = format_ == AUDIO_F32SYS ? sizeof(float) : sizeof(Sint16);
+    const std::size_t frames = base->alen / (size * ch);
+    const auto outFrames = static_cast<std::size_t>(frames / step);
+    if (frames == 0 || outFrames == 0) return nullptr;
+    void* out = format_ == AUDIO_F32SYS
+                    ? static_cast<void*>(resampleLinear(reinterpret_cast<const float*>(base->abuf), frames, ch, step, outFrames))
+                    : static_cast<void*>(resampleLinear(reinterpret_cast<const Sint16*>(base->abuf), frames, ch, step, outFrames));
+    if (!out) return nullptr;
+    Mix_Chunk* chunk = Mix_QuickLoad_RAW(static_cast<Uint8*>(out), static_cast<Uint32>(outFrames * ch * size));
     if (!chunk) {
         SDL_free(out);
         return nullptr;
@@ -248,6 +272,66 @@ void SdlAudio::stopEffect(int id) {
 
 void SdlAudio::stopAllEffects() {
     if (open_) Mix_HaltChannel(-1);
+}
+
+void SdlAudio::setEffectGain(int id, float gain) {
+    if (!open_) return;
+    const int ch = channelOf(id);
+    if (!std::isfinite(gain)) gain = 1.0f;
+    if (ch >= 0) Mix_Volume(ch, static_cast<int>(std::lround(std::clamp(gain, 0.0f, 1.0f) * MIX_MAX_VOLUME)));
+}
+
+bool SdlAudio::isEffectPlaying(int id) const { return open_ && channelOf(id) >= 0; }
+
+// ---- the final mix's limiter, a stage after SDL_mixer has summed music and channels
+
+void SdlAudio::startLimiter() {
+    if (format_ != AUDIO_F32SYS && format_ != AUDIO_S16SYS) {
+        log("sound: no limiter for sample format 0x%x", unsigned(format_));
+        return;
+    }
+    limiter_ = std::make_unique<Limiter>(channelsOut_, rate_);
+    Mix_SetPostMix(&SdlAudio::limitMix, this);
+}
+
+void SdlAudio::stopLimiter() {
+    Mix_SetPostMix(nullptr, nullptr);  // takes the audio lock: no mix runs past this
+    limiter_.reset();
+}
+
+// On the audio thread.
+void SdlAudio::limitMix(void* self, Uint8* stream, int len) {
+    auto* audio = static_cast<SdlAudio*>(self);
+    Limiter* limiter = audio->limiter_.get();
+    if (!limiter || len <= 0) return;
+    const auto ch = static_cast<std::size_t>(limiter->channels());
+    if (audio->format_ == AUDIO_F32SYS)
+        limiter->process(reinterpret_cast<float*>(stream), static_cast<std::size_t>(len) / (sizeof(float) * ch));
+    else
+        limiter->process(reinterpret_cast<short*>(stream), static_cast<std::size_t>(len) / (sizeof(short) * ch));
+}
+
+// ---- ALSA's own complaints
+
+// With no sound card, ALSA's library prints a dozen lines of its configuration errors to stderr
+// while SDL looks for a device; the game says it in one line of its own instead. SDL loads ALSA
+// at run time, so we reach the same library the same way, if it is there at all.
+namespace {
+using AlsaErrorHandler = void (*)(const char*, int, const char*, int, const char*, ...);
+using AlsaSetHandler = int (*)(AlsaErrorHandler);
+void ignoreAlsa(const char*, int, const char*, int, const char*, ...) {}
+}  // namespace
+
+SdlAudio::QuietAlsa::QuietAlsa() {
+    lib_ = dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL);
+    if (!lib_) return;
+    setHandler_ = dlsym(lib_, "snd_lib_error_set_handler");
+    if (setHandler_) reinterpret_cast<AlsaSetHandler>(setHandler_)(&ignoreAlsa);
+}
+
+SdlAudio::QuietAlsa::~QuietAlsa() {
+    if (setHandler_) reinterpret_cast<AlsaSetHandler>(setHandler_)(nullptr);  // ALSA's own again
+    if (lib_) dlclose(lib_);
 }
 
 }  // namespace frost

@@ -3,11 +3,13 @@
 #include <SDL_mixer.h>
 
 #include <map>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "frost/audio.h"
+#include "frost/limiter.h"
 
 namespace frost {
 
@@ -31,6 +33,8 @@ public:
     void stopEffect(int id) override;
     void stopAllEffects() override;
     void setMuted(bool muted) override;
+    void setEffectGain(int id, float gain) override;
+    bool isEffectPlaying(int id) const override;
 
     // For tests: what the mixer holds.
     std::size_t cachedChunks() const { return chunks_.size(); }
@@ -44,9 +48,28 @@ private:
         unsigned long long started = 0;
     };
     Mix_Chunk* chunkFor(const std::string& path, float pitch);
-    Mix_Chunk* resampledS16(const Mix_Chunk* base, double step) const;
+    Mix_Chunk* resampledFast(const Mix_Chunk* base, double step) const;
     Mix_Chunk* resampledBySdl(const Mix_Chunk* base, double step) const;
     int pickChannel();
+
+    // The final mix goes through a limiter (a post-mix stage on the audio thread).
+    void startLimiter();
+    void stopLimiter();
+    static void limitMix(void* self, Uint8* stream, int len);
+    std::unique_ptr<Limiter> limiter_;
+
+    // Keeps ALSA's library from printing its own lines while the device is looked for.
+    class QuietAlsa {
+    public:
+        QuietAlsa();
+        ~QuietAlsa();
+        QuietAlsa(const QuietAlsa&) = delete;
+        QuietAlsa& operator=(const QuietAlsa&) = delete;
+
+    private:
+        void* lib_ = nullptr;
+        void* setHandler_ = nullptr;
+    };
 
     bool open_ = false;
     bool triedOpen_ = false;

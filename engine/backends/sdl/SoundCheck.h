@@ -24,6 +24,8 @@ public:
     void stopEffect(int id) override { next_->stopEffect(id); }
     void stopAllEffects() override { next_->stopAllEffects(); }
     void setMuted(bool muted) override { next_->setMuted(muted); }
+    void setEffectGain(int id, float gain) override { next_->setEffectGain(id, gain); }
+    bool isEffectPlaying(int id) const override { return next_->isEffectPlaying(id); }
 
     // Sound files decoded so far.
     std::size_t checked() const { return checked_.size(); }

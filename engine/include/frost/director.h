@@ -51,6 +51,10 @@ public:
     void setVisibleRect(Vec2 origin, Size size) { visibleOrigin_ = origin; visibleSize_ = size; }
     Size getWinSize() const { return winSize_; }
     void setWinSize(Size s) { winSize_ = s; }
+    // What the renderer and a screenshot show, from (0, 0): the window, or, where the visible
+    // area reaches beyond it (a window size never set), up to the visible area's far corner. A
+    // visible area that does not start at (0, 0) is thus drawn where it lies, not cut off.
+    Size getFrameSize() const;
 
     GLView* getGLView() const { return view_; }
     void setGLView(GLView* v);
@@ -76,6 +80,7 @@ public:
     // A modal overlay (a dialog) drawn above the running scene and its fade. While it is open it
     // alone gets touches and keys, and everything below holds still: no timers, actions,
     // particles or fade advance, so the scene goes on where it stood when the overlay closes.
+    // The overlay's own timers and actions run (a button's press, a dialog that closes itself).
     // Touches the scene had claimed are forgotten. Opening while one is open replaces it.
     void openOverlay(Scene* overlay);
     // Closes the open overlay (its handlers may call this); it is destroyed after this frame.
