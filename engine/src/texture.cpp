@@ -118,10 +118,7 @@ Texture* TextureCache::addImage(const std::string& file) {
         tex = new Texture(file, Texture::kPlaceholderSize, Texture::kPlaceholderSize, true);
     } else {
         tex = new Texture(file, w, h, false);
-        if (decodeOnLoad_ && decoded_.insert(file).second) {
-            tex->pixels();  // a file that does not decode is reported here
-            tex->releasePixels();
-        }
+        if (checkOnLoad_ && checked_.insert(file).second && !checkPng(path, &why)) reportMissing(file, why);
     }
     textures_.emplace(file, tex);
     return tex;
@@ -170,7 +167,7 @@ void TextureCache::removeAll() {
     textures_.clear();
     sweepPending_ = false;
     reportedNames().clear();
-    decoded_.clear();
+    checked_.clear();
 }
 
 }  // namespace frost

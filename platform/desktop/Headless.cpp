@@ -180,7 +180,7 @@ int runHeadless(const Options& options) {
     // the window does: a broken file is reported in every run, shot or not.
     frost::SoundCheck sounds(&audio);
     frost::Audio::instance().setBackend(&sounds);
-    frost::TextureCache::instance().setDecodeOnLoad(true);
+    frost::TextureCache::instance().setCheckOnLoad(true);
 
     AppDelegate* app = desktop::makeApp();
     int code = 0;

@@ -74,20 +74,20 @@ public:
     bool sweepPending();
     void removeAll();
     std::size_t size() const { return textures_.size(); }
-    // Runs with nothing to draw on: every picture file is decoded when first loaded (once per
-    // run, however often it is loaded again) and let go, so that a broken one is reported as a
-    // window reports it, drawn or not.
-    void setDecodeOnLoad(bool on) { decodeOnLoad_ = on; }
-    // Picture files decoded on load so far.
-    std::size_t decodedOnLoad() const { return decoded_.size(); }
+    // Runs with nothing to draw on: every picture file is checked when first loaded (once per
+    // run, however often it is loaded again), so that one the decoder would refuse is reported
+    // as a window reports it, drawn or not (see checkPng).
+    void setCheckOnLoad(bool on) { checkOnLoad_ = on; }
+    // Picture files checked on load so far.
+    std::size_t checkedOnLoad() const { return checked_.size(); }
 
 private:
     void dropUnused();
 
     std::map<std::string, Texture*> textures_;  // the cache holds one reference each
     bool sweepPending_ = false;
-    bool decodeOnLoad_ = false;
-    std::set<std::string> decoded_;
+    bool checkOnLoad_ = false;
+    std::set<std::string> checked_;
 };
 
 }  // namespace frost
