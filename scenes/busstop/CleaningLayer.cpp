@@ -436,7 +436,9 @@ void CleaningLayer::sweepDrag(Vec2 p) {
     // garbage on any other screen.
     tools.follow(Cleaner, p);
     cleanerTip->setPosition(p + designOffset(0, -180));
-    if (garbageDone) return;
+    // From the drop into the bin the task is over, though it counts 1.1 s later: sweeping the
+    // first piece again in that time would bring the pile back out and drop it in twice.
+    if (garbageDone || pileInBin) return;
     for (int k = 0; k < kGarbage; ++k)
         if (!garbageSwept[k]) garbageArrows[k]->setVisible(true);
     for (int k = 0; k < kGarbage; ++k) {
@@ -496,6 +498,7 @@ void CleaningLayer::pileDrop() {
         scheduleOnce(&CleaningLayer::garbageHide, 0.6f);
         // Once in the bin the pile is no longer "all swept": the drop cannot repeat.
         garbageSwept[0] = false;
+        pileInBin = true;
     } else {
         garbagePile->setPosition(designPoint(675, 220));
     }

@@ -102,6 +102,7 @@ public:
     bool pileGrabbed = false;
     bool garbageSwept[kGarbage] = {};
     bool pileArmed = true;
+    bool pileInBin = false;  // dropped into the bin; the task counts a moment later
     bool scratchTouched[kScratches] = {};
     bool stainTouched[kStains] = {};
     bool stickerTouched = false;

@@ -366,6 +366,20 @@ class TaskTest(BusStopCase):
         self.assertFalse(tr.nodes(1)["garbageHand"]["visible"])
         self.assertNotIn("dustbin_dump.mp3", tr.effects())
 
+    def test_a_pile_in_the_bin_never_comes_back(self):
+        # The broom taken up again while the pile drops into the bin, and passed over the first
+        # piece (swept, hidden by the pile) until after the task counts: the pile stays gone.
+        script = (to_busstop() + sweep_all() + dump_pile() + "wait 0.4\n"
+                  + "down %g %g\nframes 3\n" % SLOTS["cleaner"]
+                  + path([SLOTS["cleaner"], (700, 410)], speed=3000) + rub(700, 410, 1.0)
+                  + "up 700 410\nwait 1.5\ndump\n")
+        tr = run(script)
+        n = tr.nodes()
+        self.assertFalse(n["garbagePile"]["visible"])
+        self.assertFalse(n["garbageHand"]["visible"])
+        self.assertEqual(n["progressFill"]["image"], "progress_1.png")
+        self.assertEqual(tr.effects().count("trash_into_trash_can.wav"), 1)
+
     def test_a_mark_rubbed_to_nothing_stays_at_nothing(self):
         # The brush rubbed for 3 s at the left end of the roof reaches only the third scratch;
         # then over the sticker, which a brush does not touch.
