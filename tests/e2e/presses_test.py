@@ -74,11 +74,11 @@ class Presses(NodeTest):
     def test_the_gift_tapped_while_it_slides_in_stays_in_the_box(self):
         # The wrapping counter's gift slides in over 2 s; tapped half way, it goes into the box
         # and stays there once every move is over.
-        to_counter = TO_WISH + drag(SHELF[wish(1, (1024, 768))], TABLE_DROP, 0.4) + "wait 2.3\n"
+        to_counter = TO_WISH + drag(SHELF[wish(1, (1024, 768))], TABLE_DROP, 0.4) + "wait 2.8\n"
         probe = run(to_counter + "dump\n", seed=1)
         self.assertEqual(probe.scenes()[-1][0], "GiftLayer2")
         gift = probe.nodes()["chosenGift"]
-        self.assertLess(gift["x"], 240)  # still on its way
+        self.assertTrue(60 < gift["x"] < 240, gift["x"])  # on the screen, still on its way
         tr = run(to_counter + "tap %g %g\nwait 3\ndump\n" % (gift["x"], gift["y"]), seed=1)
         n = tr.nodes()
         self.assertAt(n["chosenGift"], (612, 250))
