@@ -155,7 +155,13 @@ void GameLayer::registerListeners() {
 void GameLayer::popupHitTests(Vec2 screenPoint) {
     if (!exitBox) return;
     Vec2 inBox = exitBox->convertToNodeSpace(screenPoint);
-    if (hit(exitButton, inBox)) runCallback(exitButton, &GameLayer::ClickedExit);
+    if (hit(exitButton, inBox)) {
+        // Exit is the last thing this scene does. Its handler runs a frame later, and the
+        // timers of that frame run first: a change they start (Play's to the map, the ride's to
+        // its place) would be undone by Exit, or outlive the game.
+        exitChosen_ = true;
+        runCallback(exitButton, &GameLayer::ClickedExit);
+    }
     if (hit(notNowButton, inBox)) runCallback(notNowButton, &GameLayer::ClickedNo);
 }
 
@@ -181,10 +187,15 @@ void GameLayer::ClickedExit(frost::Node*) {
         frost::Director::instance().end();
         return;
     }
-    goHome(false);
+    replaceWith(Route::Home, 0.5f, false);
 }
 
 void GameLayer::changeScene(Route route, float fadeSeconds, bool dropTextures) {
+    if (exitChosen_) return;
+    replaceWith(route, fadeSeconds, dropTextures);
+}
+
+void GameLayer::replaceWith(Route route, float fadeSeconds, bool dropTextures) {
     auto& director = frost::Director::instance();
     SceneMaker make = routeTo(route);
     if (!make || getScene() != director.getRunningScene()) return;

@@ -170,9 +170,9 @@ protected:
     static void logTouchMoved(const frost::Touch* touch);
 
     // Drops unused textures (if asked) and fades to the scene behind `route`. Nothing while the
-    // route is not filled in, and nothing once this scene is fading out: its timers still run
-    // during the fade, and a change they made would undo the one already under way (e.g. Exit
-    // just before the ride moves on: home wins).
+    // route is not filled in, nothing once this scene is fading out (its timers still run
+    // during the fade, and a change they made would undo the one already under way: e.g. Exit
+    // just before the ride moves on, home wins), and nothing once Exit has been touched.
     void changeScene(Route route, float fadeSeconds, bool dropTextures = true);
     // Drops unused textures (if asked) and fades to the title screen over 0.5 s.
     void goHome(bool dropTextures) { changeScene(Route::Home, 0.5f, dropTextures); }
@@ -199,7 +199,10 @@ public:
 
 private:
     frost::Vec2 shadeParked() const;
+    // changeScene without the Exit rule: what Exit itself does.
+    void replaceWith(Route route, float fadeSeconds, bool dropTextures);
     PopupRules rules_;
+    bool exitChosen_ = false;  // a touch landed on Exit: nothing but Exit may change the scene
 };
 
 // The factory and scene wrapper, once for every scene class.

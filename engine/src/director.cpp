@@ -100,7 +100,8 @@ void Director::replaceScene(Scene* scene, float fadeSeconds) {
         runWithScene(scene);
         return;
     }
-    if (scene == running_) return;
+    // The application ends after this frame: nothing may start on its way out.
+    if (scene == running_ || ended_) return;
     if (outgoing_) finishFade();
     if (!(fadeSeconds > 0)) fadeSeconds = 0;
     scene->retain();
@@ -316,6 +317,7 @@ void Director::reset() {
     scheduler_.unscheduleEverything();
     actions_.removeEverything();
     events_.removeAll();
+    events_.setSingleTouch(false);
     preloader_->clear();
     TextureCache::instance().removeAll();
     ParticleSystem::forgetParsedFiles();

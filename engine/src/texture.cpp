@@ -3,7 +3,6 @@
 #include <cstdlib>
 #include <set>
 
-
 #include "frost/director.h"
 #include "frost/files.h"
 #include "frost/log.h"
@@ -119,6 +118,7 @@ Texture* TextureCache::addImage(const std::string& file) {
         tex = new Texture(file, Texture::kPlaceholderSize, Texture::kPlaceholderSize, true);
     } else {
         tex = new Texture(file, w, h, false);
+        if (checkOnLoad_ && checked_.insert(file).second && !checkPng(path, &why)) reportMissing(file, why);
     }
     textures_.emplace(file, tex);
     return tex;
@@ -174,6 +174,7 @@ void TextureCache::removeAll() {
     textures_.clear();
     sweepPending_ = false;
     reportedNames().clear();
+    checked_.clear();
 }
 
 }  // namespace frost

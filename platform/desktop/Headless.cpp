@@ -14,11 +14,13 @@
 #include "app/AppDelegate.h"
 #include "frost/audio.h"
 #include "frost/director.h"
+#include "frost/texture.h"
 #include "frost/trace.h"
 #include "headless/HeadlessAudio.h"
 #include "platform/desktop/Launch.h"
 #include "platform/desktop/ScriptDriver.h"
 #include "sdl/SoftwareCanvas.h"
+#include "sdl/SoundCheck.h"
 
 namespace {
 
@@ -74,6 +76,34 @@ bool sameFile(const std::string& a, const std::string& b) {
     struct stat sa, sb;
     return ::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
            sa.st_ino == sb.st_ino;
+}
+
+// Lines from standard input, each run as soon as it has come (a line is at most this long).
+constexpr std::size_t kMaxLine = 64 * 1024;
+
+bool runInteractive(ScriptDriver& driver, std::string* error) {
+    auto& director = frost::Director::instance();
+    std::string line;
+    for (int lineNo = 1;; ++lineNo) {
+        line.clear();
+        int c;
+        while ((c = std::fgetc(stdin)) != EOF && c != '\n') {
+            if (line.size() == kMaxLine) {
+                *error = "script line " + std::to_string(lineNo) + ": longer than " + std::to_string(kMaxLine) + " bytes";
+                return false;
+            }
+            line += static_cast<char>(c);
+        }
+        if (c == EOF && line.empty()) {
+            if (!std::ferror(stdin)) return true;
+            *error = "cannot read the script from standard input";
+            return false;
+        }
+        std::vector<ScriptCommand> commands;
+        if (!parseScript(line, commands, error, lineNo) || !driver.run(commands, error)) return false;
+        const bool quit = !commands.empty() && commands.front().kind == ScriptCommand::Quit;
+        if (quit || c == EOF || director.hasEnded() || frost::Trace::instance().failed()) return true;
+    }
 }
 
 // The current frame through the software renderer, one pixel a point.
@@ -146,7 +176,11 @@ int runHeadless(const Options& options) {
     desktop::configureEngine(options);
     frost::HeadlessAudio audio;
     if (options.mute) audio.setMuted(true);
-    frost::Audio::instance().setBackend(&audio);
+    // Nothing is heard or shown, but every sound and picture the game asks for is decoded, as
+    // the window does: a broken file is reported in every run, shot or not.
+    frost::SoundCheck sounds(&audio);
+    frost::Audio::instance().setBackend(&sounds);
+    frost::TextureCache::instance().setCheckOnLoad(true);
 
     AppDelegate* app = desktop::makeApp();
     int code = 0;
@@ -160,7 +194,7 @@ int runHeadless(const Options& options) {
         hooks.shot = shot;
         ScriptDriver driver(frost::Director::instance(), hooks);
         std::string error;
-        if (!driver.run(commands, &error)) {
+        if (!(options.interactive ? runInteractive(driver, &error) : driver.run(commands, &error))) {
             std::fprintf(stderr, "%s\n", error.c_str());
             code = 1;
         }

@@ -80,12 +80,13 @@ long framesFor(double seconds) {
     return static_cast<long>(std::ceil(seconds / kFrame - 1e-6));
 }
 
-bool parseScript(const std::string& text, std::vector<ScriptCommand>& out, std::string* error) {
+bool parseScript(const std::string& text, std::vector<ScriptCommand>& out, std::string* error, int firstLine) {
     // A byte-order mark, as some editors write at the start of a UTF-8 file, is no command.
     static const std::string kBom = "\xef\xbb\xbf";
-    std::istringstream in(text.compare(0, kBom.size(), kBom) == 0 ? text.substr(kBom.size()) : text);
+    const bool bom = firstLine == 1 && text.compare(0, kBom.size(), kBom) == 0;
+    std::istringstream in(bom ? text.substr(kBom.size()) : text);
     std::string raw;
-    int lineNo = 0;
+    int lineNo = firstLine - 1;
     while (std::getline(in, raw)) {
         ++lineNo;
         auto fail = [&](const std::string& why) {
@@ -139,7 +140,18 @@ bool parseScript(const std::string& text, std::vector<ScriptCommand>& out, std::
                      : name == "move" ? ScriptCommand::Move
                      : name == "up"   ? ScriptCommand::Up
                                       : ScriptCommand::Tap;
-            if (!numbers(2)) return fail(name + " needs two numbers X Y" + got());
+            // down, move and up may name a finger first (down ID X Y); without one it is finger 0.
+            if (c.kind != ScriptCommand::Tap && argc == 3) {
+                double id = 0, x = 0, y = 0;
+                if (!toNumber(w[1], id) || id < 0 || id >= kFingers || id != std::floor(id))
+                    return fail(name + " ID X Y needs a finger ID of 0 to " + std::to_string(kFingers - 1) + got());
+                if (!toNumber(w[2], x) || !toNumber(w[3], y)) return fail(name + " ID X Y needs two numbers X Y" + got());
+                c.finger = static_cast<int>(id);
+                c.args[0] = static_cast<float>(x);
+                c.args[1] = static_cast<float>(y);
+            } else if (!numbers(2)) {
+                return fail(name + " needs two numbers X Y" + (c.kind == ScriptCommand::Tap ? "" : " (or ID X Y)") + got());
+            }
         } else if (name == "drag") {
             c.kind = ScriptCommand::Drag;
             bool ok = argc == 5;
@@ -196,15 +208,15 @@ bool ScriptDriver::run(const std::vector<ScriptCommand>& commands, std::string* 
                 for (long i = 0; i < c.frames && going; ++i) going = frame();
                 break;
             case ScriptCommand::Down:
-                director_.queueTouchBegan(0, point(c.args[0], c.args[1]));
+                director_.queueTouchBegan(c.finger, point(c.args[0], c.args[1]));
                 going = frame();
                 break;
             case ScriptCommand::Move:
-                director_.queueTouchMoved(0, point(c.args[0], c.args[1]));
+                director_.queueTouchMoved(c.finger, point(c.args[0], c.args[1]));
                 going = frame();
                 break;
             case ScriptCommand::Up:
-                director_.queueTouchEnded(0, point(c.args[0], c.args[1]));
+                director_.queueTouchEnded(c.finger, point(c.args[0], c.args[1]));
                 going = frame();
                 break;
             case ScriptCommand::Tap:

@@ -218,7 +218,9 @@ void GiftLayer2::ClickedGift(Node*) {
     particleMethod("special_particles.plist", {612, 250});
     particles->setPosVar({20, 20});
     unschedule(&GiftLayer2::handMovement);
-    // Between the box and its front: the gift shows inside the box.
+    // Between the box and its front: the gift shows inside the box. A tap while it still slides
+    // onto the counter ends the slide, which would carry it out of the box again.
+    chosenGift->stopAllActions();
     chosenGift->setPosition(designPoint(612, 250));
     scheduleOnce(&GiftLayer2::box_animation1, kFoldTimes[0]);
     scheduleOnce(&GiftLayer2::box_animation2, kFoldTimes[1]);

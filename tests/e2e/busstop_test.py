@@ -241,6 +241,9 @@ class FullVisitTest(BusStopCase):
         tr = self.tr
         n = tr.nodes(5)
         self.assertEqual(n["bench"]["image"], "bench_repaired.png")
+        # The close-up went away by itself once both bolts were in, shade and all.
+        for name in ("benchShade", "benchBase", "benchZoom", "zoomHammer", "closeButton"):
+            self.assertOffScreen(n[name])
         self.assertTrue(n["fixedBolt1"]["visible"] and n["fixedBolt2"]["visible"])
         self.assertFalse(n["looseBolt1"]["visible"] or n["looseBolt2"]["visible"])
         # The fifth count drops the bar in again but changes nothing else.
@@ -424,6 +427,8 @@ class TaskTest(BusStopCase):
         self.assertEqual(len(picks), 1)
         closed = tr.nodes(1)
         self.assertGreater(closed["benchZoom"]["y"], 768)
+        for name in ("benchShade", "benchBase", "benchZoom", "zoomHammer", "closeButton"):
+            self.assertOffScreen(closed[name])
         self.assertEqual(closed["bench"]["image"], "bench.png")
         again = tr.nodes(2)
         self.assertAt(again["benchZoom"], (512, 490))

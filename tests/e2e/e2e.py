@@ -130,6 +130,12 @@ class NodeTest(unittest.TestCase):
         self.assertAlmostEqual(node["x"], point[0], places=places, msg=node["name"])
         self.assertAlmostEqual(node["y"], point[1], places=places, msg=node["name"])
 
+    def assertOffScreen(self, node, size=(1024, 768)):
+        """Nothing of the node's box (screen points) lies on a screen of `size`."""
+        x0, y0, x1, y1 = node["box"]
+        self.assertTrue(x1 <= 0 or y1 <= 0 or x0 >= size[0] or y0 >= size[1],
+                        "%s is on the screen: %s" % (node["name"], node["box"]))
+
     def assertScale(self, node, sx, sy=None, places=3):
         self.assertAlmostEqual(node["sx"], sx, places=places, msg=node["name"])
         self.assertAlmostEqual(node["sy"], sx if sy is None else sy, places=places, msg=node["name"])

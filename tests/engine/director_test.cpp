@@ -271,6 +271,11 @@ TEST_F(DirectorTest, EndIsTracedOnce) {
     d.end();
     EXPECT_TRUE(d.hasEnded());
     EXPECT_EQ(events("end").size(), 1u);
+    // On its way out nothing new starts: a change asked for after the end is not made.
+    d.replaceScene(createScene<SecondLayer>(), 1.0f);
+    EXPECT_EQ(events("scene").size(), 1u);
+    EXPECT_EQ(d.getRunningScene()->traceName(), "FirstLayer");
+    EXPECT_FALSE(d.isFading());
 }
 
 TEST_F(DirectorTest, SceneTraceNameIsTheLayersName) {

@@ -803,8 +803,12 @@ class WebGameTest(OnItsOwnOrigin):
         """The end-to-end play-throughs of every destination, from the title to OK on its
         well-done note, played in the page on the same 1/60 s clock with the same seed: the trace
         (scenes, effects, music, host calls, dumps of the scene graph) is the desktop's, frame for
-        frame. The scripts are the e2e tests' own, taken from them as they run."""
-        for name, script, seed, desktop in plays():
+        frame. The scripts are the e2e tests' own, taken from them as they run, and one of them
+        again with a second finger down on top of the first."""
+        import fingers_test
+        name, script, size, seed, args, trace = fingers_test.fingered("body shop")
+        self.assertEqual((tuple(args), tuple(size)), ((), (W, H)), "a play-through with options the page does not take")
+        for name, script, seed, desktop in plays() + [(name, script, seed, trace)]:
             with self.subTest(play=name):
                 self.page.open(self.site.base, "seed=%d&fixed=1&script=1" % seed, size=(W, H))
                 before = self.page.eval("snowbus.trace.length")

@@ -2,6 +2,7 @@
 // Textures and the texture cache.
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -76,12 +77,20 @@ public:
     // The textures something besides the cache holds (a node, an action, the preloader).
     std::vector<Texture*> inUse() const;
     std::size_t size() const { return textures_.size(); }
+    // Runs with nothing to draw on: every picture file is checked when first loaded (once per
+    // run, however often it is loaded again), so that one the decoder would refuse is reported
+    // as a window reports it, drawn or not (see checkPng).
+    void setCheckOnLoad(bool on) { checkOnLoad_ = on; }
+    // Picture files checked on load so far.
+    std::size_t checkedOnLoad() const { return checked_.size(); }
 
 private:
     void dropUnused();
 
     std::map<std::string, Texture*> textures_;  // the cache holds one reference each
     bool sweepPending_ = false;
+    bool checkOnLoad_ = false;
+    std::set<std::string> checked_;
 };
 
 }  // namespace frost
