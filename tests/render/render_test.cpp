@@ -269,9 +269,10 @@ void forEachPicture(const DrawList& list, F f) {
         if (b.texture) f(b.texture);
 }
 
-// A lost context made again: the renderer builds its program and buffers anew, and the director
-// sends every picture still in use through the preloader again, decoded from the files (the
-// renderer freed their pixels), before anything is drawn; the picture is the one before.
+// A lost context: nothing is drawn or uploaded while it is gone. Made again, the renderer builds
+// its program and buffers anew, and the director sends every picture still in use through the
+// preloader again, decoded from the files (the renderer freed their pixels), before anything is
+// drawn; the picture is the one before.
 TEST_F(RenderTest, ALostContextComesBackWithItsPicture) {
     build();
     const DrawList list = sceneList();
@@ -287,6 +288,11 @@ TEST_F(RenderTest, ALostContextComesBackWithItsPicture) {
     ASSERT_NE(flag, nullptr);
     EXPECT_FALSE(flag->hasPixels()) << "the renderer kept the decoded pixels";
 
+    r->contextLost();
+    forEachPicture(list, [&](const Texture* t) { EXPECT_FALSE(r->upload(t)) << t->file() << " went into a lost context"; });
+    canvas.render(list, {kW, kH});
+    EXPECT_EQ(r->lastDrawCalls(), 0);
+
     ASSERT_TRUE(canvas.loseContext(&err)) << err;
     forEachPicture(list, [&](const Texture* t) { EXPECT_FALSE(r->hasCopy(t)) << t->file() << " kept a void copy"; });
     d.reloadTextures();
@@ -294,23 +300,6 @@ TEST_F(RenderTest, ALostContextComesBackWithItsPicture) {
     forEachPicture(list, [&](const Texture* t) { EXPECT_TRUE(r->hasCopy(t)) << t->file() << " was not sent again"; });
     expectReferenceOn(canvas, list);
     d.setRenderer(nullptr);
-}
-
-// While the context is gone nothing is drawn or uploaded; what was asked for meanwhile is made
-// in the new context.
-TEST_F(RenderTest, NothingIsUploadedIntoALostContext) {
-    build();
-    const DrawList list = sceneList();
-    TestCanvas canvas;
-    std::string err;
-    ASSERT_TRUE(canvas.open(kW, kH, &err)) << err;
-    Gles2Renderer* r = canvas.renderer();
-    r->contextLost();
-    forEachPicture(list, [&](const Texture* t) { EXPECT_FALSE(r->upload(t)) << t->file(); });
-    canvas.render(list, {kW, kH});
-    EXPECT_EQ(r->lastDrawCalls(), 0);
-    ASSERT_TRUE(canvas.loseContext(&err)) << err;
-    expectReferenceOn(canvas, list);
 }
 #endif
 
