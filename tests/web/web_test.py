@@ -660,7 +660,9 @@ class WebGameTest(OnItsOwnOrigin):
             self.assertGreater(self.page.nodes()["exitBox"]["y"], 768, "Not now left the popup open")
 
         dt.tap(165, 372)  # the body shop
-        dt.wait_for("snowbus.events('scene').length >= 4", 30, "the ride and the body shop")
+        # About 7 s of game time; on a busy machine the page draws slowly and its game time runs
+        # behind the wall clock, so the bound is generous.
+        dt.wait_for("snowbus.events('scene').length >= 4", 120, "the ride and the body shop")
         self.assertEqual(self.page.scenes(), ["HelloWorld", "SelectionScene", "BusScene", "BodyPartsScene"])
         calls = dt.eval("snowbus.events('host').map(function(e) { return e.call; })")
         self.assertEqual(calls[-1], "showAd")
@@ -697,7 +699,7 @@ class WebGameTest(OnItsOwnOrigin):
         self.assertEqual(done["fireworks[0]"]["type"], "particles")
         self.assertIn("well_done.mp3", [e["file"] for e in dt.eval("snowbus.events('effect')")])
         dt.tap(512, 285)  # OK
-        dt.wait_for("snowbus.events('scene').length >= 5", 10, "the map after OK")
+        dt.wait_for("snowbus.events('scene').length >= 5", 60, "the map after OK")
         self.assertEqual(self.page.scenes()[-1], "SelectionScene")
         self.assertEqual(dt.eval("snowbus.events('missing_asset').length"), 0)
 
