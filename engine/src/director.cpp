@@ -43,6 +43,10 @@ void Director::setRenderer(Renderer* r) {
 
 void Director::preload(Texture* tex) { preloader_->want(tex, renderer_); }
 
+void Director::preloadAgain() {
+    for (Texture* tex : TextureCache::instance().inUse()) preloader_->want(tex, renderer_);
+}
+
 std::size_t Director::preloadsPending() const { return preloader_->pending(); }
 bool Director::preloadDecodersBusy() { return preloader_->decodersBusy(); }
 

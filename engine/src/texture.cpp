@@ -138,6 +138,13 @@ Texture* TextureCache::find(const std::string& file) const {
     return it == textures_.end() ? nullptr : it->second;
 }
 
+std::vector<Texture*> TextureCache::inUse() const {
+    std::vector<Texture*> used;
+    for (const auto& entry : textures_)
+        if (entry.second->referenceCount() > 1) used.push_back(entry.second);
+    return used;
+}
+
 void TextureCache::dropUnused() {
     for (auto it = textures_.begin(); it != textures_.end();) {
         if (it->second->referenceCount() == 1) {

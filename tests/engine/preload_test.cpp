@@ -87,14 +87,6 @@ protected:
         Director::instance().setRenderer(nullptr);
         EngineTest::TearDown();
     }
-    // Frames until the decoding threads have caught up. They run on real time, so on a loaded
-    // machine they may still be busy after the frames a test needs; this only waits for them.
-    void settle() {
-        for (int i = 0; i < 2000 && Director::instance().preloadsPending() != 0; ++i) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-            frames(1);
-        }
-    }
     Scene* sceneWith(const std::vector<std::string>& pictures) {
         Scene* scene = Scene::create();
         for (std::size_t i = 0; i < pictures.size(); ++i) {

@@ -110,6 +110,9 @@ public:
     // scene's pictures are all ready before its first frame; anything drawn before it is ready
     // is finished on the spot. Nothing happens without a renderer.
     void preload(Texture* tex);
+    // Every picture a node uses goes to the preloader again: the renderer lost its copies with
+    // its context (CopyingRenderer::forgetCopies) and makes them afresh, a few a frame.
+    void preloadAgain();
     // Textures still on their way to the renderer.
     std::size_t preloadsPending() const;
     // Whether the decoding threads are at work, or have work they may start now.

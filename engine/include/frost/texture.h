@@ -3,6 +3,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "frost/image.h"
 #include "frost/ref.h"
@@ -64,6 +65,8 @@ public:
     // A texture made from pixels under a key (no file).
     Texture* addImage(const std::string& key, Image pixels);
     Texture* find(const std::string& file) const;
+    // The textures some node holds now.
+    std::vector<Texture*> inUse() const;
     // Drops every texture no node holds; writes a purge trace event. During a scene change,
     // what the old scene still holds goes too once the fade has ended and the old scene is gone
     // (the director sweeps again then; see sweepPending).
