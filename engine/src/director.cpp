@@ -48,7 +48,9 @@ void Director::preloadAgain() {
 }
 
 std::size_t Director::preloadsPending() const { return preloader_->pending(); }
-bool Director::preloadDecodersBusy() { return preloader_->decodersBusy(); }
+bool Director::preloadDecodersBusy() const { return preloader_->decodersBusy(); }
+void Director::runInBackground(std::function<void()> task) { preloader_->runInBackground(std::move(task)); }
+void Director::discardPixels(std::unique_ptr<Image> pixels) { preloader_->discard(std::move(pixels)); }
 
 bool Director::isPictureReady(const Texture* tex) const { return !tex || !preloader_->onItsWay(tex); }
 

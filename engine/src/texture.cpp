@@ -49,6 +49,7 @@ Texture::Texture(std::string file, int width, int height, bool placeholder)
 
 Texture::~Texture() {
     if (Renderer* r = Director::instance().renderer()) r->textureReleased(this);
+    Director::instance().discardPixels(std::move(pixels_));
 }
 
 const Image& Texture::pixels() const {
@@ -80,7 +81,7 @@ void Texture::adoptDecoded(Image img, bool ok, const std::string& why) {
 }
 
 void Texture::releasePixels() const {
-    if (!inMemory_) pixels_.reset();
+    if (!inMemory_) Director::instance().discardPixels(std::move(pixels_));
 }
 
 void Texture::setPixels(Image img) {

@@ -1,7 +1,9 @@
 // Pictures are ready before they are first drawn, what cannot be seen is not drawn, and what no
 // node uses goes once a scene change is over.
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <functional>
 #include <future>
 #include <map>
 #include <mutex>
@@ -286,9 +288,9 @@ public:
         };
     }
     // Runs `f` on a thread of its own as the game thread; false if it did not end in time
-    // (it was left waiting for a held worker; it ends once they are let go).
+    // (it was left waiting for a held worker; it ends once they are let go, and `unblock` run).
     template <class F>
-    bool asTheGameThread(F f) {
+    bool asTheGameThread(F f, const std::function<void()>& unblock = nullptr) {
         auto done = std::async(std::launch::async, [&] {
             {
                 std::lock_guard<std::mutex> lock(mutex_);
@@ -298,6 +300,7 @@ public:
         });
         const bool inTime = done.wait_for(std::chrono::seconds(20)) == std::future_status::ready;
         if (!inTime) release();
+        if (!inTime && unblock) unblock();
         done.wait();
         return inTime;
     }
@@ -349,6 +352,60 @@ TEST_F(PreloadTest, APictureNeededNowDoesNotWaitForAWorkerThatCannotRun) {
     EXPECT_EQ(preloader->pending(), 0u);
     preloader.reset();  // joins the workers once they are done with the jobs they held
     EXPECT_FALSE(renderer_.hasCopy(later));
+}
+
+}  // namespace
+
+namespace frost {
+// Holds the decoding threads' lock, as a worker does that the scheduler put aside inside it.
+struct PreloaderProbe {
+    static void hold(Preloader& p) { p.mutex_.lock(); }
+    static void letGo(Preloader& p) { p.mutex_.unlock(); }
+};
+}  // namespace frost
+
+namespace {
+
+// A decoding thread in the idle class can be put aside for a long while with the workers' lock
+// held. The game thread never waits for it: work it hands over waits for a later frame, a
+// picture needed now is decoded here, and the rest (sounds, freeing pixels, forgetting) goes on.
+TEST_F(PreloadTest, TheGameThreadNeverWaitsForTheWorkersLock) {
+    HeldDecoder held;
+    held.release();  // workers decode at once; the decoder counts what the game thread decodes
+    Preloader preloader;
+    preloader.setDecoder(held.decoder());
+    writePng("first.png", 8, 8);
+    Texture* first = TextureCache::instance().addImage("first.png");
+    preloader.want(first, &renderer_);
+    preloader.flush();  // the workers start and decode it
+    for (int i = 0; i < 5000 && preloader.decodersBusy(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    std::vector<Texture*> pics;
+    for (int i = 0; i < 4; ++i) {
+        writePng("p" + std::to_string(i) + ".png", 16, 16);
+        pics.push_back(TextureCache::instance().addImage("p" + std::to_string(i) + ".png"));
+    }
+    std::atomic<int> ran{0};
+    PreloaderProbe::hold(preloader);
+    const bool inTime = held.asTheGameThread([&] {
+        for (Texture* t : pics) preloader.want(t, &renderer_);
+        preloader.runInBackground([&] { ++ran; });
+        auto pixels = std::make_unique<Image>();
+        pixels->rgba.resize(1 << 20);
+        preloader.discard(std::move(pixels));
+        preloader.trimMemory();
+        preloader.flush();
+        preloader.finishAll(&renderer_);
+    }, [&] { PreloaderProbe::letGo(preloader); });
+    EXPECT_TRUE(inTime) << "the game thread waited for the lock a worker held";
+    EXPECT_EQ(held.here(), 4) << "the pictures needed now were decoded by the game thread";
+    EXPECT_TRUE(renderer_.hasCopy(first));
+    for (Texture* t : pics) EXPECT_TRUE(renderer_.hasCopy(t)) << t->file();
+    EXPECT_EQ(ran, 0) << "the lock was held: the task could not have been handed over";
+    if (inTime) PreloaderProbe::letGo(preloader);
+    // The next frame hands it over.
+    preloader.flush();
+    for (int i = 0; i < 5000 && ran == 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_EQ(ran, 1);
 }
 
 // What a bench waits on: busy from when the work is handed over until the decoding is done.

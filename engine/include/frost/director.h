@@ -8,12 +8,14 @@
 // input that comes meanwhile is dropped when it starts again.
 #include <algorithm>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <string>
 
 #include "frost/action.h"
 #include "frost/draw.h"
 #include "frost/event.h"
+#include "frost/image.h"
 #include "frost/scheduler.h"
 #include "frost/types.h"
 
@@ -116,7 +118,14 @@ public:
     // Textures still on their way to the renderer.
     std::size_t preloadsPending() const;
     // Whether the decoding threads are at work, or have work they may start now.
-    bool preloadDecodersBusy();
+    bool preloadDecodersBusy() const;
+    // Runs `task` on a decoding thread, from the end of this frame (at once, here, where there are
+    // no such threads): for backends that get things ready ahead (sounds). It must not log or
+    // touch the scene, and tells its caller itself that it is done.
+    void runInBackground(std::function<void()> task);
+    // Frees decoded pixels on a decoding thread (here where there are none): giving big blocks
+    // back to the system takes the address-space lock, which a frame must not wait for.
+    void discardPixels(std::unique_ptr<Image> pixels);
     // False while a texture is still on its way (being decoded in the background, or waiting
     // for its turn to upload): what would show it draws what it showed before (or nothing, for
     // a moment) rather than wait.
