@@ -17,6 +17,7 @@
 #define ACQUIRE(...) FROST_TSA(acquire_capability(__VA_ARGS__))
 #define RELEASE(...) FROST_TSA(release_capability(__VA_ARGS__))
 #define TRY_ACQUIRE(...) FROST_TSA(try_acquire_capability(__VA_ARGS__))
+#define NO_THREAD_SAFETY_ANALYSIS FROST_TSA(no_thread_safety_analysis)
 
 namespace frost {
 

@@ -160,7 +160,6 @@ void Preloader::want(Texture* tex, Renderer* renderer) {
 
 void Preloader::flush() {
     if (!kThreads || outbox_.empty()) return;
-    startWorkers();
     // Left for the next frame if a worker holds the lock now. Each kind of work goes over when
     // the workers have taken all of the last lot; what comes back is what they took, moved from.
     if (!mutex_.try_lock()) return;
@@ -181,6 +180,8 @@ void Preloader::flush() {
     if (trim) inbox_.trim = true;
     mutex_.unlock();
     if (!pictures && !tasks && !trash && !trim) return;
+    // Started after the first hand-over, so that they find it rather than hold the lock then.
+    startWorkers();
     wake_.notify_all();
     if (pictures) outbox_.pictures.clear();
     if (tasks) outbox_.tasks.clear();

@@ -304,10 +304,16 @@ public:
         done.wait();
         return inTime;
     }
-    // Until `n` decodings are held on the workers.
-    void waitForWorkers(int n) {
+    // Until `n` decodings are held on the workers. Work that a worker's lock kept from being
+    // handed over goes at a later flush, as in the next frame.
+    void waitForWorkers(int n, Preloader& preloader) {
         std::unique_lock<std::mutex> lock(mutex_);
-        changed_.wait(lock, [&] { return onWorkers_ >= n; });
+        while (onWorkers_ < n) {
+            lock.unlock();
+            preloader.flush();
+            lock.lock();
+            changed_.wait_for(lock, std::chrono::milliseconds(5), [&] { return onWorkers_ >= n; });
+        }
     }
     void release() {
         std::lock_guard<std::mutex> lock(mutex_);
@@ -335,7 +341,7 @@ TEST_F(PreloadTest, APictureNeededNowDoesNotWaitForAWorkerThatCannotRun) {
     Texture* needed = TextureCache::instance().addImage("needed.png");
     preloader->want(needed, &renderer_);
     preloader->flush();
-    held.waitForWorkers(1);
+    held.waitForWorkers(1, *preloader);
     EXPECT_TRUE(held.asTheGameThread([&] { preloader->finishAll(&renderer_); })) << "it waited for the worker";
     EXPECT_EQ(held.here(), 1) << "the game thread did not decode it itself";
     EXPECT_TRUE(renderer_.hasCopy(needed));
@@ -346,7 +352,7 @@ TEST_F(PreloadTest, APictureNeededNowDoesNotWaitForAWorkerThatCannotRun) {
     preloader->want(later, &renderer_);
     preloader->flush();
     // A second worker takes it (there is one where the machine has three cores or more).
-    if (std::thread::hardware_concurrency() >= 3) held.waitForWorkers(2);
+    if (std::thread::hardware_concurrency() >= 3) held.waitForWorkers(2, *preloader);
     EXPECT_TRUE(held.asTheGameThread([&] { preloader->clear(); })) << "clearing waited for a decoding thread";
     held.release();
     EXPECT_EQ(preloader->pending(), 0u);
@@ -359,8 +365,9 @@ TEST_F(PreloadTest, APictureNeededNowDoesNotWaitForAWorkerThatCannotRun) {
 namespace frost {
 // Holds the decoding threads' lock, as a worker does that the scheduler put aside inside it.
 struct PreloaderProbe {
-    static void hold(Preloader& p) { p.mutex_.lock(); }
-    static void letGo(Preloader& p) { p.mutex_.unlock(); }
+    // Out of the analysis' sight: taken in one call and given back in another.
+    static void hold(Preloader& p) NO_THREAD_SAFETY_ANALYSIS { p.mutex_.lock(); }
+    static void letGo(Preloader& p) NO_THREAD_SAFETY_ANALYSIS { p.mutex_.unlock(); }
 };
 }  // namespace frost
 
@@ -377,8 +384,14 @@ TEST_F(PreloadTest, TheGameThreadNeverWaitsForTheWorkersLock) {
     writePng("first.png", 8, 8);
     Texture* first = TextureCache::instance().addImage("first.png");
     preloader.want(first, &renderer_);
-    preloader.flush();  // the workers start and decode it
-    for (int i = 0; i < 5000 && preloader.decodersBusy(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    // The workers start and decode it (handed over by a later frame if one held the lock).
+    for (int i = 0; i < 5000 && !renderer_.hasCopy(first); ++i) {
+        preloader.flush();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        preloader.step(&renderer_, 1.0, 1L << 30);
+    }
+    ASSERT_TRUE(renderer_.hasCopy(first));
+    ASSERT_EQ(held.here(), 0);
     std::vector<Texture*> pics;
     for (int i = 0; i < 4; ++i) {
         writePng("p" + std::to_string(i) + ".png", 16, 16);
@@ -398,7 +411,6 @@ TEST_F(PreloadTest, TheGameThreadNeverWaitsForTheWorkersLock) {
     }, [&] { PreloaderProbe::letGo(preloader); });
     EXPECT_TRUE(inTime) << "the game thread waited for the lock a worker held";
     EXPECT_EQ(held.here(), 4) << "the pictures needed now were decoded by the game thread";
-    EXPECT_TRUE(renderer_.hasCopy(first));
     for (Texture* t : pics) EXPECT_TRUE(renderer_.hasCopy(t)) << t->file();
     EXPECT_EQ(ran, 0) << "the lock was held: the task could not have been handed over";
     if (inTime) PreloaderProbe::letGo(preloader);
@@ -417,7 +429,7 @@ TEST_F(PreloadTest, TheDecodersSayWhenTheyAreAtWork) {
     preloader.want(TextureCache::instance().addImage("busy.png"), &renderer_);
     EXPECT_FALSE(preloader.decodersBusy()) << "nothing handed over yet";
     preloader.flush();
-    held.waitForWorkers(1);
+    held.waitForWorkers(1, preloader);
     EXPECT_TRUE(preloader.decodersBusy());
     held.release();
     for (int i = 0; i < 5000 && preloader.decodersBusy(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
