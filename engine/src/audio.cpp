@@ -68,6 +68,10 @@ int Audio::playEffect(const std::string& file, bool loop, float pitch, float pan
     return backend_->playEffect(path, loop, pitch, pan, clamp01(gain));
 }
 
+void Audio::prepareEffect(const std::string& file, float pitch) {
+    if (backend_ && Files::instance().exists(file)) backend_->prepareEffect(Files::instance().fullPath(file), pitch);
+}
+
 void Audio::stopEffect(int id) {
     if (backend_ && id >= 0) backend_->stopEffect(id);
 }

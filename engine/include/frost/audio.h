@@ -17,6 +17,9 @@ public:
     virtual void stopEffect(int id) = 0;
     virtual void stopAllEffects() = 0;
     virtual void setMuted(bool) {}
+    // The effect will be played soon at this pitch: a backend that decodes may do so now, on the
+    // decoding threads, so that its first play only starts it.
+    virtual void prepareEffect(const std::string& /*path*/, float /*pitch*/) {}
 };
 
 class Audio {
@@ -35,6 +38,10 @@ public:
                    float gain = 1.0f);
     void stopEffect(int id);
     void stopAllEffects();
+    // The effect may be played soon (a scene says so for each one it can play as it is built):
+    // decoded ahead where the backend decodes. Says nothing and traces nothing; a file that
+    // does not exist is reported when it is played.
+    void prepareEffect(const std::string& file, float pitch = 1.0f);
 
 private:
     AudioBackend* backend_ = nullptr;
