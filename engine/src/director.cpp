@@ -41,10 +41,13 @@ void Director::setRenderer(Renderer* r) {
     renderer_ = r;
 }
 
-void Director::preload(Texture* tex) { preloader_->want(tex, renderer_); }
+void Director::preload(Texture* tex) {
+    // A packed picture's pixels are its page's; one with nothing in it has nothing to load.
+    if (tex && tex->page()) preloader_->want(tex->page(), renderer_);
+}
 
 void Director::preloadAgain() {
-    for (Texture* tex : TextureCache::instance().inUse()) preloader_->want(tex, renderer_);
+    for (Texture* tex : TextureCache::instance().inUse()) preload(tex);
 }
 
 std::size_t Director::preloadsPending() const { return preloader_->pending(); }
@@ -52,7 +55,9 @@ bool Director::preloadDecodersBusy() const { return preloader_->decodersBusy(); 
 void Director::runInBackground(std::function<void()> task) { preloader_->runInBackground(std::move(task)); }
 void Director::discardPixels(std::unique_ptr<Image> pixels) { preloader_->discard(std::move(pixels)); }
 
-bool Director::isPictureReady(const Texture* tex) const { return !tex || !preloader_->onItsWay(tex); }
+bool Director::isPictureReady(const Texture* tex) const {
+    return !tex || !tex->page() || !preloader_->onItsWay(tex->page());
+}
 
 void Director::setGLView(GLView* v) {
     if (v == view_) return;

@@ -291,6 +291,14 @@ void ParticleSystem::update(float dt) {
 void ParticleSystem::draw(DrawList& list, const Affine& world, uint8_t opacity) const {
     // A burst whose picture is still on its way shows from the next frame or two.
     if (particles_.empty() || !Director::instance().isPictureReady(texture_)) return;
+    // What of the picture shows (a packed one: only what has anything in it), as fractions of
+    // the particle's square, which the whole picture would fill.
+    Texture::Patch patch;
+    const float tw = static_cast<float>(std::max(1, texture_->width())), th = static_cast<float>(std::max(1, texture_->height()));
+    if (!texture_->patch(tw, th, patch)) return;
+    const float a0 = 2 * patch.x0 / tw - 1, a1 = 2 * patch.x1 / tw - 1;  // left, right: -1 .. 1
+    const float b0 = 1 - 2 * patch.y0 / th, b1 = 1 - 2 * patch.y1 / th;  // top, bottom: 1 .. -1
+    const Texture* page = texture_->page();
     // Particles stay where they were emitted in the parent's space: undo the system's own move
     // since then, expressed in the system's space.
     const Affine local = nodeToParentTransform();
@@ -316,17 +324,23 @@ void ParticleSystem::draw(DrawList& list, const Affine& world, uint8_t opacity) 
         const uint8_t r = channel(p.color.r), g = channel(p.color.g), b = channel(p.color.b);
         const uint8_t a = channel(p.color.a * alpha);
         Vertex* q = list.beginQuad();
-        q[0].x = c.x - rx + ux; q[0].y = c.y - ry + uy; q[0].u = 0; q[0].v = 0;  // top left
-        q[1].x = c.x - rx - ux; q[1].y = c.y - ry - uy; q[1].u = 0; q[1].v = 1;  // bottom left
-        q[2].x = c.x + rx + ux; q[2].y = c.y + ry + uy; q[2].u = 1; q[2].v = 0;  // top right
-        q[3].x = c.x + rx - ux; q[3].y = c.y + ry - uy; q[3].u = 1; q[3].v = 1;  // bottom right
+        auto corner = [&](Vertex& v, float a, float b, float u, float w) {
+            v.x = c.x + a * rx + b * ux;
+            v.y = c.y + a * ry + b * uy;
+            v.u = u;
+            v.v = w;
+        };
+        corner(q[0], a0, b0, patch.u0, patch.v0);  // top left
+        corner(q[1], a0, b1, patch.u0, patch.v1);  // bottom left
+        corner(q[2], a1, b0, patch.u1, patch.v0);  // top right
+        corner(q[3], a1, b1, patch.u1, patch.v1);  // bottom right
         for (int k = 0; k < 4; ++k) {
             q[k].r = r;
             q[k].g = g;
             q[k].b = b;
             q[k].a = a;
         }
-        list.endQuad(texture_, blend);
+        list.endQuad(page, blend);
     }
 }
 

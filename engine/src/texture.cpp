@@ -1,7 +1,9 @@
 #include "frost/texture.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <set>
+#include <sstream>
 
 
 #include "frost/director.h"
@@ -50,9 +52,54 @@ Texture::Texture(std::string file, int width, int height, bool placeholder)
 Texture::~Texture() {
     if (Renderer* r = Director::instance().renderer()) r->textureReleased(this);
     Director::instance().discardPixels(std::move(pixels_));
+    if (page_) page_->release();
+}
+
+void Texture::pack(Texture* page, const Packing& where) {
+    if (page) page->retain();
+    if (page_) page_->release();
+    page_ = page;
+    packed_ = true;
+    packing_ = page ? where : Packing{};
+}
+
+bool Texture::patch(float width, float height, Patch& out) const {
+    if (!packed_) {
+        // The frame shows the top-left part of the picture, frame-sized.
+        out = {0, 0, width, height, 0, 0, width / (width_ > 0 ? width_ : 1), height / (height_ > 0 ? height_ : 1)};
+        return width > 0 && height > 0;
+    }
+    if (!page_ || packing_.w <= 0 || packing_.h <= 0) return false;
+    const Packing& k = packing_;
+    out.x0 = std::max(0.0f, static_cast<float>(k.x));
+    out.y0 = std::max(0.0f, static_cast<float>(k.y));
+    out.x1 = std::min(width, static_cast<float>(k.x + k.w));
+    out.y1 = std::min(height, static_cast<float>(k.y + k.h));
+    if (!(out.x0 < out.x1 && out.y0 < out.y1)) return false;
+    const float pw = static_cast<float>(std::max(1, page_->width())), ph = static_cast<float>(std::max(1, page_->height()));
+    out.u0 = (k.pageX + out.x0 - k.x) / pw;
+    out.u1 = (k.pageX + out.x1 - k.x) / pw;
+    out.v0 = (k.pageY + out.y0 - k.y) / ph;
+    out.v1 = (k.pageY + out.y1 - k.y) / ph;
+    return true;
 }
 
 const Image& Texture::pixels() const {
+    if (!pixels_ && packed_) {
+        // Its own pixels, cut out of the page (for whoever asks; drawing uses the page).
+        auto img = std::make_unique<Image>();
+        img->width = width_;
+        img->height = height_;
+        img->rgba.assign(static_cast<std::size_t>(std::max(0, width_)) * std::max(0, height_) * 4, 0);
+        const Image* from = page_ ? &page_->pixels() : nullptr;
+        const Packing& k = packing_;
+        if (from && from->isValid() && k.pageX + k.w <= from->width && k.pageY + k.h <= from->height)
+            for (int y = 0; y < k.h && k.y + y < height_; ++y)
+                std::copy_n(&from->rgba[(static_cast<std::size_t>(k.pageY + y) * from->width + k.pageX) * 4],
+                            static_cast<std::size_t>(std::min(k.w, width_ - k.x)) * 4,
+                            &img->rgba[(static_cast<std::size_t>(k.y + y) * width_ + k.x) * 4]);
+        pixels_ = std::move(img);
+    }
     if (!pixels_) {
         auto img = std::make_unique<Image>();
         bool ok = false;
@@ -101,9 +148,73 @@ TextureCache& TextureCache::instance() {
     return *cache;
 }
 
+const TextureCache::Packed* TextureCache::packed(const std::string& file) {
+    const std::string& dir = Files::instance().assetDir();
+    if (!indexRead_ || indexDir_ != dir) {
+        indexRead_ = true;
+        indexDir_ = dir;
+        index_.clear();
+        pageSizes_.clear();
+        std::string text;
+        if (Files::instance().exists("atlas.txt") && Files::instance().readAll("atlas.txt", text)) {
+            std::istringstream in(text);
+            std::string line;
+            int lineNo = 0;
+            while (std::getline(in, line)) {
+                ++lineNo;
+                std::istringstream words(line);
+                std::string kind, name, page;
+                if (!(words >> kind) || kind[0] == '#') continue;
+                Packed p;
+                Texture::Packing& k = p.where;
+                bool ok = false;
+                if (kind == "page") {
+                    int w = 0, h = 0;
+                    ok = static_cast<bool>(words >> name >> w >> h) && w > 0 && h > 0 && w <= 16384 && h <= 16384;
+                    if (ok) pageSizes_[name] = {w, h};
+                } else if (kind == "pic" && words >> name >> page >> k.pageX >> k.pageY >> k.w >> k.h >> k.x >> k.y >> p.width >> p.height) {
+                    auto size = pageSizes_.find(page);
+                    const bool empty = page == "-";
+                    const bool fits = !empty && size != pageSizes_.end() && k.w > 0 && k.h > 0 && k.pageX >= 0 &&
+                                      k.pageY >= 0 && k.pageX + k.w <= size->second.first &&
+                                      k.pageY + k.h <= size->second.second && k.x >= 0 && k.y >= 0 &&
+                                      k.x + k.w <= p.width && k.y + k.h <= p.height;
+                    ok = p.width > 0 && p.height > 0 && (empty || fits);
+                    if (ok) {
+                        if (!empty) p.page = page;
+                        index_[name] = p;
+                    }
+                }
+                if (!ok) log("atlas.txt line %d is not understood; skipped", lineNo);
+            }
+        }
+    }
+    auto it = index_.find(file);
+    return it == index_.end() ? nullptr : &it->second;
+}
+
+Texture* TextureCache::pageTexture(const std::string& file) {
+    auto it = pages_.find(file);
+    if (it != pages_.end()) return it->second;
+    const auto size = pageSizes_.at(file);
+    auto* page = new Texture(file, size.first, size.second, false);
+    pages_.emplace(file, page);
+    return page;
+}
+
+bool TextureCache::has(const std::string& file) {
+    return packed(file) != nullptr || Files::instance().exists(file);
+}
+
 Texture* TextureCache::addImage(const std::string& file) {
     auto it = textures_.find(file);
     if (it != textures_.end()) return it->second;
+    if (const Packed* p = packed(file)) {
+        auto* tex = new Texture(file, p->width, p->height, false);
+        tex->pack(p->page.empty() ? nullptr : pageTexture(p->page), p->where);
+        textures_.emplace(file, tex);
+        return tex;
+    }
     int w = 0, h = 0;
     std::string why;
     const std::string path = Files::instance().fullPath(file);
@@ -147,14 +258,16 @@ std::vector<Texture*> TextureCache::inUse() const {
 }
 
 void TextureCache::dropUnused() {
-    for (auto it = textures_.begin(); it != textures_.end();) {
-        if (it->second->referenceCount() == 1) {
-            it->second->release();
-            it = textures_.erase(it);
-        } else {
-            ++it;
+    // Pictures first: a page goes once none of its pictures is held.
+    for (auto* held : {&textures_, &pages_})
+        for (auto it = held->begin(); it != held->end();) {
+            if (it->second->referenceCount() == 1) {
+                it->second->release();
+                it = held->erase(it);
+            } else {
+                ++it;
+            }
         }
-    }
 }
 
 void TextureCache::removeUnusedTextures() {
@@ -173,6 +286,9 @@ bool TextureCache::sweepPending() {
 void TextureCache::removeAll() {
     for (auto& entry : textures_) entry.second->release();
     textures_.clear();
+    for (auto& entry : pages_) entry.second->release();
+    pages_.clear();
+    indexRead_ = false;
     sweepPending_ = false;
     reportedNames().clear();
 }

@@ -43,6 +43,30 @@ public:
     // with the reason when decoding failed. Ignored when the texture has pixels already.
     void adoptDecoded(Image img, bool ok, const std::string& why);
 
+    // A picture the asset build packed into an atlas page: the page holds its pixels (renderers
+    // and the preloader only ever see pages), and only the part with anything in it is drawn.
+    // width() and height() stay the picture's own, so nodes, hit tests and dumps are as they were.
+    bool isPacked() const { return packed_; }
+    // The texture whose pixels are drawn: the page of a packed picture, else this one; nullptr
+    // for a picture with nothing in it.
+    Texture* page() const { return packed_ ? page_ : const_cast<Texture*>(this); }
+    // What a quad draws of the picture in a frame of `width` x `height` pixels (top-left
+    // origin, from the picture's top-left corner): that part of the frame, and where its corners
+    // are in page() (0..1, v down). False when nothing of the picture shows in it. A frame bigger
+    // than a picture that is not packed shows its edges stretched, as texture clamping does; a
+    // packed picture is transparent past its edges, as the asset build leaves them.
+    struct Patch {
+        float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+        float u0 = 0, v0 = 0, u1 = 0, v1 = 0;
+    };
+    bool patch(float width, float height, Patch& out) const;
+    // The part shown: `w` x `h` pixels at (x, y) of the picture, found at (pageX, pageY) of the
+    // page (retained); nullptr and no part for a picture with nothing in it.
+    struct Packing {
+        int x = 0, y = 0, w = 0, h = 0, pageX = 0, pageY = 0;
+    };
+    void pack(Texture* page, const Packing& where);
+
 private:
     void keepDecoded(std::unique_ptr<Image> img, bool ok, const std::string& why) const;
 
@@ -53,6 +77,9 @@ private:
     unsigned id_;
     mutable std::unique_ptr<Image> pixels_;
     mutable bool opaque_ = false;
+    bool packed_ = false;
+    Texture* page_ = nullptr;  // retained
+    Packing packing_;
 };
 
 // Loads each picture once and hands out the same texture while any node uses it.
@@ -60,8 +87,11 @@ class TextureCache {
 public:
     static TextureCache& instance();
     // Never nullptr: a missing or broken file gives a placeholder texture (logged once per name,
-    // with a missing_asset trace event).
+    // with a missing_asset trace event). A picture packed into an atlas (the asset folder's
+    // atlas.txt says where) is found by its own name too.
     Texture* addImage(const std::string& file);
+    // Whether a picture of this name is there, as a file or packed.
+    bool has(const std::string& file);
     // A texture made from pixels under a key (no file).
     Texture* addImage(const std::string& key, Image pixels);
     Texture* find(const std::string& file) const;
@@ -79,8 +109,21 @@ public:
 
 private:
     void dropUnused();
+    struct Packed {
+        std::string page;  // empty: nothing in it
+        Texture::Packing where;
+        int width = 0, height = 0;
+    };
+    // The atlas index of the asset folder, read the first time a picture is asked for there.
+    const Packed* packed(const std::string& file);
+    Texture* pageTexture(const std::string& file);
 
     std::map<std::string, Texture*> textures_;  // the cache holds one reference each
+    std::map<std::string, Texture*> pages_;     // atlas pages made so far, one reference each
+    std::map<std::string, Packed> index_;
+    std::map<std::string, std::pair<int, int>> pageSizes_;
+    std::string indexDir_;  // the asset folder index_ was read from
+    bool indexRead_ = false;
     bool sweepPending_ = false;
 };
 

@@ -1,0 +1,216 @@
+// pack_atlas IN_DIR OUT_DIR GROUP PAGE_SIDE NAME...: packs the pictures IN_DIR/NAME (already
+// edge-bled) into atlas pages OUT_DIR/atlas_GROUP_N.png and prints what the game needs to find
+// each picture again, one line each:
+//
+//   page FILE W H                      a page and its size
+//   pic NAME FILE X Y W H OX OY FW FH  NAME's content: the W x H pixels at (X, Y) of FILE are those
+//                                      at (OX, OY) of the FW x FH picture (top-left origin); the
+//                                      rest of the picture is fully transparent
+//   pic NAME - 0 0 0 0 0 0 FW FH       a picture with nothing in it: nothing to draw
+//   loose NAME                         not packed (opaque, or too big for a page): shipped as is
+//
+// Each picture is trimmed to the pixels with any alpha and one transparent pixel around them (so
+// smooth scaling reaches exactly as far as it did), and keeps a one-pixel border of its own edge
+// pixels in the page: sampling there finds what clamping to its own edge found, never a
+// neighbour's pixels. Pages are PAGE_SIDE wide; the last of a group is only as tall as it needs
+// to be, in powers of two, so pages of a few sizes recur and the renderer can reuse its copies.
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#define STB_IMAGE_IMPLEMENTATION
+#define STBI_ONLY_PNG
+#include "stb_image.h"
+#include <zlib.h>
+
+static unsigned char* zlibCompress(unsigned char* data, int len, int* outLen, int quality) {
+    uLongf size = compressBound(static_cast<uLong>(len));
+    auto* out = static_cast<unsigned char*>(std::malloc(size));
+    if (!out || compress2(out, &size, data, static_cast<uLong>(len), quality) != Z_OK) {
+        std::free(out);
+        return nullptr;
+    }
+    *outLen = static_cast<int>(size);
+    return out;
+}
+#define STBIW_ZLIB_COMPRESS zlibCompress
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#include "stb_image_write.h"
+
+namespace {
+
+constexpr int kMargin = 1;  // transparent pixels kept around the content
+constexpr int kGutter = 1;  // edge pixels repeated around each picture in the page
+
+struct Picture {
+    std::string name;
+    int w = 0, h = 0;
+    std::vector<unsigned char> px;
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;  // the kept part, [x0, x1) x [y0, y1)
+    bool empty = false, opaque = true;
+    int page = -1, px0 = 0, py0 = 0;  // where the kept part lies in its page
+    int cw() const { return x1 - x0; }
+    int ch() const { return y1 - y0; }
+};
+
+bool load(const std::string& path, Picture& p) {
+    int comp = 0;
+    unsigned char* data = stbi_load(path.c_str(), &p.w, &p.h, &comp, 4);
+    if (!data) {
+        std::fprintf(stderr, "pack_atlas: %s: %s\n", path.c_str(), stbi_failure_reason());
+        return false;
+    }
+    p.px.assign(data, data + std::size_t(p.w) * p.h * 4);
+    stbi_image_free(data);
+    int x0 = p.w, y0 = p.h, x1 = -1, y1 = -1;
+    for (int y = 0; y < p.h; ++y)
+        for (int x = 0; x < p.w; ++x) {
+            const unsigned a = p.px[(std::size_t(y) * p.w + x) * 4 + 3];
+            if (a != 255) p.opaque = false;
+            if (a == 0) continue;
+            x0 = std::min(x0, x), x1 = std::max(x1, x), y0 = std::min(y0, y), y1 = std::max(y1, y);
+        }
+    p.empty = x1 < 0;
+    if (!p.empty) {
+        p.x0 = std::max(0, x0 - kMargin), p.y0 = std::max(0, y0 - kMargin);
+        p.x1 = std::min(p.w, x1 + 1 + kMargin), p.y1 = std::min(p.h, y1 + 1 + kMargin);
+    }
+    return true;
+}
+
+// Bottom-left skyline packing into pages of one width.
+struct Page {
+    struct Segment {
+        int x, w, y;
+    };
+    int width, height, used = 0;
+    std::vector<Segment> sky;  // left to right, covering the width
+    Page(int w, int h) : width(w), height(h), sky{{0, w, 0}} {}
+    // The lowest place for a w x h box (then the leftmost); false when there is none.
+    bool find(int w, int h, int& bx, int& by) const {
+        bool found = false;
+        for (std::size_t i = 0; i < sky.size(); ++i) {
+            const int x = sky[i].x;
+            if (x + w > width) break;
+            int y = 0;
+            for (std::size_t j = i; j < sky.size() && sky[j].x < x + w; ++j) y = std::max(y, sky[j].y);
+            if (y + h > height || (found && y >= by)) continue;
+            found = true, bx = x, by = y;
+        }
+        return found;
+    }
+    void place(int bx, int by, int w, int h) {
+        std::vector<Segment> next;
+        for (const Segment& s : sky) {
+            const int s0 = s.x, s1 = s.x + s.w;
+            if (s1 <= bx || s0 >= bx + w) {
+                next.push_back(s);
+                continue;
+            }
+            if (s0 < bx) next.push_back({s0, bx - s0, s.y});
+            if (s1 > bx + w) next.push_back({bx + w, s1 - bx - w, s.y});
+        }
+        next.push_back({bx, w, by + h});
+        std::sort(next.begin(), next.end(), [](const Segment& a, const Segment& b) { return a.x < b.x; });
+        sky.clear();
+        for (const Segment& s : next) {
+            if (!sky.empty() && sky.back().y == s.y)
+                sky.back().w += s.w;
+            else
+                sky.push_back(s);
+        }
+        used = std::max(used, by + h);
+    }
+};
+
+bool writePage(const std::string& path, const std::vector<Picture*>& in, int w, int h) {
+    std::vector<unsigned char> page(std::size_t(w) * h * 4, 0);
+    for (const Picture* p : in) {
+        const int bw = p->cw() + 2 * kGutter, bh = p->ch() + 2 * kGutter;
+        for (int y = 0; y < bh; ++y)
+            for (int x = 0; x < bw; ++x) {
+                // The gutter repeats the nearest kept pixel.
+                const int sx = std::clamp(p->x0 + x - kGutter, p->x0, p->x1 - 1);
+                const int sy = std::clamp(p->y0 + y - kGutter, p->y0, p->y1 - 1);
+                const unsigned char* s = &p->px[(std::size_t(sy) * p->w + sx) * 4];
+                unsigned char* d = &page[(std::size_t(p->py0 - kGutter + y) * w + (p->px0 - kGutter + x)) * 4];
+                std::memcpy(d, s, 4);
+            }
+    }
+    const std::string part = path + ".part";
+    if (!stbi_write_png(part.c_str(), w, h, 4, page.data(), w * 4) || std::rename(part.c_str(), path.c_str()) != 0) {
+        std::fprintf(stderr, "pack_atlas: cannot write %s\n", path.c_str());
+        std::remove(part.c_str());
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 5) {
+        std::fprintf(stderr, "usage: pack_atlas IN_DIR OUT_DIR GROUP PAGE_SIDE NAME...\n");
+        return 2;
+    }
+    const std::string in = argv[1], out = argv[2], group = argv[3];
+    const int side = std::atoi(argv[4]);
+    if (side < 64) {
+        std::fprintf(stderr, "pack_atlas: page side %d is too small\n", side);
+        return 2;
+    }
+    stbi_write_png_compression_level = 9;
+    std::vector<Picture> pics(static_cast<std::size_t>(argc - 5));
+    for (int i = 5; i < argc; ++i) {
+        pics[i - 5].name = argv[i];
+        if (!load(in + "/" + argv[i], pics[i - 5])) return 1;
+    }
+    // Opaque pictures keep their own texture (drawn unblended, covering what lies below); one too
+    // big for a page does too.
+    std::vector<Picture*> packed;
+    for (Picture& p : pics) {
+        if (p.empty) continue;
+        if (p.opaque || p.cw() + 2 * kGutter > side || p.ch() + 2 * kGutter > side) {
+            std::printf("loose %s\n", p.name.c_str());
+            continue;
+        }
+        packed.push_back(&p);
+    }
+    // Tallest first packs tightest; ties keep the order given.
+    std::stable_sort(packed.begin(), packed.end(), [](const Picture* a, const Picture* b) { return a->ch() > b->ch(); });
+    std::vector<Page> pages;
+    for (Picture* p : packed) {
+        const int bw = p->cw() + 2 * kGutter, bh = p->ch() + 2 * kGutter;
+        int x = 0, y = 0;
+        std::size_t k = 0;
+        while (k < pages.size() && !pages[k].find(bw, bh, x, y)) ++k;
+        if (k == pages.size()) {
+            pages.emplace_back(side, side);
+            pages.back().find(bw, bh, x, y);
+        }
+        pages[k].place(x, y, bw, bh);
+        p->page = static_cast<int>(k);
+        p->px0 = x + kGutter, p->py0 = y + kGutter;
+    }
+    for (std::size_t k = 0; k < pages.size(); ++k) {
+        // The last page only as tall as it needs, in powers of two.
+        int h = side;
+        if (k + 1 == pages.size())
+            while (h / 2 >= pages[k].used && h / 2 >= 64) h /= 2;
+        const std::string file = "atlas_" + group + "_" + std::to_string(k) + ".png";
+        std::vector<Picture*> on;
+        for (Picture* p : packed)
+            if (p->page == static_cast<int>(k)) on.push_back(p);
+        if (!writePage(out + "/" + file, on, side, h)) return 1;
+        std::printf("page %s %d %d\n", file.c_str(), side, h);
+        for (Picture* p : on)
+            std::printf("pic %s %s %d %d %d %d %d %d %d %d\n", p->name.c_str(), file.c_str(), p->px0, p->py0, p->cw(),
+                        p->ch(), p->x0, p->y0, p->w, p->h);
+    }
+    for (const Picture& p : pics)
+        if (p.empty) std::printf("pic %s - 0 0 0 0 0 0 %d %d\n", p.name.c_str(), p.w, p.h);
+    return 0;
+}
