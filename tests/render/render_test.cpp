@@ -299,6 +299,77 @@ TEST_F(RenderTest, PicturesUploadedInPartsMatchTheReference) {
 }
 #endif
 
+// Drawn from an atlas page (trimmed, among other pictures), the fixed scene is the same picture.
+TEST_F(RenderTest, FixedSceneFromAnAtlasMatchesReference) {
+    render_support::packIntoAtlas(dir_, {"spark.png", "flag.png", "disc.png"});
+    build();
+    const DrawList list = sceneList();
+    for (const DrawBatch& b : list.batches()) {
+        if (!b.texture) continue;
+        EXPECT_EQ(b.texture->file(), "atlas_test_0.png");
+    }
+    Image img = draw();
+    Image ref = reference();
+    ASSERT_EQ(ref.rgba.size(), img.rgba.size());
+    int worst = 0;
+    EXPECT_EQ(differing(img, ref, &worst), 0) << "worst " << worst;
+}
+
+// A picture with a wide empty border, drawn turned and scaled: trimmed to what shows in it and
+// drawn from a page, it covers the same pixels with the same colours. (SDL's software renderer
+// works out each copy's texels from its corners, in fixed point, and filters some copies and not
+// others, so there pixels within a texel of an edge of the picture or of a colour in it may come
+// out apart; GL takes the same texels.)
+TEST_F(RenderTest, ATrimmedPictureLooksAsItDidWhole) {
+    std::string err;
+    ASSERT_TRUE(savePng(dir_ + "/framed.png", bled(picture(60, 40, [](int x, int y, int, int) -> uint32_t {
+        return x >= 22 && x < 40 && y >= 9 && y < 21 ? (x < 30 ? 0xe02040ffu : 0x30c0f0c0u) : 0u;
+    })), &err)) << err;
+    auto drawFramed = [&] {
+        if (scene_) scene_->release();
+        scene_ = Scene::create();
+        scene_->retain();
+        scene_->addChild(ColorLayer::create({250, 250, 240, 255}));
+        Sprite* a = add(scene_, "framed.png", 70.4f, 90.7f);
+        a->setScale(2.6f, 1.9f);
+        a->setRotation(17);
+        Sprite* b = add(scene_, "framed.png", 180, 100);
+        b->setScale(0.6f);
+        b->setFlippedX(true);
+        return draw();
+    };
+    const Image whole = drawFramed();
+    Director::instance().reset();
+    render_support::packIntoAtlas(dir_, {"framed.png"});
+    const Image packed = drawFramed();
+#ifdef RENDER_WITH_GLES2
+    int worst = 0;
+    EXPECT_EQ(differing(packed, whole, &worst), 0) << "worst " << worst;
+#else
+    auto at = [&](const Image& img, int x, int y) {
+        return &img.rgba[(static_cast<std::size_t>(std::clamp(y, 0, kH - 1)) * kW + std::clamp(x, 0, kW - 1)) * 4];
+    };
+    auto near = [](const uint8_t* a, const uint8_t* b) {
+        for (int c = 0; c < 4; ++c)
+            if (std::abs(int(a[c]) - int(b[c])) > kTolerance) return false;
+        return true;
+    };
+    // A texel further or nearer, at the 2.6 times scale: three pixels.
+    long changed = 0, inside = 0;
+    for (int y = 0; y < kH; ++y)
+        for (int x = 0; x < kW; ++x) {
+            if (near(at(packed, x, y), at(whole, x, y))) continue;
+            ++changed;
+            bool edge = false;
+            for (int dy = -3; dy <= 3; ++dy)
+                for (int dx = -3; dx <= 3; ++dx) edge = edge || !near(at(whole, x + dx, y + dy), at(whole, x, y));
+            inside += !edge;
+        }
+    EXPECT_EQ(inside, 0) << "pixels away from every edge came out apart";
+    EXPECT_LT(changed, 400) << "more than the edges' pixels";
+#endif
+}
+
 // The tolerance is tight enough that one point of movement is caught.
 TEST_F(RenderTest, OnePointMoveIsCaught) {
     build(1.0f);
