@@ -211,19 +211,26 @@ def read_atlas_table(src):
 
 
 def atlas_groups(table, pictures):
-    """{group: [picture, ...]} for the pictures the table names; a picture in two groups is refused."""
+    """({group: [picture, ...]} in the order the table names them, {picture: its group}). A picture
+    in two groups is refused, unless the later ones name it with a "+": a copy packed there too,
+    for a scene that draws it among its own pictures."""
     owner, members = {}, {}
     for group, patterns in table:
         if group in members:
             raise SystemExit("build_assets: atlas group %s is named twice" % group)
         members[group] = []
-        for name in sorted(pictures):
-            if any(fnmatch.fnmatchcase(name, p) for p in patterns):
-                if name in owner:
-                    raise SystemExit("build_assets: %s is in both atlas groups %s and %s" % (name, owner[name], group))
-                owner[name] = group
+        for pattern in patterns:
+            copy = pattern.startswith("+")
+            for name in sorted(pictures):
+                if name in members[group] or not fnmatch.fnmatchcase(name, pattern.lstrip("+")):
+                    continue
+                if not copy:
+                    if name in owner:
+                        raise SystemExit("build_assets: %s is in both atlas groups %s and %s"
+                                         " (a + before the second makes it a copy)" % (name, owner[name], group))
+                    owner[name] = group
                 members[group].append(name)
-    return {g: m for g, m in members.items() if m}
+    return {g: m for g, m in members.items() if m}, owner
 
 
 def output_path(job, out, work):
@@ -266,7 +273,7 @@ def ship_pictures(src, out, work, jobs, rebuilt, quiet, nproc):
     Returns [(what, error)] for what failed."""
     pictures = sorted(n for n, j in jobs.items()
                       if j.kind in PICTURE_KINDS and os.path.exists(os.path.join(work, n)))
-    groups = atlas_groups(read_atlas_table(src), pictures)
+    groups, owner = atlas_groups(read_atlas_table(src), pictures)
     stamp_path = os.path.join(out, ATLAS_STAMPS)
     try:
         with open(stamp_path) as fh:
@@ -276,11 +283,17 @@ def ship_pictures(src, out, work, jobs, rebuilt, quiet, nproc):
     pack_src = read(PACK_SRC)
 
     def fragment_path(group):
-        return os.path.join(work, group + ".atlas")
+        return os.path.join(work, ("ungrouped" if group == "-" else group) + ".atlas")
 
     def pages_of(text):
         return [l.split()[1] for l in text.splitlines() if l.startswith("page ")]
 
+    # Pictures in no group are shipped as they are, but for those with nothing in them, which the
+    # game must know so it never draws them: the packer's group "-" finds them.
+    ungrouped = [n for n in pictures if n not in owner and not any(n in m for m in groups.values())]
+    if ungrouped:
+        groups = dict(groups)
+        groups["-"] = ungrouped
     fragments, todo, failed = {}, [], []
     for group, names in groups.items():
         key = sha("atlas", group, str(PAGE_SIDE), pack_src, *[n + "=" + jobs[n].key for n in names])
@@ -307,7 +320,7 @@ def ship_pictures(src, out, work, jobs, rebuilt, quiet, nproc):
                     fh.write(text)
                 fragments[group] = text
                 stamps[group] = keys[group]
-                if not quiet:
+                if not quiet and group != "-":
                     print("  packed atlas %s (%d pages)" % (group, len(pages_of(text))))
     for group in sorted(set(stamps) - set(groups)):
         del stamps[group]
@@ -333,12 +346,19 @@ def ship_pictures(src, out, work, jobs, rebuilt, quiet, nproc):
             os.remove(os.path.join(out, fn))
 
     index = os.path.join(out, ATLAS_INDEX)
-    if fragments:
-        lines = ["# Where each picture packed by the build is (tools/atlas/pack_atlas.cpp): its atlas page,",
-                 "# the part of it that shows, and its own size."]
-        for group in groups:
-            lines += [l for l in fragments.get(group, "").splitlines() if not l.startswith("loose ")]
-        text = "\n".join(lines) + "\n"
+    lines = []
+    for group in groups:
+        for line in fragments.get(group, "").splitlines():
+            words = line.split()
+            if words[0] == "loose":
+                continue
+            # A copy: where the picture is too, for the scenes that draw it with that page.
+            if words[0] == "pic" and owner.get(words[1], group) != group:
+                line = "copy" + line[3:]
+            lines.append(line)
+    if lines:
+        text = "\n".join(["# Where each picture packed by the build is (tools/atlas/pack_atlas.cpp): its atlas page,",
+                          "# the part of it that shows, and its own size."] + lines) + "\n"
         try:
             with open(index) as fh:
                 same = fh.read() == text

@@ -164,10 +164,10 @@ def png_size(data):
 
 
 def read_atlas(folder):
-    """({picture: (page, x, y, w, h, ox, oy, fw, fh)}, problems) from FOLDER/atlas.txt, each page
-    checked; no atlas.txt is no atlas."""
+    """({picture: [(page, x, y, w, h, ox, oy, fw, fh), ...]}, problems) from FOLDER/atlas.txt, each
+    page checked (a picture may be in several pages: "copy" lines); no atlas.txt is no atlas."""
     path = os.path.join(folder, "atlas.txt")
-    pics, pages, problems = {}, {}, []
+    pics, pages, problems, kinds = {}, {}, [], {}
     if not os.path.exists(path):
         return pics, problems
     with open(path, encoding="utf-8") as fh:
@@ -191,7 +191,7 @@ def read_atlas(folder):
                     elif png_size(data) != (w, h):
                         problems.append("%s: page %s is %dx%d, not %dx%d" % ((where, name) + png_size(data) + (w, h)))
                     pages[name] = (w, h)
-                elif words[0] == "pic" and len(words) == 11:
+                elif words[0] in ("pic", "copy") and len(words) == 11:
                     name, page = words[1], words[2]
                     x, y, w, h, ox, oy, fw, fh = (int(v) for v in words[3:])
                     if page != "-":
@@ -206,9 +206,13 @@ def read_atlas(folder):
                     if fw <= 0 or fh <= 0:
                         problems.append("%s: %s has no size" % (where, name))
                         continue
-                    if name in pics:
+                    placed = pics.setdefault(name, [])
+                    if any(p[0] == page for p in placed) or (words[0] == "pic" and placed and kinds[name] == "pic"):
                         problems.append("%s: %s is placed twice" % (where, name))
-                    pics[name] = (page, x, y, w, h, ox, oy, fw, fh)
+                    if any((p[7], p[8]) != (fw, fh) for p in placed):
+                        problems.append("%s: %s has two sizes" % (where, name))
+                    kinds.setdefault(name, words[0])
+                    placed.append((page, x, y, w, h, ox, oy, fw, fh))
                 else:
                     problems.append("%s: not understood" % where)
             except ValueError:

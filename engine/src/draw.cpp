@@ -12,6 +12,54 @@ void DrawList::clear() {
     indices_.clear();
     batches_.clear();
     culled_ = 0;
+    folded_ = 0;
+}
+
+// A plain black quad over the whole screen at opacity a leaves each pixel at (1 - a) of what it
+// was. Every colour drawn so far, scaled by that, gives the same pixel: the screen starts black,
+// and alpha blending mixes the source's colour with the destination's by weights that do not
+// depend on either. A multiply blend scales the destination by the source, so its own colour
+// stays. Additive blending can pass full brightness, where the screen holds it at its brightest,
+// and scaling after that is not scaling before; so with any blend but these two the quad is drawn.
+// At full opacity nothing drawn before shows, and the screen starts black: the quad and all
+// before it go.
+bool DrawList::fold(const Texture* tex, BlendFunc blend, const Vertex* q) {
+    if (!folding_ || !culling_ || tex || !(blend == BlendFunc::alpha())) return false;
+    const uint8_t a = q[0].a;
+    for (int k = 0; k < 4; ++k)
+        if (q[k].r != 0 || q[k].g != 0 || q[k].b != 0 || q[k].a != a) return false;
+    if (a == 0) return false;
+    // Upright, over the whole cull rect.
+    const float x0 = std::min({q[0].x, q[1].x, q[2].x, q[3].x}), x1 = std::max({q[0].x, q[1].x, q[2].x, q[3].x});
+    const float y0 = std::min({q[0].y, q[1].y, q[2].y, q[3].y}), y1 = std::max({q[0].y, q[1].y, q[2].y, q[3].y});
+    if (q[0].x != q[1].x || q[2].x != q[3].x || q[0].y != q[2].y || q[1].y != q[3].y) return false;
+    if (!(x0 <= cull_.minX() && x1 >= cull_.maxX() && y0 <= cull_.minY() && y1 >= cull_.maxY())) return false;
+    if (a == 255) {
+        // Nothing drawn so far shows: the screen is cleared to black, which is what this draws.
+        vertices_.clear();
+        indices_.clear();
+        batches_.clear();
+        ++folded_;
+        return true;
+    }
+    auto multiply = [](BlendFunc b) { return (b.src == 774 && b.dst == 0) || (b.src == 0 && b.dst == 768); };
+    for (const DrawBatch& b : batches_) {
+        if (!(b.blend == BlendFunc::alpha()) && !multiply(b.blend)) return false;
+    }
+    const unsigned keep = 255u - a;
+    for (const DrawBatch& b : batches_) {
+        if (multiply(b.blend)) continue;
+        // Each quad's four vertices follow one another; its first index is its first vertex.
+        for (uint32_t i = b.firstIndex; i < b.firstIndex + b.indexCount; i += 6)
+            for (std::size_t v = static_cast<std::size_t>(indices_[i]); v < static_cast<std::size_t>(indices_[i]) + 4; ++v) {
+                Vertex& x = vertices_[v];
+                x.r = static_cast<uint8_t>((x.r * keep + 127) / 255);
+                x.g = static_cast<uint8_t>((x.g * keep + 127) / 255);
+                x.b = static_cast<uint8_t>((x.b * keep + 127) / 255);
+            }
+    }
+    ++folded_;
+    return true;
 }
 
 void DrawList::reserveQuads(std::size_t n) {
@@ -57,6 +105,7 @@ void DrawList::addQuad(const Texture* tex, BlendFunc blend, const Vertex quad[4]
         ++culled_;
         return;
     }
+    if (!tex && fold(tex, blend, quad)) return;
     const int base = static_cast<int>(vertices_.size());
     vertices_.insert(vertices_.end(), quad, quad + 4);
     keep(tex, blend, base);

@@ -108,6 +108,7 @@ void Preloader::work() {
         } else if (inbox_.tasksTaken < inbox_.tasks.size()) {
             std::function<void()> task = std::move(inbox_.tasks[inbox_.tasksTaken++]);
             ++decodingNow_;
+            --tasksQueued_;
             mutex_.unlock();
             task();
             task = nullptr;
@@ -115,8 +116,8 @@ void Preloader::work() {
             mutex_.lock();
         } else {
             JobPtr job = std::move(inbox_.pictures[inbox_.picturesTaken++]);
+            ++decodingNow_;  // before it leaves the queue, so that the decoders never look idle between
             --picturesQueued_;
-            ++decodingNow_;
             mutex_.unlock();
             decodeOne(*job);
             job.reset();  // the last holder (the game thread dropped it) frees it here
@@ -173,6 +174,7 @@ void Preloader::flush() {
         inbox_.picturesTaken = 0;
     }
     if (tasks) {
+        tasksQueued_ += outbox_.tasks.size();
         inbox_.tasks.swap(outbox_.tasks);
         inbox_.tasksTaken = 0;
     }
@@ -321,7 +323,7 @@ long Preloader::uploadPart(Texture* tex, Renderer* renderer, int rows) {
 }
 
 bool Preloader::decodersBusy() const {
-    return decodingNow_ > 0 || (picturesQueued_ > 0 && waitingBytes_ < kMaxWaitingBytes);
+    return decodingNow_ > 0 || tasksQueued_ > 0 || (picturesQueued_ > 0 && waitingBytes_ < kMaxWaitingBytes);
 }
 
 bool Preloader::onItsWay(const Texture* tex) const {

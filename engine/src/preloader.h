@@ -144,6 +144,7 @@ private:
     // their uploaded copies.
     std::atomic<std::size_t> waitingBytes_{0};
     std::atomic<std::size_t> picturesQueued_{0};  // handed over, not taken by a worker
+    std::atomic<std::size_t> tasksQueued_{0};
     std::atomic<int> decodingNow_{0};             // workers at work
     static constexpr std::size_t kMaxWaitingBytes = 3 * 4 * 1024 * 768;
     std::vector<std::thread> workers_;

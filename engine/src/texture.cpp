@@ -148,7 +148,7 @@ TextureCache& TextureCache::instance() {
     return *cache;
 }
 
-const TextureCache::Packed* TextureCache::packed(const std::string& file) {
+const std::vector<TextureCache::Packed>* TextureCache::packed(const std::string& file) {
     const std::string& dir = Files::instance().assetDir();
     if (!indexRead_ || indexDir_ != dir) {
         indexRead_ = true;
@@ -172,7 +172,8 @@ const TextureCache::Packed* TextureCache::packed(const std::string& file) {
                     int w = 0, h = 0;
                     ok = static_cast<bool>(words >> name >> w >> h) && w > 0 && h > 0 && w <= 16384 && h <= 16384;
                     if (ok) pageSizes_[name] = {w, h};
-                } else if (kind == "pic" && words >> name >> page >> k.pageX >> k.pageY >> k.w >> k.h >> k.x >> k.y >> p.width >> p.height) {
+                } else if ((kind == "pic" || kind == "copy") &&
+                           words >> name >> page >> k.pageX >> k.pageY >> k.w >> k.h >> k.x >> k.y >> p.width >> p.height) {
                     auto size = pageSizes_.find(page);
                     const bool empty = page == "-";
                     const bool fits = !empty && size != pageSizes_.end() && k.w > 0 && k.h > 0 && k.pageX >= 0 &&
@@ -182,7 +183,8 @@ const TextureCache::Packed* TextureCache::packed(const std::string& file) {
                     ok = p.width > 0 && p.height > 0 && (empty || fits);
                     if (ok) {
                         if (!empty) p.page = page;
-                        index_[name] = p;
+                        auto& places = index_[name];
+                        places.insert(kind == "pic" ? places.begin() : places.end(), p);
                     }
                 }
                 if (!ok) log("atlas.txt line %d is not understood; skipped", lineNo);
@@ -199,6 +201,7 @@ Texture* TextureCache::pageTexture(const std::string& file) {
     const auto size = pageSizes_.at(file);
     auto* page = new Texture(file, size.first, size.second, false);
     pages_.emplace(file, page);
+    pageMade_[file] = ++pagesMade_;
     return page;
 }
 
@@ -207,14 +210,29 @@ bool TextureCache::has(const std::string& file) {
 }
 
 Texture* TextureCache::addImage(const std::string& file) {
-    auto it = textures_.find(file);
-    if (it != textures_.end()) return it->second;
-    if (const Packed* p = packed(file)) {
-        auto* tex = new Texture(file, p->width, p->height, false);
-        tex->pack(p->page.empty() ? nullptr : pageTexture(p->page), p->where);
-        textures_.emplace(file, tex);
+    if (const std::vector<Packed>* places = packed(file)) {
+        // A copy in the newest page in use (the scene being built draws it among its own
+        // pictures), else its own place.
+        std::size_t pick = 0;
+        unsigned long long newest = 0;
+        for (std::size_t i = 1; i < places->size(); ++i) {
+            const std::string& page = (*places)[i].page;
+            if (pages_.count(page) && pageMade_[page] > newest) newest = pageMade_[page], pick = i;
+        }
+        if (pick != 0 && !places->front().page.empty() && pages_.count(places->front().page) &&
+            pageMade_[places->front().page] > newest)
+            pick = 0;
+        const Packed& p = (*places)[pick];
+        const std::string key = pick == 0 ? file : file + '\n' + p.page;
+        auto it = textures_.find(key);
+        if (it != textures_.end()) return it->second;
+        auto* tex = new Texture(file, p.width, p.height, false);
+        tex->pack(p.page.empty() ? nullptr : pageTexture(p.page), p.where);
+        textures_.emplace(key, tex);
         return tex;
     }
+    auto it = textures_.find(file);
+    if (it != textures_.end()) return it->second;
     int w = 0, h = 0;
     std::string why;
     const std::string path = Files::instance().fullPath(file);
@@ -262,6 +280,7 @@ void TextureCache::dropUnused() {
     for (auto* held : {&textures_, &pages_})
         for (auto it = held->begin(); it != held->end();) {
             if (it->second->referenceCount() == 1) {
+                if (held == &pages_) pageMade_.erase(it->first);
                 it->second->release();
                 it = held->erase(it);
             } else {
@@ -288,6 +307,7 @@ void TextureCache::removeAll() {
     textures_.clear();
     for (auto& entry : pages_) entry.second->release();
     pages_.clear();
+    pageMade_.clear();
     indexRead_ = false;
     sweepPending_ = false;
     reportedNames().clear();

@@ -204,6 +204,41 @@ TEST_F(AtlasTest, NamesInNoAtlasAreFilesOrPlaceholdersAsBefore) {
     EXPECT_EQ(events("missing_asset").size(), 1u);
 }
 
+// A picture two scenes draw among their own pictures is packed with each: it comes from the
+// newest of its pages in use, so a scene does not keep another's page up for one small picture.
+TEST_F(AtlasTest, APictureWithCopiesComesFromTheNewestOfItsPagesInUse) {
+    writePng("atlas_u_0.png", 32, 32);
+    writePng("atlas_v_0.png", 32, 32);
+    writeFile("atlas.txt",
+              "page atlas_u_0.png 32 32\n"
+              "page atlas_v_0.png 32 32\n"
+              "pic star.png atlas_u_0.png 0 0 8 8 0 0 8 8\n"
+              "copy star.png atlas_v_0.png 10 10 8 8 0 0 8 8\n"
+              "pic u.png atlas_u_0.png 10 10 4 4 0 0 4 4\n"
+              "pic v.png atlas_v_0.png 0 0 4 4 0 0 4 4\n");
+    Director::instance().reset();
+    TextureCache& cache = TextureCache::instance();
+    Texture* own = cache.addImage("star.png");  // no page in use: its own place
+    own->retain();
+    EXPECT_EQ(own->page()->file(), "atlas_u_0.png");
+    Texture* v = cache.addImage("v.png");
+    v->retain();
+    Texture* copy = cache.addImage("star.png");  // the other page is the newer one
+    EXPECT_EQ(copy->page()->file(), "atlas_v_0.png");
+    EXPECT_NE(copy, own);
+    EXPECT_EQ(copy->file(), "star.png");
+    EXPECT_EQ(copy->width(), 8);
+    EXPECT_EQ(cache.addImage("star.png"), copy) << "the same while that stands";
+    // Its own page goes, then comes back as the newest: its own place again.
+    own->release();
+    cache.removeUnusedTextures();
+    Texture* u = cache.addImage("u.png");
+    u->retain();
+    EXPECT_EQ(cache.addImage("star.png")->page()->file(), "atlas_u_0.png");
+    u->release();
+    v->release();
+}
+
 TEST_F(AtlasTest, LinesTheEngineCannotUseAreSkippedAndSaidSo) {
     writeFile("atlas.txt",
               "page atlas_t_0.png 64 32\n"

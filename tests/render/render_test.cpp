@@ -370,6 +370,33 @@ TEST_F(RenderTest, ATrimmedPictureLooksAsItDidWhole) {
 #endif
 }
 
+// A shade over the whole screen, and the fade's black, come out the same darkening what lies
+// under them as drawn over it (over what the fixed scene has but its additive sparks, which the
+// list leaves to a shade drawn over them).
+TEST_F(RenderTest, AShadeDrawnAsDarkerColoursLooksAsDrawnOverTheScene) {
+    build();
+    for (Node* n : std::vector<Node*>(scene_->getChildren()))
+        if (std::string(n->kind()) == "particles") scene_->removeChild(n);
+    scene_->addChild(ColorLayer::create({0, 0, 0, 100}));
+    auto drawn = [&](bool folding) {
+        DrawList list;
+        list.setCullRect({0, 0, kW, kH});
+        list.setFolding(folding);
+        scene_->visit(list, Affine{}, 255);
+        EXPECT_EQ(list.foldedCount(), folding ? 1u : 0u);
+        TestCanvas canvas;
+        std::string err;
+        Image img;
+        EXPECT_TRUE(canvas.open(kW, kH, &err)) << err;
+        canvas.render(list, {kW, kH});
+        EXPECT_TRUE(canvas.read(img, &err)) << err;
+        return img;
+    };
+    const Image over = drawn(false), folded = drawn(true);
+    int worst = 0;
+    EXPECT_EQ(differing(folded, over, &worst), 0) << "worst " << worst;
+}
+
 // The tolerance is tight enough that one point of movement is caught.
 TEST_F(RenderTest, OnePointMoveIsCaught) {
     build(1.0f);

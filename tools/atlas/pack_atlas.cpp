@@ -9,11 +9,17 @@
 //   pic NAME - 0 0 0 0 0 0 FW FH       a picture with nothing in it: nothing to draw
 //   loose NAME                         not packed (opaque, or too big for a page): shipped as is
 //
+// GROUP "-" packs nothing: it only finds the pictures with nothing in them among those named, and
+// says the rest are loose.
+//
 // Each picture is trimmed to the pixels with any alpha and one transparent pixel around them (so
 // smooth scaling reaches exactly as far as it did), and keeps a one-pixel border of its own edge
 // pixels in the page: sampling there finds what clamping to its own edge found, never a
-// neighbour's pixels. Pages are PAGE_SIDE wide; the last of a group is only as tall as it needs
-// to be, in powers of two, so pages of a few sizes recur and the renderer can reuse its copies.
+// neighbour's pixels (a picture as wide as the page needs none at the sides: the page's own edge
+// clamps). The pictures go into pages in the order given, each page taking the next run of them,
+// so pictures drawn one after another share a page. Pages are PAGE_SIDE wide; the last of a group
+// is only as tall as it needs to be, in powers of two, so pages of a few sizes recur and the
+// renderer can reuse its copies.
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -129,15 +135,14 @@ struct Page {
 bool writePage(const std::string& path, const std::vector<Picture*>& in, int w, int h) {
     std::vector<unsigned char> page(std::size_t(w) * h * 4, 0);
     for (const Picture* p : in) {
-        const int bw = p->cw() + 2 * kGutter, bh = p->ch() + 2 * kGutter;
-        for (int y = 0; y < bh; ++y)
-            for (int x = 0; x < bw; ++x) {
+        for (int y = -kGutter; y < p->ch() + kGutter; ++y)
+            for (int x = -kGutter; x < p->cw() + kGutter; ++x) {
+                const int dx = p->px0 + x, dy = p->py0 + y;
+                if (dx < 0 || dx >= w) continue;  // a picture as wide as the page
                 // The gutter repeats the nearest kept pixel.
-                const int sx = std::clamp(p->x0 + x - kGutter, p->x0, p->x1 - 1);
-                const int sy = std::clamp(p->y0 + y - kGutter, p->y0, p->y1 - 1);
-                const unsigned char* s = &p->px[(std::size_t(sy) * p->w + sx) * 4];
-                unsigned char* d = &page[(std::size_t(p->py0 - kGutter + y) * w + (p->px0 - kGutter + x)) * 4];
-                std::memcpy(d, s, 4);
+                const int sx = std::clamp(p->x0 + x, p->x0, p->x1 - 1);
+                const int sy = std::clamp(p->y0 + y, p->y0, p->y1 - 1);
+                std::memcpy(&page[(std::size_t(dy) * w + dx) * 4], &p->px[(std::size_t(sy) * p->w + sx) * 4], 4);
             }
     }
     const std::string part = path + ".part";
@@ -171,29 +176,28 @@ int main(int argc, char** argv) {
     // Opaque pictures keep their own texture (drawn unblended, covering what lies below); one too
     // big for a page does too.
     std::vector<Picture*> packed;
+    const bool packing = group != "-";
     for (Picture& p : pics) {
         if (p.empty) continue;
-        if (p.opaque || p.cw() + 2 * kGutter > side || p.ch() + 2 * kGutter > side) {
+        if (!packing || p.opaque || p.cw() > side || p.ch() + 2 * kGutter > side) {
             std::printf("loose %s\n", p.name.c_str());
             continue;
         }
         packed.push_back(&p);
     }
-    // Tallest first packs tightest; ties keep the order given.
-    std::stable_sort(packed.begin(), packed.end(), [](const Picture* a, const Picture* b) { return a->ch() > b->ch(); });
     std::vector<Page> pages;
     for (Picture* p : packed) {
-        const int bw = p->cw() + 2 * kGutter, bh = p->ch() + 2 * kGutter;
+        // As wide as the page: from its left edge to its right, with no border at the sides.
+        const bool full = p->cw() + 2 * kGutter > side;
+        const int bw = full ? side : p->cw() + 2 * kGutter, bh = p->ch() + 2 * kGutter;
         int x = 0, y = 0;
-        std::size_t k = 0;
-        while (k < pages.size() && !pages[k].find(bw, bh, x, y)) ++k;
-        if (k == pages.size()) {
+        if (pages.empty() || !pages.back().find(bw, bh, x, y)) {
             pages.emplace_back(side, side);
             pages.back().find(bw, bh, x, y);
         }
-        pages[k].place(x, y, bw, bh);
-        p->page = static_cast<int>(k);
-        p->px0 = x + kGutter, p->py0 = y + kGutter;
+        pages.back().place(x, y, bw, bh);
+        p->page = static_cast<int>(pages.size() - 1);
+        p->px0 = full ? 0 : x + kGutter, p->py0 = y + kGutter;
     }
     for (std::size_t k = 0; k < pages.size(); ++k) {
         // The last page only as tall as it needs, in powers of two.

@@ -51,6 +51,13 @@ public:
     void clearCullRect() { culling_ = false; }
     // Quads left out since the last clear().
     std::size_t culledCount() const { return culled_; }
+    // A plain black quad at some opacity over the whole cull rect (a fade through black, a shade)
+    // is not drawn: it darkens what was drawn before it as blending it would, so the colours of
+    // what is already in the list are darkened instead, and the screen is filled once less. Only
+    // where every blend so far is one that darkening commutes with (alpha, multiply); on by
+    // default, off to measure or compare.
+    void setFolding(bool on) { folding_ = on; }
+    std::size_t foldedCount() const { return folded_; }
 
     const std::vector<Vertex>& vertices() const { return vertices_; }
     const std::vector<int>& indices() const { return indices_; }
@@ -64,14 +71,16 @@ public:
 private:
     bool unseen(const Vertex* q) const;
     void keep(const Texture* tex, BlendFunc blend, int base);
+    bool fold(const Texture* tex, BlendFunc blend, const Vertex* q);
 
     std::vector<Vertex> vertices_;
     std::vector<int> indices_;
     std::vector<DrawBatch> batches_;
     bool batching_ = true;
     bool culling_ = false;
+    bool folding_ = true;
     Rect cull_;
-    std::size_t culled_ = 0;
+    std::size_t culled_ = 0, folded_ = 0;
 };
 
 // A backend that draws a draw list.

@@ -88,7 +88,9 @@ public:
     static TextureCache& instance();
     // Never nullptr: a missing or broken file gives a placeholder texture (logged once per name,
     // with a missing_asset trace event). A picture packed into an atlas (the asset folder's
-    // atlas.txt says where) is found by its own name too.
+    // atlas.txt says where) is found by its own name too; one packed into several (copies, for the
+    // scenes that draw it among their own pictures) comes from the newest of those pages in use,
+    // else from its own.
     Texture* addImage(const std::string& file);
     // Whether a picture of this name is there, as a file or packed.
     bool has(const std::string& file);
@@ -114,13 +116,18 @@ private:
         Texture::Packing where;
         int width = 0, height = 0;
     };
-    // The atlas index of the asset folder, read the first time a picture is asked for there.
-    const Packed* packed(const std::string& file);
+    // The atlas index of the asset folder, read the first time a picture is asked for there:
+    // where a picture is, its own place first, then its copies.
+    const std::vector<Packed>* packed(const std::string& file);
     Texture* pageTexture(const std::string& file);
 
-    std::map<std::string, Texture*> textures_;  // the cache holds one reference each
-    std::map<std::string, Texture*> pages_;     // atlas pages made so far, one reference each
-    std::map<std::string, Packed> index_;
+    // The cache holds one reference each; a picture's copy in another page is under its name, a
+    // line break and the page's name.
+    std::map<std::string, Texture*> textures_;
+    std::map<std::string, Texture*> pages_;  // atlas pages made so far, one reference each
+    std::map<std::string, unsigned long long> pageMade_;  // when each was made, in the order made
+    unsigned long long pagesMade_ = 0;
+    std::map<std::string, std::vector<Packed>> index_;
     std::map<std::string, std::pair<int, int>> pageSizes_;
     std::string indexDir_;  // the asset folder index_ was read from
     bool indexRead_ = false;
