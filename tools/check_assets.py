@@ -191,9 +191,24 @@ def read_atlas(folder):
                     elif png_size(data) != (w, h):
                         problems.append("%s: page %s is %dx%d, not %dx%d" % ((where, name) + png_size(data) + (w, h)))
                     pages[name] = (w, h)
-                elif words[0] in ("pic", "copy") and len(words) == 11:
+                elif words[0] in ("pic", "copy") and len(words) >= 11:
                     name, page = words[1], words[2]
-                    x, y, w, h, ox, oy, fw, fh = (int(v) for v in words[3:])
+                    x, y, w, h, ox, oy, fw, fh = (int(v) for v in words[3:11])
+                    # Parts drawn and a part fully opaque, each inside what is kept of the picture.
+                    extra, boxes = words[11:], []
+                    while extra:
+                        if extra[0] == "parts" and len(extra) >= 2 and len(extra) >= 2 + 4 * int(extra[1]):
+                            n = int(extra[1])
+                            boxes += [tuple(int(v) for v in extra[2 + 4 * i:6 + 4 * i]) for i in range(n)]
+                            extra = extra[2 + 4 * n:]
+                        elif extra[0] == "opaque" and len(extra) >= 5:
+                            boxes.append(tuple(int(v) for v in extra[1:5]))
+                            extra = extra[5:]
+                        else:
+                            raise ValueError
+                    if any(not (ox <= b[0] < b[2] <= ox + w and oy <= b[1] < b[3] <= oy + h) for b in boxes):
+                        problems.append("%s: a part of %s lies outside what is kept of it" % (where, name))
+                        continue
                     if page != "-":
                         if page not in pages:
                             problems.append("%s: %s is on page %s, which comes before no page line" % (where, name, page))

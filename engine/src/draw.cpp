@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "frost/texture.h"
 
@@ -13,6 +14,57 @@ void DrawList::clear() {
     batches_.clear();
     culled_ = 0;
     folded_ = 0;
+    occluded_ = 0;
+}
+
+void DrawList::occlude(const Rect& covered, std::size_t quads) {
+    const float cx0 = covered.minX(), cx1 = covered.maxX(), cy0 = covered.minY(), cy1 = covered.maxY();
+    if (!(cx0 < cx1 && cy0 < cy1)) return;
+    quads = std::min(quads, quadCount());
+    auto lerp = [](const Vertex& a, const Vertex& b, float t) {
+        Vertex v = a;
+        v.x = a.x + (b.x - a.x) * t, v.y = a.y + (b.y - a.y) * t;
+        v.u = a.u + (b.u - a.u) * t, v.v = a.v + (b.v - a.v) * t;
+        auto mix = [t](uint8_t p, uint8_t q) { return static_cast<uint8_t>(std::lround(p + (q - p) * t)); };
+        v.r = mix(a.r, b.r), v.g = mix(a.g, b.g), v.b = mix(a.b, b.b), v.a = mix(a.a, b.a);
+        return v;
+    };
+    for (std::size_t k = 0; k < quads; ++k) {
+        Vertex* q = &vertices_[4 * k];  // tl, bl, tr, br
+        if (q[0].x != q[1].x || q[2].x != q[3].x || q[0].y != q[2].y || q[1].y != q[3].y) continue;
+        const float x0 = std::min(q[0].x, q[2].x), x1 = std::max(q[0].x, q[2].x);
+        const float y0 = std::min(q[0].y, q[1].y), y1 = std::max(q[0].y, q[1].y);
+        if (!(x0 < x1 && y0 < y1)) continue;
+        const bool acrossX = cx0 <= x0 && cx1 >= x1, acrossY = cy0 <= y0 && cy1 >= y1;
+        if (acrossX && acrossY) {
+            for (int i = 1; i < 4; ++i) q[i].x = q[0].x, q[i].y = q[0].y;  // nothing of it shows
+            ++occluded_;
+            continue;
+        }
+        // Covered over its whole width from its bottom or its top up: the rest of it is drawn
+        // (across its whole height from one side, likewise). The cut goes along the quad's own
+        // sides, so its picture keeps its place.
+        auto cut = [&](int from0, int to0, int from1, int to1, float along, bool xAxis) {
+            // Moves the corners `from*` to the line at `along`, toward `to*`.
+            for (auto [f, t] : {std::pair<int, int>{from0, to0}, std::pair<int, int>{from1, to1}}) {
+                const float a = xAxis ? q[f].x : q[f].y, b = xAxis ? q[t].x : q[t].y;
+                q[f] = lerp(q[f], q[t], (along - a) / (b - a));
+            }
+            ++occluded_;
+        };
+        const int bottom[2] = {q[1].y < q[0].y ? 1 : 0, q[1].y < q[0].y ? 3 : 2};
+        const int top[2] = {bottom[0] == 1 ? 0 : 1, bottom[0] == 1 ? 2 : 3};
+        const int left[2] = {q[0].x < q[2].x ? 0 : 2, q[0].x < q[2].x ? 1 : 3};
+        const int right[2] = {left[0] == 0 ? 2 : 0, left[0] == 0 ? 3 : 1};
+        if (acrossX && cy0 <= y0 && cy1 > y0 && cy1 < y1)
+            cut(bottom[0], top[0], bottom[1], top[1], cy1, false);
+        else if (acrossX && cy1 >= y1 && cy0 < y1 && cy0 > y0)
+            cut(top[0], bottom[0], top[1], bottom[1], cy0, false);
+        else if (acrossY && cx0 <= x0 && cx1 > x0 && cx1 < x1)
+            cut(left[0], right[0], left[1], right[1], cx1, true);
+        else if (acrossY && cx1 >= x1 && cx0 < x1 && cx0 > x0)
+            cut(right[0], left[0], right[1], left[1], cx0, true);
+    }
 }
 
 // A plain black quad over the whole screen at opacity a leaves each pixel at (1 - a) of what it

@@ -63,25 +63,49 @@ void Texture::pack(Texture* page, const Packing& where) {
     packing_ = page ? where : Packing{};
 }
 
-bool Texture::patch(float width, float height, Patch& out) const {
+int Texture::patches(float width, float height, Patch* out) const {
     if (!packed_) {
         // The frame shows the top-left part of the picture, frame-sized.
-        out = {0, 0, width, height, 0, 0, width / (width_ > 0 ? width_ : 1), height / (height_ > 0 ? height_ : 1)};
-        return width > 0 && height > 0;
+        out[0] = {0, 0, width, height, 0, 0, width / (width_ > 0 ? width_ : 1), height / (height_ > 0 ? height_ : 1)};
+        return width > 0 && height > 0 ? 1 : 0;
     }
-    if (!page_ || packing_.w <= 0 || packing_.h <= 0) return false;
+    if (!page_ || packing_.w <= 0 || packing_.h <= 0) return 0;
     const Packing& k = packing_;
-    out.x0 = std::max(0.0f, static_cast<float>(k.x));
-    out.y0 = std::max(0.0f, static_cast<float>(k.y));
-    out.x1 = std::min(width, static_cast<float>(k.x + k.w));
-    out.y1 = std::min(height, static_cast<float>(k.y + k.h));
-    if (!(out.x0 < out.x1 && out.y0 < out.y1)) return false;
     const float pw = static_cast<float>(std::max(1, page_->width())), ph = static_cast<float>(std::max(1, page_->height()));
-    out.u0 = (k.pageX + out.x0 - k.x) / pw;
-    out.u1 = (k.pageX + out.x1 - k.x) / pw;
-    out.v0 = (k.pageY + out.y0 - k.y) / ph;
-    out.v1 = (k.pageY + out.y1 - k.y) / ph;
+    const Box whole{k.x, k.y, k.x + k.w, k.y + k.h};
+    const std::size_t n = k.parts.empty() ? 1 : std::min<std::size_t>(k.parts.size(), kMaxPatches);
+    int made = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        const Box& b = k.parts.empty() ? whole : k.parts[i];
+        Patch& p = out[made];
+        p.x0 = std::max(0.0f, static_cast<float>(b.x0));
+        p.y0 = std::max(0.0f, static_cast<float>(b.y0));
+        p.x1 = std::min(width, static_cast<float>(b.x1));
+        p.y1 = std::min(height, static_cast<float>(b.y1));
+        if (!(p.x0 < p.x1 && p.y0 < p.y1)) continue;
+        p.u0 = (k.pageX + p.x0 - k.x) / pw;
+        p.u1 = (k.pageX + p.x1 - k.x) / pw;
+        p.v0 = (k.pageY + p.y0 - k.y) / ph;
+        p.v1 = (k.pageY + p.y1 - k.y) / ph;
+        ++made;
+    }
+    return made;
+}
+
+bool Texture::patch(float width, float height, Patch& out) const {
+    Patch all[kMaxPatches];
+    if (patches(width, height, all) == 0) return false;
+    out = all[0];
     return true;
+}
+
+bool Texture::solidPart(float width, float height, Patch& out) const {
+    const Box& s = packing_.solid;
+    if (!packed_ || s.x1 <= s.x0 || s.y1 <= s.y0) return false;
+    out = {};
+    out.x0 = static_cast<float>(s.x0), out.y0 = static_cast<float>(s.y0);
+    out.x1 = std::min(width, static_cast<float>(s.x1)), out.y1 = std::min(height, static_cast<float>(s.y1));
+    return out.x0 < out.x1 && out.y0 < out.y1;
 }
 
 const Image& Texture::pixels() const {
@@ -181,6 +205,28 @@ const std::vector<TextureCache::Packed>* TextureCache::packed(const std::string&
                                       k.pageY + k.h <= size->second.second && k.x >= 0 && k.y >= 0 &&
                                       k.x + k.w <= p.width && k.y + k.h <= p.height;
                     ok = p.width > 0 && p.height > 0 && (empty || fits);
+                    // Parts drawn, and a part fully opaque, where the build found them.
+                    std::string extra;
+                    auto inside = [&](const Texture::Box& b) {
+                        return b.x0 >= k.x && b.y0 >= k.y && b.x1 <= k.x + k.w && b.y1 <= k.y + k.h && b.x0 < b.x1 &&
+                               b.y0 < b.y1;
+                    };
+                    while (ok && words >> extra) {
+                        Texture::Box b;
+                        if (extra == "parts") {
+                            int n = 0;
+                            ok = static_cast<bool>(words >> n) && n > 0 && n <= Texture::kMaxPatches;
+                            for (int i = 0; ok && i < n; ++i) {
+                                ok = static_cast<bool>(words >> b.x0 >> b.y0 >> b.x1 >> b.y1) && inside(b);
+                                k.parts.push_back(b);
+                            }
+                        } else if (extra == "opaque") {
+                            ok = static_cast<bool>(words >> b.x0 >> b.y0 >> b.x1 >> b.y1) && inside(b);
+                            k.solid = b;
+                        } else {
+                            ok = false;
+                        }
+                    }
                     if (ok) {
                         if (!empty) p.page = page;
                         auto& places = index_[name];

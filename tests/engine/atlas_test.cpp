@@ -239,6 +239,72 @@ TEST_F(AtlasTest, APictureWithCopiesComesFromTheNewestOfItsPagesInUse) {
     v->release();
 }
 
+// A sparse picture is drawn as its separate parts, each where it was.
+TEST_F(AtlasTest, ASparsePictureIsDrawnAsItsParts) {
+    writeFile("atlas.txt",
+              "page atlas_t_0.png 64 32\n"
+              "pic pair.png atlas_t_0.png 20 0 30 20 5 5 40 30 parts 2 5 5 12 12 28 18 35 25\n");
+    Director::instance().reset();
+    add("pair.png", 20, 15);  // frame 0..40 x 0..30
+    const DrawList list = draw();
+    ASSERT_EQ(list.quadCount(), 2u);
+    EXPECT_EQ(list.batches().size(), 1u);
+    const Vertex* a = quad(list, 0);
+    const Vertex* b = quad(list, 1);
+    EXPECT_FLOAT_EQ(a[0].x, 5);
+    EXPECT_FLOAT_EQ(a[0].y, 25);
+    EXPECT_FLOAT_EQ(a[3].x, 12);
+    EXPECT_FLOAT_EQ(a[3].y, 18);
+    EXPECT_FLOAT_EQ(a[0].u, 20 / 64.0f);
+    EXPECT_FLOAT_EQ(b[0].x, 28);
+    EXPECT_FLOAT_EQ(b[3].y, 5);
+    EXPECT_FLOAT_EQ(b[0].u, (20 + 23) / 64.0f);
+    EXPECT_FLOAT_EQ(b[0].v, 13 / 32.0f);
+}
+
+// What lies under the solid part of a picture drawn upright at full opacity is not filled: a
+// quad it covers from one side across is cut back to the rest, one it covers whole has no area.
+TEST_F(AtlasTest, WhatASolidPartCoversIsCutFromTheQuadsUnderIt) {
+    writeFile("atlas.txt",
+              "page atlas_t_0.png 128 64\n"
+              "pic slab.png atlas_t_0.png 0 0 120 40 0 0 120 40 opaque 0 0 120 30\n");
+    writePng("under.png", 10, 10);
+    Director::instance().reset();
+    auto under = [&] {
+        Sprite* s = add("under.png", 100, 100);  // 50..150 x 75..125
+        s->setScale(10, 5);
+        return s;
+    };
+    under();
+    Sprite* hidden = add("under.png", 100, 115);  // 95..105 x 110..120: all under the solid part
+    (void)hidden;
+    add("slab.png", 100, 110);  // frame 40..160 x 90..130, solid from its top (130) down to 100
+    DrawList list = draw();
+    ASSERT_EQ(list.quadCount(), 3u);
+    const Vertex* q = quad(list, 0);
+    // Cut back to 75..100, and its picture's rows with it (v 0 at its top, 125).
+    EXPECT_FLOAT_EQ(q[0].y, 100);
+    EXPECT_FLOAT_EQ(q[1].y, 75);
+    EXPECT_NEAR(q[0].v, 0.5f, 1e-6);
+    EXPECT_FLOAT_EQ(q[1].v, 1);
+    const Vertex* h = quad(list, 1);
+    EXPECT_EQ(h[0].x, h[3].x);
+    EXPECT_EQ(h[0].y, h[3].y);
+    EXPECT_EQ(list.occludedCount(), 2u);
+
+    // Turned, or seen through, it hides nothing.
+    for (int way = 0; way < 2; ++way) {
+        scene_->removeAllChildren();
+        under();
+        Sprite* slab = add("slab.png", 100, 110);
+        if (way == 0) slab->setRotation(5);
+        if (way == 1) slab->setOpacity(254);
+        list = draw();
+        EXPECT_EQ(list.occludedCount(), 0u) << way;
+        EXPECT_FLOAT_EQ(quad(list, 0)[0].y, 125) << way;
+    }
+}
+
 TEST_F(AtlasTest, LinesTheEngineCannotUseAreSkippedAndSaidSo) {
     writeFile("atlas.txt",
               "page atlas_t_0.png 64 32\n"

@@ -9,6 +9,7 @@
 #include <array>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -43,7 +44,9 @@ inline void closeAssetDir(const std::string& dir) {
 // with any alpha and one empty pixel around them, with a one-pixel border repeating its own edge),
 // at odd places in the page, writes the page and atlas.txt, and removes the pictures' own files,
 // so that only the atlas can draw them.
-inline void packIntoAtlas(const std::string& dir, const std::vector<std::string>& names) {
+// `extra` adds to a picture's line (what the build finds: "parts ...", "opaque ...").
+inline void packIntoAtlas(const std::string& dir, const std::vector<std::string>& names,
+                          const std::map<std::string, std::string>& extra = {}) {
     using namespace frost;
     constexpr int kPageW = 256, kPageH = 128;
     Image page;
@@ -74,7 +77,8 @@ inline void packIntoAtlas(const std::string& dir, const std::vector<std::string>
             }
         index += "pic " + name + " atlas_test_0.png " + std::to_string(px) + " " + std::to_string(py) + " " +
                  std::to_string(w) + " " + std::to_string(h) + " " + std::to_string(x0) + " " + std::to_string(y0) +
-                 " " + std::to_string(img.width) + " " + std::to_string(img.height) + "\n";
+                 " " + std::to_string(img.width) + " " + std::to_string(img.height) +
+                 (extra.count(name) ? " " + extra.at(name) : std::string()) + "\n";
         at += w + 5;
         std::remove((dir + "/" + name).c_str());
     }

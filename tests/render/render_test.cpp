@@ -370,6 +370,37 @@ TEST_F(RenderTest, ATrimmedPictureLooksAsItDidWhole) {
 #endif
 }
 
+// A picture drawn upright over another covers it where it is solid, so what lies under there is
+// not filled: the screen comes out as it did.
+TEST_F(RenderTest, WhatASolidPictureCoversIsNotDrawnAndNothingChanges) {
+    std::string err;
+    ASSERT_TRUE(savePng(dir_ + "/slab.png", bled(picture(40, 30, [](int x, int y, int, int) -> uint32_t {
+        return y < 20 ? 0x2050e0ffu : (y < 26 && x > 4 && x < 36 ? 0x20e050a0u : 0u);
+    })), &err)) << err;
+    ASSERT_TRUE(savePng(dir_ + "/stripe.png", bled(picture(8, 8, [](int, int, int, int) { return 0xf0d020ffu; })), &err));
+    auto drawSlab = [&](std::size_t* occluded) {
+        if (scene_) scene_->release();
+        scene_ = Scene::create();
+        scene_->retain();
+        scene_->addChild(ColorLayer::create({30, 30, 30, 255}));
+        add(scene_, "stripe.png", 100.3f, 100.6f)->setScale(6, 4);
+        add(scene_, "slab.png", 100, 100)->setScale(2);
+        DrawList list;
+        scene_->visit(list, Affine{}, 255);
+        *occluded = list.occludedCount();
+        return draw();
+    };
+    std::size_t occluded = 0;
+    const Image whole = drawSlab(&occluded);
+    EXPECT_EQ(occluded, 0u);
+    Director::instance().reset();
+    render_support::packIntoAtlas(dir_, {"slab.png"}, {{"slab.png", "opaque 1 1 39 19"}});
+    const Image packed = drawSlab(&occluded);
+    EXPECT_EQ(occluded, 1u) << "the stripe is cut back";
+    int worst = 0;
+    EXPECT_EQ(differing(packed, whole, &worst), 0) << "worst " << worst;
+}
+
 // A shade over the whole screen, and the fade's black, come out the same darkening what lies
 // under them as drawn over it (over what the fixed scene has but its additive sparks, which the
 // list leaves to a shade drawn over them).

@@ -7,6 +7,13 @@
 //                                      at (OX, OY) of the FW x FH picture (top-left origin); the
 //                                      rest of the picture is fully transparent
 //   pic NAME - 0 0 0 0 0 0 FW FH       a picture with nothing in it: nothing to draw
+//
+// and after FH, where they apply:
+//
+//   parts N X0 Y0 X1 Y1 ...            the part kept is drawn as these N rectangles of the picture
+//                                      (sparse pictures: stars, lettering); nothing else of it shows
+//   opaque X0 Y0 X1 Y1                 a rectangle of the picture fully opaque, a pixel in from its
+//                                      edges: what is drawn under it there does not show
 //   loose NAME                         not packed (opaque, or too big for a page): shipped as is
 //
 // GROUP "-" packs nothing: it only finds the pictures with nothing in them among those named, and
@@ -51,6 +58,11 @@ namespace {
 constexpr int kMargin = 1;  // transparent pixels kept around the content
 constexpr int kGutter = 1;  // edge pixels repeated around each picture in the page
 
+struct Box {
+    int x0, y0, x1, y1;  // [x0, x1) x [y0, y1)
+    long area() const { return static_cast<long>(x1 - x0) * (y1 - y0); }
+};
+
 struct Picture {
     std::string name;
     int w = 0, h = 0;
@@ -58,9 +70,104 @@ struct Picture {
     int x0 = 0, y0 = 0, x1 = 0, y1 = 0;  // the kept part, [x0, x1) x [y0, y1)
     bool empty = false, opaque = true;
     int page = -1, px0 = 0, py0 = 0;  // where the kept part lies in its page
+    std::vector<Box> parts;           // empty: the kept part is drawn whole
+    Box solid{0, 0, 0, 0};            // fully opaque, a pixel in; empty when there is none worth it
     int cw() const { return x1 - x0; }
     int ch() const { return y1 - y0; }
+    unsigned alpha(int x, int y) const { return px[(std::size_t(y) * w + x) * 4 + 3]; }
 };
+
+constexpr int kMaxParts = 24;
+constexpr double kPartsWorthIt = 0.7;  // parts are drawn when they cover at most this of the kept part
+constexpr long kSolidWorthIt = 128 * 128;
+
+// The separate blobs of what shows (the pixels with any alpha and one around them), as boxes that
+// neither overlap nor touch: drawn alone, each covers what its part of the picture covered.
+std::vector<Box> partsOf(const Picture& p) {
+    const int w = p.cw(), h = p.ch();
+    std::vector<char> shows(std::size_t(w) * h, 0);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            bool any = false;
+            for (int dy = -1; dy <= 1 && !any; ++dy)
+                for (int dx = -1; dx <= 1 && !any; ++dx) {
+                    const int sx = p.x0 + x + dx, sy = p.y0 + y + dy;
+                    any = sx >= 0 && sy >= 0 && sx < p.w && sy < p.h && p.alpha(sx, sy) != 0;
+                }
+            shows[std::size_t(y) * w + x] = any;
+        }
+    std::vector<int> label(shows.size(), -1);
+    std::vector<Box> boxes;
+    std::vector<int> stack;
+    for (std::size_t start = 0; start < shows.size(); ++start) {
+        if (!shows[start] || label[start] >= 0) continue;
+        Box b{w, h, 0, 0};
+        label[start] = static_cast<int>(boxes.size());
+        stack.push_back(static_cast<int>(start));
+        while (!stack.empty()) {
+            const int at = stack.back();
+            stack.pop_back();
+            const int x = at % w, y = at / w;
+            b = {std::min(b.x0, x), std::min(b.y0, y), std::max(b.x1, x + 1), std::max(b.y1, y + 1)};
+            for (int dy = -1; dy <= 1; ++dy)
+                for (int dx = -1; dx <= 1; ++dx) {
+                    const int nx = x + dx, ny = y + dy;
+                    if (nx < 0 || ny < 0 || nx >= w || ny >= h) continue;
+                    const std::size_t n = std::size_t(ny) * w + nx;
+                    if (shows[n] && label[n] < 0) {
+                        label[n] = label[start];
+                        stack.push_back(static_cast<int>(n));
+                    }
+                }
+        }
+        boxes.push_back(b);
+        if (boxes.size() > 4 * kMaxParts) return {};
+    }
+    // Boxes that overlap or touch become one.
+    for (bool merged = true; merged;) {
+        merged = false;
+        for (std::size_t i = 0; i < boxes.size() && !merged; ++i)
+            for (std::size_t j = i + 1; j < boxes.size() && !merged; ++j) {
+                Box& a = boxes[i];
+                const Box& b = boxes[j];
+                if (a.x0 > b.x1 || b.x0 > a.x1 || a.y0 > b.y1 || b.y0 > a.y1) continue;
+                a = {std::min(a.x0, b.x0), std::min(a.y0, b.y0), std::max(a.x1, b.x1), std::max(a.y1, b.y1)};
+                boxes.erase(boxes.begin() + static_cast<long>(j));
+                merged = true;
+            }
+    }
+    long area = 0;
+    for (const Box& b : boxes) area += b.area();
+    if (boxes.size() < 2 || boxes.size() > kMaxParts || area > kPartsWorthIt * w * h) return {};
+    for (Box& b : boxes) b = {b.x0 + p.x0, b.y0 + p.y0, b.x1 + p.x0, b.y1 + p.y0};
+    return boxes;
+}
+
+// The biggest rectangle of fully opaque pixels (row by row, the largest rectangle under the
+// column heights), a pixel in from its edges so that smooth scaling samples only opaque pixels.
+Box solidOf(const Picture& p) {
+    std::vector<int> height(static_cast<std::size_t>(p.w), 0);
+    Box best{0, 0, 0, 0};
+    std::vector<int> stack;
+    for (int y = 0; y < p.h; ++y) {
+        for (int x = 0; x < p.w; ++x) height[x] = p.alpha(x, y) == 255 ? height[x] + 1 : 0;
+        stack.clear();
+        for (int x = 0; x <= p.w; ++x) {
+            const int hx = x < p.w ? height[x] : 0;
+            while (!stack.empty() && height[stack.back()] >= hx) {
+                const int top = height[stack.back()];
+                stack.pop_back();
+                const int left = stack.empty() ? 0 : stack.back() + 1;
+                const Box b{left, y + 1 - top, x, y + 1};
+                if (b.area() > best.area()) best = b;
+            }
+            stack.push_back(x);
+        }
+    }
+    best = {best.x0 + 1, best.y0 + 1, best.x1 - 1, best.y1 - 1};
+    if (best.x1 <= best.x0 || best.y1 <= best.y0 || best.area() < kSolidWorthIt) return {0, 0, 0, 0};
+    return best;
+}
 
 bool load(const std::string& path, Picture& p) {
     int comp = 0;
@@ -183,6 +290,8 @@ int main(int argc, char** argv) {
             std::printf("loose %s\n", p.name.c_str());
             continue;
         }
+        p.parts = partsOf(p);
+        p.solid = solidOf(p);
         packed.push_back(&p);
     }
     std::vector<Page> pages;
@@ -210,9 +319,16 @@ int main(int argc, char** argv) {
             if (p->page == static_cast<int>(k)) on.push_back(p);
         if (!writePage(out + "/" + file, on, side, h)) return 1;
         std::printf("page %s %d %d\n", file.c_str(), side, h);
-        for (Picture* p : on)
-            std::printf("pic %s %s %d %d %d %d %d %d %d %d\n", p->name.c_str(), file.c_str(), p->px0, p->py0, p->cw(),
+        for (Picture* p : on) {
+            std::printf("pic %s %s %d %d %d %d %d %d %d %d", p->name.c_str(), file.c_str(), p->px0, p->py0, p->cw(),
                         p->ch(), p->x0, p->y0, p->w, p->h);
+            if (!p->parts.empty()) {
+                std::printf(" parts %zu", p->parts.size());
+                for (const Box& b : p->parts) std::printf(" %d %d %d %d", b.x0, b.y0, b.x1, b.y1);
+            }
+            if (p->solid.area() > 0) std::printf(" opaque %d %d %d %d", p->solid.x0, p->solid.y0, p->solid.x1, p->solid.y1);
+            std::printf("\n");
+        }
     }
     for (const Picture& p : pics)
         if (p.empty) std::printf("pic %s - 0 0 0 0 0 0 %d %d\n", p.name.c_str(), p.w, p.h);

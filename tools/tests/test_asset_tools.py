@@ -180,7 +180,8 @@ class CheckAssets(unittest.TestCase):
         self.files["atlas_x_0.png"] = png_bytes(8, 4)
         self.manifest = [n for n in self.files if n != "atlas_x_0.png"] + ["b.png", "empty.png"]
         self.code = 'x("b.png"); y("empty.png");'
-        good = page + "pic b.png atlas_x_0.png 1 1 3 2 4 5 10 10\npic empty.png - 0 0 0 0 0 0 6 6\n"
+        good = (page + "pic b.png atlas_x_0.png 1 1 3 2 4 5 10 10 parts 2 4 5 5 6 6 5 7 7 opaque 4 5 6 6\n"
+                "pic empty.png - 0 0 0 0 0 0 6 6\n")
         self.files["atlas.txt"] = good.encode()
         self.files["p.plist"] = plistlib.dumps(particle_dict(textureFileName="b.png"))
         rc, text = self.run_check()
@@ -192,6 +193,8 @@ class CheckAssets(unittest.TestCase):
             ("page atlas_x_0.png 8 8\npic b.png atlas_x_0.png 1 1 3 2 4 5 10 10\n", "not 8x8"),
             ("page atlas_gone.png 8 4\npic b.png atlas_gone.png 1 1 3 2 4 5 10 10\n", "atlas_gone.png is not"),
             (page + "pic b.png atlas_x_0.png 1 1 three 2 4 5 10 10\n", "not numbers"),
+            (page + "pic b.png atlas_x_0.png 1 1 3 2 4 5 10 10 opaque 4 5 8 6\n", "outside what is kept"),
+            (page + "pic b.png atlas_x_0.png 1 1 3 2 4 5 10 10 parts 2 4 5 5 6\n", "not numbers"),
         ]
         for index, expect in cases:
             with self.subTest(expect=expect):
@@ -308,12 +311,34 @@ class BuildAssets(unittest.TestCase):
         shipped = sorted(f for f in os.listdir(self.out) if not f.startswith("."))
         self.assertEqual(shipped, ["alone.png", "atlas.txt", "blue.png", "dot.png", "red.png", "snow.plist"])
 
+    def test_a_sparse_picture_is_drawn_in_parts_and_a_solid_one_says_where_it_is_solid(self):
+        # Two solid squares far apart in a 400 x 300 picture.
+        self.write_picture("pair", '<rect x="10" y="20" width="140" height="140" fill="#ff0000"/>'
+                                   '<rect x="250" y="100" width="140" height="160" fill="#0000ff"/>', 400, 300)
+        with open(os.path.join(self.src, "atlases.txt"), "w") as fh:
+            fh.write("scene pair.png red.png\n")
+        self.build()
+        with open(os.path.join(self.out, "atlas.txt")) as fh:
+            line = next(l.split() for l in fh if l.startswith("pic pair.png"))
+        extra = line[11:]
+        # Each square and one empty pixel around it; the tallest square's pixels, one in from its edges.
+        self.assertEqual(extra[:10], ["parts", "2", "9", "19", "151", "161", "249", "99", "391", "261"])
+        self.assertEqual(extra[10:], ["opaque", "251", "101", "389", "259"])
+
     def test_a_picture_in_two_groups_is_refused(self):
         with open(os.path.join(self.src, "atlases.txt"), "w") as fh:
             fh.write("one red.png\ntwo r*.png\n")
         with self.assertRaises(SystemExit) as cm:
             self.build()
         self.assertIn("red.png is in both atlas groups one and two", str(cm.exception))
+        # Said to be a copy, it is packed into both, its own group's place first.
+        self.write_picture("ring", '<circle cx="4" cy="4" r="3" fill="#ff00ff"/>')
+        with open(os.path.join(self.src, "atlases.txt"), "w") as fh:
+            fh.write("two +ri*.png\none ring.png\n")
+        self.build()
+        with open(os.path.join(self.out, "atlas.txt")) as fh:
+            kinds = [(l.split()[0], l.split()[2]) for l in fh if l.split()[1:2] == ["ring.png"]]
+        self.assertEqual(kinds, [("copy", "atlas_two_0.png"), ("pic", "atlas_one_0.png")])
 
     def test_two_sources_for_one_name_are_refused(self):
         os.makedirs(os.path.join(self.src, "more"))

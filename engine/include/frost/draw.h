@@ -58,6 +58,12 @@ public:
     // default, off to measure or compare.
     void setFolding(bool on) { folding_ = on; }
     std::size_t foldedCount() const { return folded_; }
+    // What is drawn later covers this rectangle (points, upright) fully opaque: of the quads
+    // already in the list, the first `quads`, those upright are cut back from it (the part of a
+    // background under a solid dashboard, say), or go where it covers them whole. What the screen
+    // shows stays as it was; less is filled.
+    void occlude(const Rect& covered, std::size_t quads);
+    std::size_t occludedCount() const { return occluded_; }
 
     const std::vector<Vertex>& vertices() const { return vertices_; }
     const std::vector<int>& indices() const { return indices_; }
@@ -80,7 +86,7 @@ private:
     bool culling_ = false;
     bool folding_ = true;
     Rect cull_;
-    std::size_t culled_ = 0, folded_ = 0;
+    std::size_t culled_ = 0, folded_ = 0, occluded_ = 0;
 };
 
 // A backend that draws a draw list.

@@ -50,20 +50,34 @@ public:
     // The texture whose pixels are drawn: the page of a packed picture, else this one; nullptr
     // for a picture with nothing in it.
     Texture* page() const { return packed_ ? page_ : const_cast<Texture*>(this); }
-    // What a quad draws of the picture in a frame of `width` x `height` pixels (top-left
-    // origin, from the picture's top-left corner): that part of the frame, and where its corners
-    // are in page() (0..1, v down). False when nothing of the picture shows in it. A frame bigger
-    // than a picture that is not packed shows its edges stretched, as texture clamping does; a
-    // packed picture is transparent past its edges, as the asset build leaves them.
+    // What quads draw of the picture in a frame of `width` x `height` pixels (top-left origin,
+    // from the picture's top-left corner): parts of the frame, and where their corners are in
+    // page() (0..1, v down). A frame bigger than a picture that is not packed shows its edges
+    // stretched, as texture clamping does; a packed picture is transparent past its edges, as the
+    // asset build leaves them, and a sparse one is drawn as its few separate parts.
     struct Patch {
         float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
         float u0 = 0, v0 = 0, u1 = 0, v1 = 0;
     };
+    static constexpr int kMaxPatches = 24;
+    // The patches (at most kMaxPatches) written to `out`; how many (0: nothing of it shows).
+    int patches(float width, float height, Patch* out) const;
+    // One patch: the first (for a picture in one part, all of it). False when nothing shows.
     bool patch(float width, float height, Patch& out) const;
+    // The part of the frame (x0..y1 of `out`) the picture covers fully opaque, a pixel in from
+    // the edges of that part; false where the asset build found none worth saying.
+    bool solidPart(float width, float height, Patch& out) const;
     // The part shown: `w` x `h` pixels at (x, y) of the picture, found at (pageX, pageY) of the
-    // page (retained); nullptr and no part for a picture with nothing in it.
+    // page (retained); nullptr and no part for a picture with nothing in it. `parts`, when there
+    // are any, are the separate rectangles of the picture that are drawn (within the part shown);
+    // `solid` one it covers fully opaque.
+    struct Box {
+        int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    };
     struct Packing {
         int x = 0, y = 0, w = 0, h = 0, pageX = 0, pageY = 0;
+        std::vector<Box> parts;
+        Box solid;
     };
     void pack(Texture* page, const Packing& where);
 
