@@ -3,6 +3,9 @@
 // screen is the same (the render tests draw both ways).
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+
 #include "frost/draw.h"
 
 namespace {
@@ -95,6 +98,50 @@ TEST(DrawFolding, AnythingElseIsDrawnAsItIs) {
     off.setFolding(false);
     quad(off, nullptr, BlendFunc::alpha(), 0, 0, 100, 80, 0, 0, 0, 128);
     EXPECT_EQ(off.quadCount(), 1u);
+}
+
+// What a solid picture drawn later covers is cut out of the quads under it: from a side, the
+// quad is cut back; in the middle, it is drawn as the pieces around it, in its own place in the
+// batch, with its picture and colours where they were.
+TEST(DrawOcclusion, TheCoveredPartOfAQuadUnderASolidOneIsNotFilled) {
+    auto corners = [](const Vertex* q) {
+        return std::array<float, 4>{std::min(q[0].x, q[2].x), std::min(q[0].y, q[1].y), std::max(q[0].x, q[2].x),
+                                    std::max(q[0].y, q[1].y)};
+    };
+    DrawList list = screen();
+    const Texture* page = reinterpret_cast<const Texture*>(&list);  // any texture; never looked into
+    Vertex bg[4];
+    const float xs[4] = {0, 0, 100, 100}, ys[4] = {80, 0, 80, 0}, us[4] = {0, 0, 1, 1}, vs[4] = {0, 1, 0, 1};
+    for (int k = 0; k < 4; ++k) bg[k].x = xs[k], bg[k].y = ys[k], bg[k].u = us[k], bg[k].v = vs[k];
+    bg[0].r = bg[2].r = 200;  // a gradient, top to bottom
+    bg[1].r = bg[3].r = 0;
+    list.addQuad(page, BlendFunc::alpha(), bg);
+    quad(list, nullptr, BlendFunc::alpha(), 0, 0, 10, 10, 9, 9, 9, 255);  // another batch after it
+    list.occlude(Rect(20.4f, 20, 59.2f, 40), 2);  // points 20.4 .. 79.6 x 20 .. 60: in from the edges
+    ASSERT_EQ(list.quadCount(), 5u);
+    ASSERT_EQ(list.batches().size(), 2u);
+    EXPECT_EQ(list.batches()[0].indexCount, 24u) << "the four pieces, in its batch";
+    EXPECT_EQ(list.batches()[1].firstIndex, 24u);
+    float area = 0;
+    for (uint32_t i = 0; i < 24; i += 6) {
+        const Vertex* q = &list.vertices()[static_cast<std::size_t>(list.indices()[i])];
+        const auto c = corners(q);
+        area += (c[2] - c[0]) * (c[3] - c[1]);
+        for (int k = 0; k < 4; ++k) {
+            EXPECT_NEAR(q[k].u, q[k].x / 100, 1e-5);
+            EXPECT_NEAR(q[k].v, 1 - q[k].y / 80, 1e-5);
+            EXPECT_NEAR(q[k].r, 200 * q[k].y / 80, 1);
+        }
+    }
+    // The hole goes in to whole points: 21 .. 79 x 20 .. 60.
+    EXPECT_FLOAT_EQ(area, 100 * 80 - 58 * 40);
+    EXPECT_EQ(list.occludedCount(), 1u);
+    // A small hole is not worth the pieces.
+    DrawList small = screen();
+    small.addQuad(page, BlendFunc::alpha(), bg);
+    small.occlude(Rect(40, 40, 10, 10), 1);
+    EXPECT_EQ(small.quadCount(), 1u);
+    EXPECT_EQ(small.occludedCount(), 0u);
 }
 
 }  // namespace

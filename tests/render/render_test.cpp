@@ -371,7 +371,8 @@ TEST_F(RenderTest, ATrimmedPictureLooksAsItDidWhole) {
 }
 
 // A picture drawn upright over another covers it where it is solid, so what lies under there is
-// not filled: the screen comes out as it did.
+// not filled (cut back from a side, or drawn as the pieces around it): the screen comes out as it
+// did.
 TEST_F(RenderTest, WhatASolidPictureCoversIsNotDrawnAndNothingChanges) {
     std::string err;
     ASSERT_TRUE(savePng(dir_ + "/slab.png", bled(picture(40, 30, [](int x, int y, int, int) -> uint32_t {
@@ -383,8 +384,10 @@ TEST_F(RenderTest, WhatASolidPictureCoversIsNotDrawnAndNothingChanges) {
         scene_ = Scene::create();
         scene_->retain();
         scene_->addChild(ColorLayer::create({30, 30, 30, 255}));
-        add(scene_, "stripe.png", 100.3f, 100.6f)->setScale(6, 4);
+        add(scene_, "stripe.png", 100.3f, 100.6f)->setScale(6, 4);  // cut back from its top
+        add(scene_, "stripe.png", 200.3f, 100.6f)->setScale(12, 8);  // a hole cut in its middle
         add(scene_, "slab.png", 100, 100)->setScale(2);
+        add(scene_, "slab.png", 200, 100)->setScale(2);
         DrawList list;
         scene_->visit(list, Affine{}, 255);
         *occluded = list.occludedCount();
@@ -396,7 +399,7 @@ TEST_F(RenderTest, WhatASolidPictureCoversIsNotDrawnAndNothingChanges) {
     Director::instance().reset();
     render_support::packIntoAtlas(dir_, {"slab.png"}, {{"slab.png", "opaque 1 1 39 19"}});
     const Image packed = drawSlab(&occluded);
-    EXPECT_EQ(occluded, 1u) << "the stripe is cut back";
+    EXPECT_EQ(occluded, 2u) << "each stripe";
     int worst = 0;
     EXPECT_EQ(differing(packed, whole, &worst), 0) << "worst " << worst;
 }

@@ -13,7 +13,7 @@
 //   parts N X0 Y0 X1 Y1 ...            the part kept is drawn as these N rectangles of the picture
 //                                      (sparse pictures: stars, lettering); nothing else of it shows
 //   opaque X0 Y0 X1 Y1                 a rectangle of the picture fully opaque, a pixel in from its
-//                                      edges: what is drawn under it there does not show
+//                                      sides inside it: what is drawn under it there does not show
 //   loose NAME                         not packed (opaque, or too big for a page): shipped as is
 //
 // GROUP "-" packs nothing: it only finds the pictures with nothing in them among those named, and
@@ -144,7 +144,8 @@ std::vector<Box> partsOf(const Picture& p) {
 }
 
 // The biggest rectangle of fully opaque pixels (row by row, the largest rectangle under the
-// column heights), a pixel in from its edges so that smooth scaling samples only opaque pixels.
+// column heights), a pixel in from its sides inside the picture, so that smooth scaling samples
+// only opaque pixels there (at the picture's own edge its border in the page repeats them).
 Box solidOf(const Picture& p) {
     std::vector<int> height(static_cast<std::size_t>(p.w), 0);
     Box best{0, 0, 0, 0};
@@ -164,7 +165,8 @@ Box solidOf(const Picture& p) {
             stack.push_back(x);
         }
     }
-    best = {best.x0 + 1, best.y0 + 1, best.x1 - 1, best.y1 - 1};
+    best = {best.x0 > 0 ? best.x0 + 1 : 0, best.y0 > 0 ? best.y0 + 1 : 0, best.x1 < p.w ? best.x1 - 1 : p.w,
+            best.y1 < p.h ? best.y1 - 1 : p.h};
     if (best.x1 <= best.x0 || best.y1 <= best.y0 || best.area() < kSolidWorthIt) return {0, 0, 0, 0};
     return best;
 }
