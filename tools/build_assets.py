@@ -355,6 +355,9 @@ def ship_pictures(src, out, work, jobs, rebuilt, quiet, nproc):
             # A copy: where the picture is too, for the scenes that draw it with that page.
             if words[0] == "pic" and owner.get(words[1], group) != group:
                 line = "copy" + line[3:]
+            # Each page says its scene: the groups named alike up to a "_" (service, service_use).
+            if words[0] == "page":
+                line += " " + group.split("_")[0]
             lines.append(line)
     if lines:
         text = "\n".join(["# Where each picture packed by the build is (tools/atlas/pack_atlas.cpp): its atlas page,",

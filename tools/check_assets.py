@@ -177,7 +177,7 @@ def read_atlas(folder):
                 continue
             where = "atlas.txt line %d" % lineno
             try:
-                if words[0] == "page" and len(words) == 4:
+                if words[0] == "page" and len(words) in (4, 5):
                     name, w, h = words[1], int(words[2]), int(words[3])
                     page = os.path.join(folder, name)
                     if not os.path.isfile(page):

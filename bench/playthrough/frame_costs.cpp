@@ -8,7 +8,8 @@
 //       --dump-line=no --collect-atstart=yes --smc-check=all-non-file
 //       --callgrind-out-file=/tmp/fc/cg.out build/rel/bench/frame_costs ... > /tmp/fc/frames.txt
 //   bench/playthrough/callgrind_frames.py /tmp/fc      (instruction counts from the dumps)
-//   FRAME_COSTS_QUADS=4220,10874 ...   (the quads of those frames, what each fills, on stderr)
+//   FRAME_COSTS_QUADS=4220,10874 ...   (the quads of those frames, in drawing order: texture, what
+//                                       each fills, and the texel at its middle, on stderr)
 //
 // A frame is two parts: "update" (input, timers, actions, particles, preloading and uploading,
 // building the draw list) and "draw" (the renderer and the present). Natively each part is timed;
@@ -146,9 +147,10 @@ public:
                     const frost::Vertex* q = &list.vertices()[static_cast<std::size_t>(list.indices()[i])];
                     frost::DrawList one;
                     one.addQuad(b.texture, b.blend, q);
-                    std::fprintf(stderr, "frame %llu quad %s %.3f alpha %d at %.0f,%.0f\n", f,
+                    const int tw = b.texture ? b.texture->width() : 0, th = b.texture ? b.texture->height() : 0;
+                    std::fprintf(stderr, "frame %llu quad %s %.3f alpha %d at %.0f,%.0f texel %.0f,%.0f\n", f,
                                  b.texture ? b.texture->file().c_str() : "-", playthrough::screensFilled(one, points),
-                                 q[0].a, q[0].x, q[0].y);
+                                 q[0].a, q[0].x, q[0].y, (q[0].u + q[3].u) / 2 * tw, (q[0].v + q[3].v) / 2 * th);
                 }
         }
         const long decodes = playthrough::decodesHere().load();

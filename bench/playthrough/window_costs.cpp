@@ -367,16 +367,18 @@ int main(int argc, char** argv) {
         std::printf("sound files decoded on the game thread: %ld in %ld frames (%ld on other threads)\n", decodes,
                     decodeFrames, playthrough::decodesElsewhere().load());
         std::printf("frames in which the game thread gave up the CPU before drawing: %ld\n", sleptFrames);
-        // At rest: no fade, and the same draw calls as the frames around.
+        // At rest: half a second or more of frames with the same draw calls, out of a fade.
         std::map<std::string, std::pair<int, int>> calls;  // scene: most at rest, most at all
-        for (std::size_t i = 1; i + 1 < frames.size(); ++i) {
+        for (std::size_t i = 0, j = 0; i < frames.size(); i = j) {
+            for (j = i; j < frames.size() && frames[j].scene == frames[i].scene && frames[j].drawCalls == frames[i].drawCalls &&
+                        frames[j].fading == frames[i].fading;
+                 ++j) {
+            }
             auto& c = calls[frames[i].scene];
             c.second = std::max(c.second, frames[i].drawCalls);
-            const bool rest = !frames[i].fading && frames[i - 1].drawCalls == frames[i].drawCalls &&
-                              frames[i + 1].drawCalls == frames[i].drawCalls;
-            if (rest) c.first = std::max(c.first, frames[i].drawCalls);
+            if (j - i >= 30 && !frames[i].fading) c.first = std::max(c.first, frames[i].drawCalls);
         }
-        std::printf("draw calls per scene, most at rest (no fade, as the frames around) and most at all:");
+        std::printf("draw calls per scene, most at rest (half a second unchanged, no fade) and most at all:");
         for (const auto& c : calls) std::printf(" %s %d/%d;", c.first.c_str(), c.second.first, c.second.second);
         std::printf("\n");
     }

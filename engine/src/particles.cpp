@@ -295,9 +295,9 @@ void ParticleSystem::draw(DrawList& list, const Affine& world, uint8_t opacity) 
     // the particle's square, which the whole picture would fill.
     Texture::Patch patches[Texture::kMaxPatches];
     const float tw = static_cast<float>(std::max(1, texture_->width())), th = static_cast<float>(std::max(1, texture_->height()));
-    const int parts = texture_->patches(tw, th, patches);
+    const Texture* page = texture_->drawnFrom(list.lastTexture());
+    const int parts = texture_->patches(tw, th, patches, page);
     if (parts == 0) return;
-    const Texture* page = texture_->page();
     // Particles stay where they were emitted in the parent's space: undo the system's own move
     // since then, expressed in the system's space.
     const Affine local = nodeToParentTransform();

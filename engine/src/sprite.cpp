@@ -84,7 +84,8 @@ void Sprite::draw(DrawList& list, const Affine& world, uint8_t opacity) const {
     const Size s = getContentSize();
     // What of the picture shows in the frame (a packed one: only what has anything in it).
     Texture::Patch patches[Texture::kMaxPatches];
-    const int n = tex->patches(s.width, s.height, patches);
+    const Texture* page = tex->drawnFrom(list.lastTexture());
+    const int n = tex->patches(s.width, s.height, patches, page);
     // The frame's pixels (top-left origin) to the node's points (y up), mirrored as asked.
     auto corners = [&](const Texture::Patch& p, Vertex* q) {
         float left = p.x0, right = p.x1, uLeft = p.u0, uRight = p.u1;
@@ -103,11 +104,11 @@ void Sprite::draw(DrawList& list, const Affine& world, uint8_t opacity) const {
         Vertex q[4];
         corners(patches[i], q);
         for (Vertex& v : q) v.a = opacity;
-        list.addQuad(tex->page(), BlendFunc::alpha(), q);
+        list.addQuad(page, BlendFunc::alpha(), q);
     }
     // Drawn upright at full opacity over what came before: where it is solid, that does not show.
     Texture::Patch solid;
-    if (n > 0 && opacity == 255 && world.b == 0 && world.c == 0 && tex->solidPart(s.width, s.height, solid)) {
+    if (n > 0 && opacity == 255 && world.b == 0 && world.c == 0 && tex->solidPart(s.width, s.height, solid, page)) {
         Vertex q[4];
         corners(solid, q);
         list.occlude(Rect(std::min(q[0].x, q[2].x), std::min(q[0].y, q[1].y), std::fabs(q[2].x - q[0].x),

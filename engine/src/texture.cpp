@@ -63,15 +63,36 @@ void Texture::pack(Texture* page, const Packing& where) {
     packing_ = page ? where : Packing{};
 }
 
-int Texture::patches(float width, float height, Patch* out) const {
+void Texture::addCopy(const std::string& page, const Packing& where) { copies_.emplace_back(page, where); }
+
+const Texture* Texture::drawnFrom(const Texture* previous) const {
+    if (!previous || previous == page_ || copies_.empty()) return page();
+    for (const auto& c : copies_)
+        if (c.first == previous->file()) return previous;
+    return page();
+}
+
+const Texture::Packing* Texture::packingFor(const Texture* from, const Texture** page) const {
+    *page = page_;
+    if (from && from != page_)
+        for (const auto& c : copies_)
+            if (c.first == from->file()) {
+                *page = from;
+                return &c.second;
+            }
+    return &packing_;
+}
+
+int Texture::patches(float width, float height, Patch* out, const Texture* from) const {
     if (!packed_) {
         // The frame shows the top-left part of the picture, frame-sized.
         out[0] = {0, 0, width, height, 0, 0, width / (width_ > 0 ? width_ : 1), height / (height_ > 0 ? height_ : 1)};
         return width > 0 && height > 0 ? 1 : 0;
     }
-    if (!page_ || packing_.w <= 0 || packing_.h <= 0) return 0;
-    const Packing& k = packing_;
-    const float pw = static_cast<float>(std::max(1, page_->width())), ph = static_cast<float>(std::max(1, page_->height()));
+    const Texture* page = nullptr;
+    const Packing& k = *packingFor(from, &page);
+    if (!page || k.w <= 0 || k.h <= 0) return 0;
+    const float pw = static_cast<float>(std::max(1, page->width())), ph = static_cast<float>(std::max(1, page->height()));
     const Box whole{k.x, k.y, k.x + k.w, k.y + k.h};
     const std::size_t n = k.parts.empty() ? 1 : std::min<std::size_t>(k.parts.size(), kMaxPatches);
     int made = 0;
@@ -99,8 +120,9 @@ bool Texture::patch(float width, float height, Patch& out) const {
     return true;
 }
 
-bool Texture::solidPart(float width, float height, Patch& out) const {
-    const Box& s = packing_.solid;
+bool Texture::solidPart(float width, float height, Patch& out, const Texture* from) const {
+    const Texture* page = nullptr;
+    const Box& s = packingFor(from, &page)->solid;
     if (!packed_ || s.x1 <= s.x0 || s.y1 <= s.y0) return false;
     out = {};
     out.x0 = static_cast<float>(s.x0), out.y0 = static_cast<float>(s.y0);
@@ -179,6 +201,7 @@ const std::vector<TextureCache::Packed>* TextureCache::packed(const std::string&
         indexDir_ = dir;
         index_.clear();
         pageSizes_.clear();
+        pageScene_.clear();
         std::string text;
         if (Files::instance().exists("atlas.txt") && Files::instance().readAll("atlas.txt", text)) {
             std::istringstream in(text);
@@ -194,8 +217,12 @@ const std::vector<TextureCache::Packed>* TextureCache::packed(const std::string&
                 bool ok = false;
                 if (kind == "page") {
                     int w = 0, h = 0;
+                    std::string scene;
                     ok = static_cast<bool>(words >> name >> w >> h) && w > 0 && h > 0 && w <= 16384 && h <= 16384;
-                    if (ok) pageSizes_[name] = {w, h};
+                    if (ok) {
+                        pageSizes_[name] = {w, h};
+                        pageScene_[name] = words >> scene ? scene : name;
+                    }
                 } else if ((kind == "pic" || kind == "copy") &&
                            words >> name >> page >> k.pageX >> k.pageY >> k.w >> k.h >> k.x >> k.y >> p.width >> p.height) {
                     auto size = pageSizes_.find(page);
@@ -257,23 +284,32 @@ bool TextureCache::has(const std::string& file) {
 
 Texture* TextureCache::addImage(const std::string& file) {
     if (const std::vector<Packed>* places = packed(file)) {
-        // A copy in the newest page in use (the scene being built draws it among its own
-        // pictures), else its own place.
+        // A copy among the pictures of the scene whose pages were last made (the scene being
+        // built), else its own place.
         std::size_t pick = 0;
-        unsigned long long newest = 0;
-        for (std::size_t i = 1; i < places->size(); ++i) {
-            const std::string& page = (*places)[i].page;
-            if (pages_.count(page) && pageMade_[page] > newest) newest = pageMade_[page], pick = i;
+        if (places->size() > 1) {
+            auto newestOf = [&](const std::string& page) {
+                unsigned long long newest = 0;
+                const auto scene = pageScene_.find(page);
+                if (scene == pageScene_.end()) return newest;
+                for (const auto& made : pageMade_)
+                    if (pageScene_[made.first] == scene->second) newest = std::max(newest, made.second);
+                return newest;
+            };
+            unsigned long long best = newestOf(places->front().page);
+            for (std::size_t i = 1; i < places->size(); ++i) {
+                const unsigned long long n = newestOf((*places)[i].page);
+                if (n > best) best = n, pick = i;
+            }
         }
-        if (pick != 0 && !places->front().page.empty() && pages_.count(places->front().page) &&
-            pageMade_[places->front().page] > newest)
-            pick = 0;
         const Packed& p = (*places)[pick];
         const std::string key = pick == 0 ? file : file + '\n' + p.page;
         auto it = textures_.find(key);
         if (it != textures_.end()) return it->second;
         auto* tex = new Texture(file, p.width, p.height, false);
         tex->pack(p.page.empty() ? nullptr : pageTexture(p.page), p.where);
+        for (std::size_t i = 0; i < places->size(); ++i)
+            if (i != pick && !(*places)[i].page.empty()) tex->addCopy((*places)[i].page, (*places)[i].where);
         textures_.emplace(key, tex);
         return tex;
     }

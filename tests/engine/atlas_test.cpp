@@ -239,6 +239,27 @@ TEST_F(AtlasTest, APictureWithCopiesComesFromTheNewestOfItsPagesInUse) {
     v->release();
 }
 
+// Pages say which scene's they are: a copy among a scene's pictures is taken as soon as any page
+// of that scene is in use, though its own page is not made yet.
+TEST_F(AtlasTest, ACopyIsTakenOnceAnyPageOfItsSceneIsInUse) {
+    writePng("atlas_common_0.png", 32, 32);
+    writePng("atlas_shop_0.png", 32, 32);
+    writePng("atlas_shop_tools_0.png", 32, 32);
+    writeFile("atlas.txt",
+              "page atlas_common_0.png 32 32 common\n"
+              "page atlas_shop_0.png 32 32 shop\n"
+              "page atlas_shop_tools_0.png 32 32 shop\n"
+              "pic home.png atlas_common_0.png 0 0 4 4 0 0 4 4\n"
+              "pic arrow.png atlas_common_0.png 8 8 4 4 0 0 4 4\n"
+              "copy arrow.png atlas_shop_tools_0.png 8 8 4 4 0 0 4 4\n"
+              "pic counter.png atlas_shop_0.png 0 0 4 4 0 0 4 4\n");
+    Director::instance().reset();
+    add("home.png", 0, 0);
+    add("counter.png", 0, 0);  // the shop's first page
+    Sprite* arrow = add("arrow.png", 0, 0);
+    EXPECT_EQ(arrow->getTexture()->page()->file(), "atlas_shop_tools_0.png");
+}
+
 // A sparse picture is drawn as its separate parts, each where it was.
 TEST_F(AtlasTest, ASparsePictureIsDrawnAsItsParts) {
     writeFile("atlas.txt",
@@ -303,6 +324,32 @@ TEST_F(AtlasTest, WhatASolidPartCoversIsCutFromTheQuadsUnderIt) {
         EXPECT_EQ(list.occludedCount(), 0u) << way;
         EXPECT_FLOAT_EQ(quad(list, 0)[0].y, 125) << way;
     }
+}
+
+// Drawn right after a picture of a page that has a copy of it, a picture goes on in the same call
+// from that copy, wherever it was made from.
+TEST_F(AtlasTest, APictureDrawnAfterItsCopysPageIsDrawnFromThere) {
+    writePng("atlas_a_0.png", 32, 32);
+    writePng("atlas_b_0.png", 32, 32);
+    writeFile("atlas.txt",
+              "page atlas_a_0.png 32 32 a\n"
+              "page atlas_b_0.png 32 32 b\n"
+              "pic star.png atlas_a_0.png 0 0 8 8 0 0 8 8\n"
+              "copy star.png atlas_b_0.png 16 16 8 8 0 0 8 8\n"
+              "pic onA.png atlas_a_0.png 10 10 4 4 0 0 4 4\n"
+              "pic onB.png atlas_b_0.png 0 0 4 4 0 0 4 4\n");
+    Director::instance().reset();
+    add("onB.png", 0, 0);
+    add("star.png", 10, 10);
+    add("onA.png", 0, 0);
+    add("star.png", 20, 20);
+    const DrawList list = draw();
+    ASSERT_EQ(list.quadCount(), 4u);
+    ASSERT_EQ(list.batches().size(), 2u) << "b (and the star from its copy there), then a";
+    EXPECT_EQ(list.batches()[0].texture->file(), "atlas_b_0.png");
+    EXPECT_EQ(list.batches()[0].indexCount, 12u);
+    EXPECT_FLOAT_EQ(quad(list, 1)[0].u, 16 / 32.0f);
+    EXPECT_FLOAT_EQ(quad(list, 3)[0].u, 0);
 }
 
 TEST_F(AtlasTest, LinesTheEngineCannotUseAreSkippedAndSaidSo) {

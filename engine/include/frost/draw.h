@@ -68,6 +68,8 @@ public:
     const std::vector<Vertex>& vertices() const { return vertices_; }
     const std::vector<int>& indices() const { return indices_; }
     const std::vector<DrawBatch>& batches() const { return batches_; }
+    // The texture of the last batch (what a quad added now goes on in one call with).
+    const Texture* lastTexture() const { return batches_.empty() ? nullptr : batches_.back().texture; }
     std::size_t quadCount() const { return vertices_.size() / 4; }
     // Whether a batch covers what lies under it as if it were drawn unblended: an opaque
     // picture, alpha-blended, every vertex at full opacity. A renderer may then skip blending

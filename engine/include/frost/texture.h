@@ -61,12 +61,17 @@ public:
     };
     static constexpr int kMaxPatches = 24;
     // The patches (at most kMaxPatches) written to `out`; how many (0: nothing of it shows).
-    int patches(float width, float height, Patch* out) const;
+    // `from` is the page to draw from (drawnFrom()); null: page().
+    int patches(float width, float height, Patch* out, const Texture* from = nullptr) const;
     // One patch: the first (for a picture in one part, all of it). False when nothing shows.
     bool patch(float width, float height, Patch& out) const;
     // The part of the frame (x0..y1 of `out`) the picture covers fully opaque, a pixel in from
     // the edges of that part; false where the asset build found none worth saying.
-    bool solidPart(float width, float height, Patch& out) const;
+    bool solidPart(float width, float height, Patch& out, const Texture* from = nullptr) const;
+    // The page to draw from when `previous` is the page drawn just before: a copy of the picture
+    // there (the build packs one beside the pictures some scene draws it with), so the draw goes
+    // on in one call; else page(). That page is in use, since it is being drawn.
+    const Texture* drawnFrom(const Texture* previous) const;
     // The part shown: `w` x `h` pixels at (x, y) of the picture, found at (pageX, pageY) of the
     // page (retained); nullptr and no part for a picture with nothing in it. `parts`, when there
     // are any, are the separate rectangles of the picture that are drawn (within the part shown);
@@ -80,6 +85,9 @@ public:
         Box solid;
     };
     void pack(Texture* page, const Packing& where);
+    // A copy of the picture on another page (named; not held: drawnFrom() takes it only from a
+    // page being drawn).
+    void addCopy(const std::string& page, const Packing& where);
 
 private:
     void keepDecoded(std::unique_ptr<Image> img, bool ok, const std::string& why) const;
@@ -91,9 +99,12 @@ private:
     unsigned id_;
     mutable std::unique_ptr<Image> pixels_;
     mutable bool opaque_ = false;
+    const Packing* packingFor(const Texture* from, const Texture** page) const;
+
     bool packed_ = false;
     Texture* page_ = nullptr;  // retained
     Packing packing_;
+    std::vector<std::pair<std::string, Packing>> copies_;  // by page name
 };
 
 // Loads each picture once and hands out the same texture while any node uses it.
@@ -104,7 +115,8 @@ public:
     // with a missing_asset trace event). A picture packed into an atlas (the asset folder's
     // atlas.txt says where) is found by its own name too; one packed into several (copies, for the
     // scenes that draw it among their own pictures) comes from the newest of those pages in use,
-    // else from its own.
+    // else from its own. Pages say which scene's they are (atlas groups named alike up to a "_"),
+    // so a copy among a scene's pictures is taken once any of that scene's pages is in use.
     Texture* addImage(const std::string& file);
     // Whether a picture of this name is there, as a file or packed.
     bool has(const std::string& file);
@@ -143,6 +155,7 @@ private:
     unsigned long long pagesMade_ = 0;
     std::map<std::string, std::vector<Packed>> index_;
     std::map<std::string, std::pair<int, int>> pageSizes_;
+    std::map<std::string, std::string> pageScene_;  // page: the scene its group is for
     std::string indexDir_;  // the asset folder index_ was read from
     bool indexRead_ = false;
     bool sweepPending_ = false;
