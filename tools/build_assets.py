@@ -210,7 +210,17 @@ def read_atlas_table(src):
     return groups
 
 
-def atlas_groups(table, pictures):
+def png_height(path):
+    """A PNG's height from its header (0 if it has none)."""
+    try:
+        with open(path, "rb") as fh:
+            head = fh.read(24)
+        return int.from_bytes(head[20:24], "big") if head[12:16] == b"IHDR" else 0
+    except OSError:
+        return 0
+
+
+def atlas_groups(table, pictures, height=lambda name: 0):
     """({group: [picture, ...]} in the order the table names them, {picture: its group}). A picture
     in two groups is refused, unless the later ones name it with a "+": a copy packed there too,
     for a scene that draws it among its own pictures."""
@@ -221,7 +231,9 @@ def atlas_groups(table, pictures):
         members[group] = []
         for pattern in patterns:
             copy = pattern.startswith("+")
-            for name in sorted(pictures):
+            # The pictures of one pattern (the frames of an animation, say) have no order of their
+            # own: the tallest first packs tightest.
+            for name in sorted(sorted(pictures), key=lambda n: -height(n)):
                 if name in members[group] or not fnmatch.fnmatchcase(name, pattern.lstrip("+")):
                     continue
                 if not copy:
@@ -273,7 +285,7 @@ def ship_pictures(src, out, work, jobs, rebuilt, quiet, nproc):
     Returns [(what, error)] for what failed."""
     pictures = sorted(n for n, j in jobs.items()
                       if j.kind in PICTURE_KINDS and os.path.exists(os.path.join(work, n)))
-    groups, owner = atlas_groups(read_atlas_table(src), pictures)
+    groups, owner = atlas_groups(read_atlas_table(src), pictures, lambda n: png_height(os.path.join(work, n)))
     stamp_path = os.path.join(out, ATLAS_STAMPS)
     try:
         with open(stamp_path) as fh:

@@ -12,7 +12,8 @@
 //                                       each fills, and the texel at its middle, on stderr)
 //
 // A frame is two parts: "update" (input, timers, actions, particles, preloading and uploading,
-// building the draw list) and "draw" (the renderer and the present). Natively each part is timed;
+// building the draw list) and "draw" (the renderer and the present); after it, as in the window,
+// "idle" (copies of pictures made and let go of between frames). Natively each part is timed;
 // under callgrind the program marks each part with a stats dump, so the helper script can give
 // exact instruction counts of the game thread (the decoding threads and the GL driver's threads
 // are counted apart).
@@ -139,6 +140,10 @@ public:
             std::snprintf(label, sizeof label, "draw %llu", f);
             FRAME_MARK(label);
         }
+        // As the window does after its present: copies made and let go of between frames.
+        d.idle();
+        std::snprintf(label, sizeof label, "idle %llu", f);
+        FRAME_MARK(label);
         if (quadsOf_.count(f)) {
             // What the frame fills, quad by quad: its texture, the screens it covers, its
             // opacity and its first corner.
@@ -173,6 +178,9 @@ public:
             for (const auto until = Clock::now() + std::chrono::milliseconds(800);
                  d.preloadDecodersBusy() && Clock::now() < until;)
                 std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        // The bench's own work since the draw (its figures, the pacing) is a part of its own.
+        std::snprintf(label, sizeof label, "bench %llu", f);
+        FRAME_MARK(label);
         frameStart_ = Clock::now();
     }
     void textureReleased(const frost::Texture* tex) override {
@@ -193,6 +201,8 @@ public:
     }
     bool hasCopy(const frost::Texture* tex) const override { return window_.renderer()->hasCopy(tex); }
     int lastDrawCalls() const override { return window_.renderer()->lastDrawCalls(); }
+    void prepareCopy(const frost::Texture* tex) override { window_.renderer()->prepareCopy(tex); }
+    void idle() override { window_.renderer()->idle(); }
     void startFrame() { frameStart_ = next_ = Clock::now(); }
     std::set<unsigned long long> quadsOf_;  // frames whose quads go to stderr
 

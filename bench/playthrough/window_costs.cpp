@@ -125,11 +125,16 @@ public:
         const Clock::time_point presentStart = Clock::now();
         SDL_RenderPresent(SDL_GetRenderer(window_.window()));
         const double presentMs = msSince(presentStart);
-        if (firstFrameMs_ < 0) firstFrameMs_ = msSince(kStart);
+        const double frameMs = msSince(frameStart_);
+        // As the window does, after its present (timed apart: it is not the frame's).
+        const Clock::time_point idleStart = Clock::now();
+        frost::Director::instance().idle();
+        idleMs_ = std::max(idleMs_, msSince(idleStart));
+        if (firstFrameMs_ < 0) firstFrameMs_ = msSince(kStart) - msSince(idleStart);
         frost::Director& d = frost::Director::instance();
         frost::Scene* shown = d.isFading() && d.fadeProgress() < 0.5f ? d.getOutgoingScene() : d.getRunningScene();
         const long decodes = playthrough::decodesHere().load();
-        frames_.push_back({msSince(frameStart_), updateMs, uploadMs_, presentMs, statusMb("VmRSS:"), heapMb(), released_,
+        frames_.push_back({frameMs, updateMs, uploadMs_, presentMs, statusMb("VmRSS:"), heapMb(), released_,
                            d.preloadsPending(), d.frameCount(), shown ? shown->traceName() : "-", drawMs, uploadCalls_,
                            r->lastDrawCalls(), decodes - decodesBefore_, playthrough::screensFilled(list, points), waits,
                            d.isFading()});
@@ -171,7 +176,10 @@ public:
         return whole;
     }
     bool hasCopy(const frost::Texture* tex) const override { return window_.renderer()->hasCopy(tex); }
+    void prepareCopy(const frost::Texture* tex) override { window_.renderer()->prepareCopy(tex); }
+    void idle() override { window_.renderer()->idle(); }
     void startFrame() { frameStart_ = next_ = Clock::now(); }
+    double idleMs_ = 0;  // the longest time between frames making and letting go of copies
 
     // One upload call: the frame, the picture, its rows and what the call took, of it on the
     // CPU, and the times it waited off the CPU.
@@ -289,6 +297,7 @@ int main(int argc, char** argv) {
     std::printf("of which before drawing (input, timers, actions, particles, preloading, uploads): median %.2f ms, "
                 "99th percentile %.2f ms, longest %.2f ms\n",
                 ums[ums.size() / 2], ums[ums.size() * 99 / 100], ums.back());
+    std::printf("longest time between frames making and letting go of copies: %.2f ms\n", renderer.idleMs_);
     std::printf("frames over 16.7 ms: %ld\n", static_cast<long>(std::count_if(ms.begin(), ms.end(), [](double v) { return v > 16.7; })));
     std::printf("resident memory: %.0f MB at start, %.0f MB with the window and GL up, peak %.0f MB\n", rssAtStart,
                 rssWindow, peak);

@@ -27,24 +27,26 @@ BlendFunc CopyingRenderer::drawnFactors(BlendFunc f) {
 
 bool CopyingRenderer::hasCopy(const Texture* tex) const { return copies_.count(tex->id()) != 0; }
 
-CopyingRenderer::Held CopyingRenderer::obtain(const Texture& tex, const Image& img) {
-    if (!img.isValid()) {
-        log("cannot make a texture for %s: no pixels", tex.file().c_str());
-        ++counts_.failed;
-        return {};
-    }
+CopyingRenderer::Held CopyingRenderer::obtain(const Texture& tex, int width, int height) {
     // The newest spare of the size first: the oldest go first when the pool is full.
     for (auto it = spares_.rbegin(); it != spares_.rend(); ++it) {
-        if (it->width != img.width || it->height != img.height) continue;
+        if (it->width != width || it->height != height) continue;
         Held h = *it;
         sparePixels_ -= area(h.width, h.height);
         spares_.erase(std::next(it).base());
         ++counts_.reused;
         return h;
     }
-    Held h{makeCopy(tex, img.width, img.height), img.width, img.height};
+    Held h{makeCopy(tex, width, height), width, height};
     ++(h.copy != kNoCopy ? counts_.made : counts_.failed);
     return h;
+}
+
+void CopyingRenderer::prepareCopy(const Texture* tex) {
+    if (!tex || tex->width() <= 0 || tex->height() <= 0 || copies_.count(tex->id()) || partial_.count(tex->id())) return;
+    Held h = obtain(*tex, tex->width(), tex->height());
+    // One that cannot be made is tried again when it is filled, and says why then.
+    if (h.copy != kNoCopy) partial_.emplace(tex->id(), h);
 }
 
 void CopyingRenderer::done(const Texture* tex, const Held& h) {
@@ -65,8 +67,16 @@ CopyingRenderer::Copy CopyingRenderer::copyFor(const Texture* tex) {
     if (part != partial_.end()) {
         h = part->second;
         partial_.erase(part);
+    } else if (!img.isValid()) {
+        log("cannot make a texture for %s: no pixels", tex->file().c_str());
+        ++counts_.failed;
     } else {
-        h = obtain(*tex, img);
+        h = obtain(*tex, img.width, img.height);
+    }
+    // Made ahead at the texture's size; pixels of another size cannot fill it.
+    if (h.copy != kNoCopy && (h.width != img.width || h.height != img.height)) {
+        keepSpare(h);
+        h = img.isValid() ? obtain(*tex, img.width, img.height) : Held{};
     }
     if (h.copy != kNoCopy) fillRows(h.copy, img, 0, img.height);
     done(tex, h);
@@ -78,10 +88,15 @@ bool CopyingRenderer::uploadRows(const Texture* tex, int from, int to) {
     if (whole != copies_.end()) return whole->second.copy != kNoCopy;
     const Image& img = tex->pixels();
     auto part = partial_.find(tex->id());
+    if (part != partial_.end() && (part->second.width != img.width || part->second.height != img.height)) {
+        keepSpare(part->second);  // made ahead at a size the pixels do not have
+        partial_.erase(part);
+        part = partial_.end();
+    }
     if (part == partial_.end()) {
         // Nothing made yet: all of it at once is a plain upload; a part starts at the top.
         if (!img.isValid() || to >= img.height) return upload(tex);
-        Held h = obtain(*tex, img);
+        Held h = obtain(*tex, img.width, img.height);
         if (h.copy == kNoCopy) {
             done(tex, h);
             return false;
@@ -118,6 +133,15 @@ void CopyingRenderer::textureReleased(const Texture* tex) {
 }
 
 void CopyingRenderer::startFrame() {
+    if (!idleCalled_) destroySome();
+}
+
+void CopyingRenderer::idle() {
+    idleCalled_ = true;
+    destroySome();
+}
+
+void CopyingRenderer::destroySome() {
     // Letting a GL driver go of a picture takes a moment (Mesa's: 0.2 ms to 0.7 ms each, and the
     // address-space lock), so a frame lets go of about a screenful.
     long pixels = 0;

@@ -222,6 +222,12 @@ void Director::mainLoop(float dt) {
     preloader_->flush();
 }
 
+void Director::idle() {
+    if (!renderer_) return;
+    preloader_->prepareCopies(renderer_, kUploadBudgetPixels);
+    renderer_->idle();
+}
+
 void Director::buildDrawList(DrawList& list) const {
     list.clear();
     // What lies wholly off the screen is left out of the list.

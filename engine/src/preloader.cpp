@@ -337,6 +337,16 @@ void Preloader::finish(Renderer* renderer, const DrawList& list) {
         if (b.texture) uploadOne(const_cast<Texture*>(b.texture), renderer);
 }
 
+void Preloader::prepareCopies(Renderer* renderer, long pixels) {
+    if (!renderer) return;
+    for (Texture* tex : order_) {
+        if (pixels <= 0) break;
+        if (jobs_[tex]->rowsDone > 0) continue;
+        renderer->prepareCopy(tex);
+        pixels -= static_cast<long>(std::max(1, tex->width())) * std::max(1, tex->height());
+    }
+}
+
 void Preloader::finishAll(Renderer* renderer) {
     flush();
     while (!order_.empty()) uploadOne(order_.front(), renderer);

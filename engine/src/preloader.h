@@ -46,6 +46,9 @@ public:
     void finish(Renderer* renderer, const DrawList& list);
     // Everything at once (the first scene, shown in the same frame it is built).
     void finishAll(Renderer* renderer);
+    // Between frames: has the renderer make the copies that the next uploads fill, about
+    // `pixels` of them (see Director::idle).
+    void prepareCopies(Renderer* renderer, long pixels);
     // Hands the work wanted this frame to the decoding threads; called once a frame, after
     // drawing, so they start while the game thread waits for the next frame rather than
     // interrupt it once per picture while a scene is being built.

@@ -128,10 +128,10 @@ TEST_F(CopiesTest, ACopyLetGoOfIsReusedByAPictureOfTheSameSize) {
 
 TEST_F(CopiesTest, WhatThePoolCannotKeepIsDestroyedAFewAFrame) {
     NotingRenderer r;
-    // Twelve screenfuls let go of at once, each of its own size: half fit the pool.
+    // Twelve pictures let go of at once, each of its own size: the pool keeps what it can.
     std::vector<Texture*> pics;
     for (int i = 0; i < 12; ++i) {
-        pics.push_back(picture("p" + std::to_string(i), 1024, 1024 + i));
+        pics.push_back(picture("p" + std::to_string(i), 1024, 1023 - i));
         ASSERT_TRUE(r.upload(pics.back()));
     }
     for (Texture* t : pics) r.textureReleased(t);
@@ -148,11 +148,46 @@ TEST_F(CopiesTest, WhatThePoolCannotKeepIsDestroyedAFewAFrame) {
         r.startFrame();
         EXPECT_LE(destroyed() - last, 1) << "a screenful a frame";
     }
-    EXPECT_EQ(destroyed() + r.sparePixels() / (1024 * 1024), 12);
-    EXPECT_GE(destroyed(), 6);
+    EXPECT_EQ(destroyed(), 11) << "the pool keeps one of these";
+    EXPECT_GT(r.sparePixels(), 0);
     // The oldest go first; the newest wait in the pool.
     EXPECT_TRUE(r.made[1].destroyed);
     EXPECT_FALSE(r.made[12].destroyed);
+}
+
+// Between frames (idle) a copy is made ahead for the next upload and old ones are let go of; a
+// frame then only fills, and lets nothing go.
+TEST_F(CopiesTest, CopiesAreMadeAndLetGoOfBetweenFrames) {
+    NotingRenderer r;
+    Texture* t = picture("next", 64, 64);
+    r.prepareCopy(t);
+    EXPECT_EQ(r.makes, 1);
+    EXPECT_FALSE(r.hasCopy(t)) << "made, not filled";
+    r.prepareCopy(t);
+    EXPECT_EQ(r.makes, 1) << "once";
+    EXPECT_FALSE(r.uploadRows(t, 0, 32));
+    EXPECT_TRUE(r.uploadRows(t, 32, 64));
+    EXPECT_EQ(r.makes, 1) << "the frame filled the copy made before it";
+    const auto want = std::vector<std::pair<int, int>>{{0, 32}, {32, 64}};
+    EXPECT_EQ(r.made.begin()->second.rows, want);
+
+    std::vector<Texture*> gone;
+    for (int i = 0; i < 3; ++i) {
+        gone.push_back(picture("big" + std::to_string(i), 1024, 1024 + i));
+        ASSERT_TRUE(r.upload(gone.back()));
+    }
+    for (Texture* g : gone) r.textureReleased(g);
+    r.idle();
+    auto destroyed = [&] {
+        int n = 0;
+        for (auto& m : r.made) n += m.second.destroyed;
+        return n;
+    };
+    EXPECT_EQ(destroyed(), 1) << "a screenful between frames";
+    r.startFrame();
+    EXPECT_EQ(destroyed(), 1) << "and none in a frame, once the host says when it is between frames";
+    r.idle();
+    EXPECT_EQ(destroyed(), 2);
 }
 
 TEST_F(CopiesTest, ALostContextForgetsEveryCopyAndDestroysNone) {

@@ -36,6 +36,12 @@ public:
     bool uploadRows(const Texture* tex, int from, int to) final;
     bool hasCopy(const Texture* tex) const final;
     int lastDrawCalls() const final { return drawCalls_; }
+    // Making a copy costs the driver a clear of all of it, and letting one go gives memory back:
+    // both are done here, between frames, where the host calls idle() (the desktop window does,
+    // after its present); elsewhere copies are made when first filled and let go of as a frame
+    // starts.
+    void prepareCopy(const Texture* tex) final;
+    void idle() final;
 
     // Whether a picture's decoded pixels are freed once its copy is whole (the game's renderer:
     // yes; a canvas for screenshots or a test that reads pixels back: no).
@@ -60,8 +66,9 @@ public:
     // Pixels of the copies kept for reuse now.
     long sparePixels() const { return sparePixels_; }
 
-    // The pool keeps up to this many pixels of copies no picture uses (about 24 MB).
-    static constexpr long kSparePixels = 6L * 1024 * 1024;
+    // The pool keeps up to this many pixels of copies no picture uses (about 4 MB): where copies
+    // are made between frames, reuse saves the clear and the memory, not the frame's time.
+    static constexpr long kSparePixels = 1024L * 1024;
     // What is destroyed in one frame, at most (more when one copy alone is bigger).
     static constexpr long kDestroyedPixelsPerFrame = 1024L * 768;
 
@@ -77,7 +84,8 @@ protected:
     virtual void fillRows(Copy copy, const Image& img, int from, int to) = 0;
     virtual void destroyCopy(Copy copy) = 0;
 
-    // Before drawing a frame: destroys a few copies the pool cannot keep.
+    // Before drawing a frame: destroys a few copies the pool cannot keep, where no host calls
+    // idle() to do it between frames.
     void startFrame();
     // The copy to draw `tex` with, made whole now if need be (it was not preloaded); kNoCopy when
     // it cannot be made.
@@ -100,7 +108,8 @@ private:
         int width = 0, height = 0;
     };
     // A copy for `tex` at its picture's size: a spare one of that size, or a new one.
-    Held obtain(const Texture& tex, const Image& img);
+    Held obtain(const Texture& tex, int width, int height);
+    void destroySome();
     void keepSpare(const Held& h);
     void done(const Texture* tex, const Held& h);
 
@@ -111,6 +120,7 @@ private:
     long sparePixels_ = 0;
     bool releasePixels_ = false;
     bool unblendedOpaque_ = true;
+    bool idleCalled_ = false;
     Counts counts_;
 };
 

@@ -103,6 +103,10 @@ public:
 
     // One frame of dt seconds.
     void mainLoop(float dt);
+    // The frame is on screen and the host has time before the next one (a window, after its
+    // present): the renderer makes the copies the next uploads fill and lets go of old ones
+    // here, out of the frames. About a screenful of copies is made each time.
+    void idle();
     // Builds the draw list of what is on screen now (fade overlay included).
     void buildDrawList(DrawList& list) const;
     void setRenderer(Renderer* r);  // not owned; nullptr draws nothing

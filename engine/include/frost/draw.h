@@ -116,6 +116,12 @@ public:
     virtual bool hasCopy(const Texture* /*tex*/) const { return false; }
     // Draw calls made by the last render().
     virtual int lastDrawCalls() const { return 0; }
+    // A copy of the texture's size will be filled soon (its first rows go up in a coming frame):
+    // a renderer may make it now, between frames (see Director::idle).
+    virtual void prepareCopy(const Texture* /*tex*/) {}
+    // The frame is on screen: until the next one, a renderer may do what must not hold up a frame
+    // (letting go of copies no longer used).
+    virtual void idle() {}
 };
 
 }  // namespace frost
