@@ -77,7 +77,7 @@ void Preloader::startWorkers() {
 
 bool Preloader::workFor() const {
     return !inbox_.trash.empty() || inbox_.trim || inbox_.tasksTaken < inbox_.tasks.size() ||
-           (inbox_.picturesTaken < inbox_.pictures.size() && waitingBytes_ < kMaxWaitingBytes);
+           (inbox_.picturesTaken < inbox_.pictures.size() && roomFor(*inbox_.pictures[inbox_.picturesTaken]));
 }
 
 void Preloader::work() {
@@ -118,6 +118,7 @@ void Preloader::work() {
             JobPtr job = std::move(inbox_.pictures[inbox_.picturesTaken++]);
             ++decodingNow_;  // before it leaves the queue, so that the decoders never look idle between
             --picturesQueued_;
+            waitingBytes_ += job->bytes;  // counted while it is decoded
             mutex_.unlock();
             decodeOne(*job);
             job.reset();  // the last holder (the game thread dropped it) frees it here
@@ -131,16 +132,21 @@ void Preloader::work() {
 void Preloader::decodeOne(Job& job) {
     int queued = Job::Queued;
     // The game thread may have decoded it itself meanwhile, or given it up.
-    if (job.dropped || !job.state.compare_exchange_strong(queued, Job::Claimed)) return;
+    if (job.dropped || !job.state.compare_exchange_strong(queued, Job::Claimed)) {
+        waitingBytes_ -= job.bytes;
+        return;
+    }
     auto* r = new Result;
     r->ok = decode_(job.path, r->img, &r->why);
-    const std::size_t bytes = r->img.rgba.size();
-    // Counted before it is published: the game thread may take it at once and count it off.
-    waitingBytes_ += bytes;
+    // What it counts from now on: its pixels as decoded (counted before it is published: the
+    // game thread may take it at once and count it off).
+    r->counted = r->img.rgba.size();
+    waitingBytes_ += r->counted;
+    waitingBytes_ -= job.bytes;
     Result* none = nullptr;
     if (!job.result.compare_exchange_strong(none, r)) {
         // Given up on meanwhile: the game thread decoded it itself.
-        waitingBytes_ -= bytes;
+        waitingBytes_ -= r->counted;
         delete r;
         return;
     }
@@ -151,6 +157,7 @@ void Preloader::want(Texture* tex, Renderer* renderer) {
     if (!tex || !renderer || renderer->hasCopy(tex) || jobs_.count(tex)) return;
     auto job = std::make_shared<Job>();
     if (!tex->hasPixels() && !tex->isPlaceholder()) job->path = Files::instance().fullPath(tex->file());
+    job->bytes = static_cast<std::size_t>(std::max(1, tex->width())) * std::max(1, tex->height()) * 4;
     // Nothing to decode here: pixels() makes them (a placeholder, or a name the files refuse).
     if (job->path.empty()) job->ready = true;
     tex->retain();
@@ -227,7 +234,7 @@ Preloader::Result* Preloader::takeResult(Job& job, bool wait) {
     }
     if (r == taken()) return nullptr;
     job.result.store(taken());
-    waitingBytes_ -= r->img.rgba.size();
+    waitingBytes_ -= r->counted;
     return r;
 }
 
@@ -359,7 +366,7 @@ void Preloader::clear() {
         job.dropped = true;
         Result* r = job.result.exchange(taken());
         if (r != nullptr && r != taken()) {
-            waitingBytes_ -= r->img.rgba.size();
+            waitingBytes_ -= r->counted;
             discard(std::make_unique<Image>(std::move(r->img)));
             delete r;
         }

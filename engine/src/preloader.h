@@ -84,6 +84,7 @@ private:
         Image img;
         bool ok = false;
         std::string why;
+        std::size_t counted = 0;  // what it counts in waitingBytes_ until the game thread takes it
     };
     struct Job {
         ~Job() {
@@ -91,6 +92,7 @@ private:
             if (r != taken()) delete r;
         }
         std::string path;  // empty: nothing to decode (placeholder, pixels in memory); set before hand-over
+        std::size_t bytes = 0;  // its pixels' size, from its header; set before hand-over
         // Queued until a worker takes it (Claimed) or the game thread decodes it itself (Mine).
         enum State { Queued, Claimed, Mine };
         std::atomic<int> state{Queued};
@@ -142,14 +144,19 @@ private:
     std::mutex doneWait_;
     Work inbox_ GUARDED_BY(mutex_);
     bool stopping_ GUARDED_BY(mutex_) = false;
-    // Bytes of decoded pixels not yet taken by the game thread. The workers stop decoding ahead
-    // past kMaxWaitingBytes, so a scene's pictures do not all sit in memory at once beside
-    // their uploaded copies.
+    // Bytes of pixels being decoded or decoded and not yet taken by the game thread. A worker
+    // starts the next picture only while they stay within kMaxWaitingBytes (or there are none),
+    // so a scene's pictures do not all sit in memory at once beside their uploaded copies; an
+    // atlas page being decoded takes twice its size for a moment.
     std::atomic<std::size_t> waitingBytes_{0};
     std::atomic<std::size_t> picturesQueued_{0};  // handed over, not taken by a worker
     std::atomic<std::size_t> tasksQueued_{0};
     std::atomic<int> decodingNow_{0};             // workers at work
-    static constexpr std::size_t kMaxWaitingBytes = 3 * 4 * 1024 * 768;
+    static constexpr std::size_t kMaxWaitingBytes = 2 * 4 * 1024 * 1024;
+    bool roomFor(const Job& job) const {
+        const std::size_t now = waitingBytes_;
+        return now == 0 || now + job.bytes <= kMaxWaitingBytes;
+    }
     std::vector<std::thread> workers_;
 
     // Game thread only.

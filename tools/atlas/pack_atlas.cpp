@@ -23,10 +23,10 @@
 // smooth scaling reaches exactly as far as it did), and keeps a one-pixel border of its own edge
 // pixels in the page: sampling there finds what clamping to its own edge found, never a
 // neighbour's pixels (a picture as wide as the page needs none at the sides: the page's own edge
-// clamps). The pictures go into pages in the order given, each into the first page with room for
-// it, so pictures drawn one after another mostly share a page. Pages are PAGE_SIDE wide; the last
-// of a group is only as tall as it needs to be, in steps of an eighth, so pages of a few sizes
-// recur and the renderer can reuse its copies.
+// clamps). The pictures go into pages in the order given, each page taking the next run of them,
+// so pictures drawn one after another share a page. Pages are PAGE_SIDE wide; the last of a group
+// is only as tall as it needs to be, in steps of an eighth, so pages of a few sizes recur and the
+// renderer can reuse its copies.
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -301,17 +301,14 @@ int main(int argc, char** argv) {
         // As wide as the page: from its left edge to its right, with no border at the sides.
         const bool full = p->cw() + 2 * kGutter > side;
         const int bw = full ? side : p->cw() + 2 * kGutter, bh = p->ch() + 2 * kGutter;
-        // The first page with room: pictures drawn one after another mostly share a page, and
-        // small ones fill what bigger ones left.
+        // The page being filled, else a new one: each page takes the next run of them.
         int x = 0, y = 0;
-        std::size_t k = 0;
-        while (k < pages.size() && !pages[k].find(bw, bh, x, y)) ++k;
-        if (k == pages.size()) {
+        if (pages.empty() || !pages.back().find(bw, bh, x, y)) {
             pages.emplace_back(side, side);
             pages.back().find(bw, bh, x, y);
         }
-        pages[k].place(x, y, bw, bh);
-        p->page = static_cast<int>(k);
+        pages.back().place(x, y, bw, bh);
+        p->page = static_cast<int>(pages.size() - 1);
         p->px0 = full ? 0 : x + kGutter, p->py0 = y + kGutter;
     }
     for (std::size_t k = 0; k < pages.size(); ++k) {
