@@ -17,6 +17,9 @@ bool AppDelegate::applicationDidFinishLaunching() {
     if (!director.getGLView()) director.setGLView(frost::GLView::create("My Game"));
     director.setDisplayStats(false);
     director.setAnimationInterval(1.0 / 60);
+    // The game follows one finger, the first down: a second finger (or a palm) must not yank
+    // what the first one drags, nor drop it.
+    director.eventDispatcher().setSingleTouch(true);
     app::registerGlobalsInTrace();
     // No design resolution: points are the screen's own and every scene scales itself.
     // The host fills in the routes before launching; without a title screen there is no game.

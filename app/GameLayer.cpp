@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "app/GrownUpGate.h"
 #include "app/Sound.h"
 #include "app/host/AdmobHelper.h"
 
@@ -33,6 +34,15 @@ frost::Sprite* addChildSprite(frost::Node* parent, const std::string& file,
     return sprite;
 }
 
+void keepNewest(frost::ParticleSystem*& member, frost::ParticleSystem* made) {
+    if (member && member != made) member->setAutoRemoveOnFinish(true);
+    member = made;
+}
+
+void runForeverOnce(frost::Node* node, frost::ActionHandle& running, std::unique_ptr<frost::Action> forever) {
+    if (!running.running()) running = node->runAction(std::move(forever));
+}
+
 std::string indexed(const std::string& member, int k) {
     return member + "[" + std::to_string(k) + "]";
 }
@@ -55,7 +65,7 @@ bool GameLayer::init() {
     Screen s = screen();
     xScale = s.xScale();
     yScale = s.yScale();
-    avgScale = s.avgScale();
+    avgScale = s.evenScale();
     return true;
 }
 
@@ -96,6 +106,8 @@ frost::ColorLayer* GameLayer::addShade(const char* name, frost::Vec2 at, int z) 
     const frost::Color4B shade{0, 0, 0, 100};
     auto* layer = frost::ColorLayer::createGradient(shade, shade);
     layer->setName(name);
+    // From (0, 0) to the far corner of the visible area.
+    layer->setContentSize({visibleOrigin.x + visibleSize.width, visibleOrigin.y + visibleSize.height});
     layer->setPosition(at);
     addChild(layer, z);
     return layer;
@@ -144,7 +156,13 @@ void GameLayer::registerListeners() {
 void GameLayer::popupHitTests(Vec2 screenPoint) {
     if (!exitBox) return;
     Vec2 inBox = exitBox->convertToNodeSpace(screenPoint);
-    if (hit(exitButton, inBox)) runCallback(exitButton, &GameLayer::ClickedExit);
+    if (hit(exitButton, inBox)) {
+        // Exit is the last thing this scene does. Its handler runs a frame later, and the
+        // timers of that frame run first: a change they start (Play's to the map, the ride's to
+        // its place) would be undone by Exit, or outlive the game.
+        exitChosen_ = true;
+        runCallback(exitButton, &GameLayer::ClickedExit);
+    }
     if (hit(notNowButton, inBox)) runCallback(notNowButton, &GameLayer::ClickedNo);
 }
 
@@ -170,10 +188,15 @@ void GameLayer::ClickedExit(frost::Node*) {
         frost::Director::instance().end();
         return;
     }
-    goHome(false);
+    replaceWith(Route::Home, 0.5f, false);
 }
 
 void GameLayer::changeScene(Route route, float fadeSeconds, bool dropTextures) {
+    if (exitChosen_) return;
+    replaceWith(route, fadeSeconds, dropTextures);
+}
+
+void GameLayer::replaceWith(Route route, float fadeSeconds, bool dropTextures) {
     auto& director = frost::Director::instance();
     SceneMaker make = routeTo(route);
     if (!make || getScene() != director.getRunningScene()) return;
@@ -219,6 +242,12 @@ void GameLayer::logTouchMoved(const frost::Touch* touch) {
 }
 
 void GameLayer::openMoreGames(frost::Node* button) {
+    // Just after a wrong answer at the grown-up gate the button only presses: a child cannot
+    // simply try again and again.
+    if (GrownUpGate::waiting()) {
+        pressScaled(button);
+        return;
+    }
     AdmobHelper::showMoreApps(AdmobHelper::storeUrl());
     pressScaled(button);
     playEffect("click.wav");

@@ -88,6 +88,13 @@ frost::Sprite* addChildSprite(frost::Node* parent, const std::string& file,
 inline bool overlap(const frost::Node* a, const frost::Node* b) {
     return a->getBoundingBox().intersectsRect(b->getBoundingBox());
 }
+// A member that holds the particle system made last takes `made`; the one it held leaves the
+// scene once it has played out (it can no longer be seen), so bursts asked for again and again
+// do not pile up. The member always points at a live node.
+void keepNewest(frost::ParticleSystem*& member, frost::ParticleSystem* made);
+// Runs a forever action unless the one started before still runs: asked for again, a pulse or a
+// loop goes on as it was instead of piling a second copy on the node.
+void runForeverOnce(frost::Node* node, frost::ActionHandle& running, std::unique_ptr<frost::Action> forever);
 
 class GameLayer : public frost::Layer {
 public:
@@ -112,10 +119,14 @@ public:
     frost::Vec2 designPoint(float X, float Y) const { return screen().point(X, Y); }
     frost::Vec2 designPoint(frost::Vec2 P) const { return screen().point(P.x, P.y); }
     frost::Vec2 screenCentre() const { return screen().centre(); }
+    // A design-point distance on this screen (an offset, a drag's lead, a jump's height): each
+    // axis by its own scale, no origin.
+    frost::Vec2 designOffset(float dx, float dy) const { return {dx * xScale, dy * yScale}; }
     Screen screen() const { return {visibleSize, visibleOrigin}; }
 
     // The dim shade behind a popup or a note (black at 100 of 255), named and added at the raw
-    // point `at` (where it waits until it is brought to (0, 0)).
+    // point `at` (where it waits until it is brought to (0, 0)). At (0, 0) it covers the whole
+    // visible area, a visible area that does not start at (0, 0) included.
     frost::ColorLayer* addShade(const char* name, frost::Vec2 at, int z = 0);
 
 protected:
@@ -159,22 +170,23 @@ protected:
     static void logTouchMoved(const frost::Touch* touch);
 
     // Drops unused textures (if asked) and fades to the scene behind `route`. Nothing while the
-    // route is not filled in, and nothing once this scene is fading out: its timers still run
-    // during the fade, and a change they made would undo the one already under way (e.g. Exit
-    // just before the ride moves on: home wins).
+    // route is not filled in, nothing once this scene is fading out (its timers still run
+    // during the fade, and a change they made would undo the one already under way: e.g. Exit
+    // just before the ride moves on, home wins), and nothing once Exit has been touched.
     void changeScene(Route route, float fadeSeconds, bool dropTextures = true);
     // Drops unused textures (if asked) and fades to the title screen over 0.5 s.
     void goHome(bool dropTextures) { changeScene(Route::Home, 0.5f, dropTextures); }
 
     // More Games on the title screen and the map: ask the host for the store page, press the
-    // button (per-axis scale), click.
+    // button (per-axis scale), click. During the grown-up gate's wait after a wrong answer it
+    // only presses.
     void openMoreGames(frost::Node* button);
 
 public:
     // Common members, ahead of each scene's own.
     float xScale = 0;
     float yScale = 0;
-    float avgScale = 0;
+    float avgScale = 0;  // the even factor: Screen::evenScale()
     bool touchActive = false;
     frost::Size visibleSize;
     frost::Vec2 visibleOrigin;
@@ -187,7 +199,10 @@ public:
 
 private:
     frost::Vec2 shadeParked() const;
+    // changeScene without the Exit rule: what Exit itself does.
+    void replaceWith(Route route, float fadeSeconds, bool dropTextures);
     PopupRules rules_;
+    bool exitChosen_ = false;  // a touch landed on Exit: nothing but Exit may change the scene
 };
 
 // The factory and scene wrapper, once for every scene class.

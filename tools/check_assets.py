@@ -11,6 +11,10 @@
 (b) every quoted file name ending in .png/.wav/.mp3/.plist in the C++ sources under app/, scenes/
     and platform/ exists in DIR; a name with a printf number (%d, %02d) must match at least one file.
     Pieces of names glued together at run time (".png", "_1.png") cannot be checked and are noted.
+(c) every sound made from a recipe (assets/**/*.sounds.json) is within its kind's loudness range
+    (integrated loudness, EBU R128) and peaks under the limit, as it decodes (sox);
+(d) a speech recogniser (pocketsphinx, US English) given a grammar of ten short phrases hears every
+    spoken line as its recipe's "hear" says; skipped, saying why, where pocketsphinx is missing.
 Exits 1 and lists every problem when anything is wrong.
 """
 
@@ -19,9 +23,14 @@ import json
 import os
 import plistlib
 import re
+import shutil
 import struct
+import subprocess
 import sys
+import tempfile
 import zlib
+
+import soundlib
 
 PARTICLE_KEYS = [
     "maxParticles", "duration", "angle", "angleVariance", "speed", "speedVariance", "gravityx", "gravityy",
@@ -331,6 +340,93 @@ def pattern_of(name):
     return re.compile(rx + r"\Z")
 
 
+def sound_recipes(src):
+    """Every sound recipe under src/assets by the name it ships as."""
+    out = {}
+    for root, dirs, files in os.walk(os.path.join(src, "assets")):
+        dirs[:] = sorted(d for d in dirs if not d.startswith("."))
+        for fn in sorted(files):
+            if fn.endswith(".sounds.json"):
+                with open(os.path.join(root, fn), encoding="utf-8") as fh:
+                    out.update({k: v for k, v in json.load(fh).items() if not k.startswith("_")})
+    return out
+
+
+def check_loudness(folder, recipes, names):
+    """Problems with the loudness and peaks of the built sounds that have recipes; prints the table."""
+    problems = []
+    todo = [n for n in sorted(names) if n in recipes]
+    if not todo:
+        return problems
+    if shutil.which("sox") is None:
+        return ["cannot measure the sounds' loudness: sox is not installed (Debian: sox libsox-fmt-all)"]
+    for name in todo:
+        kind = soundlib.kind_of(recipes[name])
+        target = soundlib.LOUDNESS_TARGET.get(kind)
+        if target is None:
+            problems.append("sound %s: unknown kind %r" % (name, kind))
+            continue
+        try:
+            lufs, peak = soundlib.measure_file(os.path.join(folder, name))
+        except subprocess.CalledProcessError as e:
+            problems.append("sound %s: does not decode: %s" % (name, (e.stderr or b"").decode(errors="replace").strip()))
+            continue
+        bad = []
+        if not abs(lufs - target) <= soundlib.LOUDNESS_RANGE:
+            bad.append("loudness %.1f LUFS is outside %.0f +- %.0f" % (lufs, target, soundlib.LOUDNESS_RANGE))
+        if peak > soundlib.PEAK_LIMIT_DB:
+            bad.append("peaks at %.2f dBFS, over %.0f" % (peak, soundlib.PEAK_LIMIT_DB))
+        print("check_assets: loudness %-6s %-26s %6.1f LUFS  peak %6.2f dBFS%s" % (
+            kind, name, lufs, peak, "  <- " + "; ".join(bad) if bad else ""))
+        problems += ["sound %s (%s): %s" % (name, kind, b) for b in bad]
+    return problems
+
+
+# The other five phrases of the recogniser's grammar: short things a game might say, two of them
+# close to a place name, so that a line must be clear to be heard as itself.
+OTHER_PHRASES = ["thank you", "good job", "hello", "let's go", "bus ride"]
+SPHINX_MODEL = "/usr/share/pocketsphinx/model/en-us"
+
+
+def why_no_recogniser():
+    if shutil.which("pocketsphinx_continuous") is None:
+        return "pocketsphinx is not installed (Debian: pocketsphinx pocketsphinx-en-us)"
+    if not os.path.isdir(os.path.join(SPHINX_MODEL, "en-us")):
+        return "the US English model is not installed (Debian: pocketsphinx-en-us)"
+    return None
+
+
+def check_speech(folder, recipes, names):
+    """Problems with the spoken lines: each must be heard as its recipe's 'hear' says."""
+    lines = {n: r for n, r in sorted(recipes.items()) if n in names and "say" in r}
+    if not lines:
+        return []
+    problems = [("voice %s: its recipe says nothing under 'hear'" % n) for n, r in lines.items() if not r.get("hear")]
+    lines = {n: r for n, r in lines.items() if r.get("hear")}
+    why = why_no_recogniser()
+    if why:
+        print("check_assets: note: speech check skipped: %s" % why)
+        return problems
+    phrases = sorted(set(r["hear"].lower() for r in lines.values())) + OTHER_PHRASES
+    with tempfile.TemporaryDirectory() as tmp:
+        grammar = os.path.join(tmp, "lines.jsgf")
+        with open(grammar, "w") as fh:
+            fh.write("#JSGF V1.0;\ngrammar lines;\npublic <line> = %s;\n" % " | ".join(phrases))
+        for name, r in lines.items():
+            pcm = os.path.join(tmp, "line.wav")
+            subprocess.run(["sox", os.path.join(folder, name), "-r", "16000", "-c", "1", "-b", "16", pcm],
+                           check=True, capture_output=True)
+            heard = subprocess.run(["pocketsphinx_continuous", "-hmm", os.path.join(SPHINX_MODEL, "en-us"),
+                                    "-dict", os.path.join(SPHINX_MODEL, "cmudict-en-us.dict"), "-jsgf", grammar,
+                                    "-infile", pcm, "-logfn", os.devnull],
+                                   capture_output=True, text=True).stdout.strip()
+            ok = heard == r["hear"].lower()
+            print("check_assets: speech %-20s heard %-18r%s" % (name, heard, "" if ok else "  <- wanted %r" % r["hear"]))
+            if not ok:
+                problems.append("voice %s: the recogniser hears %r, not %r" % (name, heard, r["hear"]))
+    return problems
+
+
 def main(argv=None):
     ap = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     ap.add_argument("--dir", required=True, help="the built asset folder")
@@ -374,6 +470,10 @@ def main(argv=None):
         built = set()
     for name in sorted(built - seen):
         problems.append("not in the manifest: %s (made by the build)" % name)
+
+    recipes = sound_recipes(a.src)
+    problems += check_loudness(a.dir, recipes, set(manifest) & present)
+    problems += check_speech(a.dir, recipes, set(manifest) & present)
 
     names = code_names(a.src)
     for name, where in names:

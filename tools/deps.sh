@@ -43,4 +43,6 @@ SNOWBUS_TEST_PACKAGES=(
     clang libclang-rt-14-dev
     # the web build and its test in headless Chromium (driven through python3-websocket)
     emscripten chromium python3-websocket
+    # the asset check's speech recogniser and its US English model (about 25 MB to download)
+    pocketsphinx pocketsphinx-en-us
 )

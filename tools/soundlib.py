@@ -1,11 +1,14 @@
 """Sound recipes: our own small synthesiser, voice lines through Festival (or espeak-ng), tunes through fluidsynth.
 
 Every recipe names a "synth" and its settings (see assets/sounds/*.sounds.json). Output is 16-bit
-PCM at 44100 Hz; names ending in .mp3 are encoded with lame. Levels are evened out by scaling every
-sound to the same peak (peak_db, -3 dBFS unless the recipe says otherwise).
+PCM at 44100 Hz; names ending in .mp3 are encoded with lame. Loudness is evened out before any
+encoding: every sound is measured (integrated loudness, EBU R128 / ITU-R BS.1770) and brought to
+the one target of its kind (effect, voice, music), its peaks held under a ceiling by a look-ahead
+limiter where the gain would push them over.
 """
 
 import array
+import collections
 import math
 import os
 import random
@@ -126,20 +129,31 @@ def sleigh(seconds, rate_hz, seed, level=0.5):
     return out[:int(seconds * RATE)]
 
 
-# The voice of every spoken line: Festival's HTS voice "slt" (Debian festvox-us-slt-hts), a warm
-# natural US English speaker. For young children it is lifted a little and slowed a little.
+# The voice of every spoken line. Festival's HTS voice "slt" and espeak-ng's Klatt voice
+# "en-us+klatt4" are both heard right on all five finished lines by a speech recogniser
+# (pocketsphinx, US English, a grammar of ten short phrases), and about as often under the
+# game's own music at its volume of 0.3 (20 and 22 of 30 trials). espeak-ng holds up better under
+# louder noise, but it is a buzzy formant voice; Festival's is a natural one, warmer for a small
+# child, so it speaks. Every line is spoken at the synthesiser's own pitch and pace: shifting
+# pitch or tempo afterwards smears the consonants a child needs to tell "bus stop" from "body
+# shop". tools/check_assets.py runs the recogniser over the shipped lines.
+VOICE_ENGINE = "festival"
+ESPEAK_VOICE = "en-us+klatt4"
+ESPEAK_PITCH = 55           # espeak-ng's 0..99
+ESPEAK_SPEED = 135          # words a minute: unhurried, for a small child
 FESTIVAL_VOICE = "voice_cmu_us_slt_arctic_hts"
-VOICE_LIFT_CENTS = 250      # brighter, still a grown-up's voice
-VOICE_TEMPO = 0.9           # a little slower than her normal pace
-VOICE_PEAK = 0.9
+VOICE_RATE = 0.92           # Festival's HTS speech rate: below 1 is slower
+VOICE_LOUDNESS = -12.0      # LUFS of the words alone, before they meet the jingle
+# Warmth and presence for Festival's voice: a little body at 180 Hz, a lift where consonants live.
+VOICE_EQ = ["highpass", "70", "bass", "+2", "180", "equalizer", "3000", "1.2q", "+2"]
 
 
-def voice(text, tmp, key, engine="festival", lift=VOICE_LIFT_CENTS, tempo=VOICE_TEMPO, pitch=70,
-          speed=140, voice_name="en-gb+f3"):
+def voice(text, tmp, key, engine=VOICE_ENGINE, rate=VOICE_RATE, pitch=ESPEAK_PITCH, speed=ESPEAK_SPEED,
+          voice_name=ESPEAK_VOICE):
     """A spoken line at our sample rate, its leading silence trimmed.
 
-    engine "festival" (the default) speaks with the HTS voice, then lifts and paces it;
-    engine "espeak" keeps espeak-ng's formant voice (pitch, speed, voice_name are its settings).
+    engine "espeak" (the default) speaks with espeak-ng (pitch, speed, voice_name are its settings);
+    engine "festival" with the HTS voice at speech rate `rate`.
     """
     raw = os.path.join(tmp, key + ".say.wav")
     conv = os.path.join(tmp, key + ".voice.wav")
@@ -148,11 +162,11 @@ def voice(text, tmp, key, engine="festival", lift=VOICE_LIFT_CENTS, tempo=VOICE_
         txt = os.path.join(tmp, key + ".say.txt")
         with open(txt, "w", encoding="utf-8") as fh:
             fh.write(text + "\n")
-        subprocess.run(["text2wave", "-eval", "(%s)" % FESTIVAL_VOICE, "-o", raw, txt],
+        pace = "(set! hts_engine_params (append hts_engine_params '((\"-r\" %.3f))))" % float(rate)
+        subprocess.run(["text2wave", "-eval", "(%s)" % FESTIVAL_VOICE, "-eval", pace, "-o", raw, txt],
                        check=True, capture_output=True)
         os.remove(txt)
-        effects = ["pitch", str(lift), "tempo", "-s", str(tempo),
-                   "bass", "+2", "200", "treble", "-2", "7000"]
+        effects = list(VOICE_EQ)
     elif engine == "espeak":
         subprocess.run(["espeak-ng", "-v", voice_name, "-p", str(pitch), "-s", str(speed), "-w", raw, text],
                        check=True, capture_output=True)
@@ -169,12 +183,34 @@ def voice(text, tmp, key, engine="festival", lift=VOICE_LIFT_CENTS, tempo=VOICE_
     while i < len(data) and abs(data[i]) < 0.01:
         i += 1
     data = data[max(0, i - 200):]
-    # Every voice at one level (Festival speaks far softer than espeak-ng), so that the recipes'
-    # voice_gain means the same for either engine.
-    peak = max((abs(x) for x in data), default=0.0)
-    if peak > 0:
-        data = [x * (VOICE_PEAK / peak) for x in data]
+    # Every voice at one loudness (Festival speaks far softer than espeak-ng, and with higher
+    # peaks), so that the recipes' voice_gain means the same for either engine.
+    lufs = measure([data])[0]
+    if lufs != float("-inf"):
+        g = 10 ** ((VOICE_LOUDNESS - lufs) / 20.0)
+        data = [x * g for x in data]
     return data
+
+
+def presence(data, before=0.06, after=0.2, floor=0.03):
+    """0..1 for every sample: 1 while someone speaks (from `before` s ahead of a word to `after` s
+    past it), gliding over 30 ms between; a word is any 10 ms whose level is over `floor` of the peak."""
+    n = len(data)
+    win = int(0.01 * RATE)
+    peak = max((abs(x) for x in data), default=0.0) or 1.0
+    on = [0.0] * n
+    for s in range(0, n, win):
+        seg = data[s:s + win]
+        if math.sqrt(sum(x * x for x in seg) / len(seg)) > floor * peak:
+            a, b = max(0, s - int(before * RATE)), min(n, s + win + int(after * RATE))
+            on[a:b] = [1.0] * (b - a)
+    ramp = int(0.03 * RATE)
+    out = [0.0] * n
+    level = 0.0
+    for i in range(n):
+        level = min(1.0, level + 1.0 / ramp) if on[i] else max(0.0, level - 1.0 / ramp)
+        out[i] = level
+    return out
 
 
 def read_wav(path):
@@ -199,12 +235,6 @@ def write_wav(path, chans):
         w.setsampwidth(2)
         w.setframerate(RATE)
         w.writeframes(pcm.tobytes())
-
-
-def normalise(chans, peak_db):
-    peak = max(max(abs(v) for v in c) for c in chans) or 1.0
-    g = 10 ** (peak_db / 20.0) / peak
-    return [[v * g for v in c] for c in chans]
 
 
 def fade_ends(data, ms=4):
@@ -316,20 +346,34 @@ def s_engine(r, ctx):
 
 
 def s_jingle(r, ctx):
-    """Bells and sleigh bells, then a voice naming the place."""
-    out = []
+    """Bells and sleigh bells, then a voice naming the place, with the bells ducked under the words."""
+    music = []
     step = r.get("step", 0.12)
+    start = r.get("music_at", 0.0)  # a line may speak first and ring after
     for i, n in enumerate(r.get("notes", [])):
         for chord_note in (n.split("+") if n != "r" else []):
-            mix_into(out, tone(hz(chord_note), 0.7, BELL, decay=r.get("decay", 0.25)), i * step, r.get("bell_gain", 0.14))
+            mix_into(music, tone(hz(chord_note), 0.7, BELL, decay=r.get("decay", 0.25)), start + i * step,
+                     r.get("bell_gain", 0.14))
     if r.get("sleigh", True):
-        mix_into(out, sleigh(r.get("sleigh_length", 0.8), 12, 3), 0.0, r.get("sleigh_gain", 0.12))
-    if "say" in r:
-        v = voice(r["say"], ctx["tmp"], ctx["key"], engine=r.get("voice_engine", "festival"),
-                  lift=r.get("voice_lift", VOICE_LIFT_CENTS), tempo=r.get("voice_tempo", VOICE_TEMPO),
-                  pitch=r.get("pitch", 70), speed=r.get("speed", 140), voice_name=r.get("voice", "en-gb+f3"))
-        mix_into(out, v, r.get("say_at", 0.5), r.get("voice_gain", 1.0))
-    return out
+        mix_into(music, sleigh(r.get("sleigh_length", 0.8), 12, 3), start, r.get("sleigh_gain", 0.12))
+    if "say" not in r:
+        return music
+    v = voice(r["say"], ctx["tmp"], ctx["key"], engine=r.get("voice_engine", VOICE_ENGINE),
+              rate=r.get("voice_rate", VOICE_RATE), pitch=r.get("pitch", ESPEAK_PITCH),
+              speed=r.get("speed", ESPEAK_SPEED), voice_name=r.get("voice", ESPEAK_VOICE))
+    at = int(r.get("say_at", 0.5) * RATE)
+    # The music glides down before the first word: presence() marks from 60 ms ahead of it.
+    lead = int(0.09 * RATE)
+    padded = [0.0] * lead + v
+    duck = presence(padded)
+    depth = r.get("duck_db", -20.0)
+    start = at - lead
+    if len(music) < start + len(padded):
+        music.extend([0.0] * (start + len(padded) - len(music)))
+    for i, p in enumerate(duck):
+        if start + i >= 0:
+            music[start + i] *= 10 ** (depth * p / 20.0)
+    return mix_into(music, v, at / RATE, r.get("voice_gain", 1.0))
 
 
 def s_swish(r, ctx):
@@ -577,19 +621,200 @@ SYNTHS = {"click": s_click, "pop": s_pop, "notes": s_notes, "sparkle": s_sparkle
           "ratchet": s_ratchet}
 
 
+# ---------------------------------------------------------------- loudness
+
+# One target for each kind of sound, in LUFS. Effects sit a little under the voices so that a
+# spoken place name is never the quieter thing; the music file is as loud as a voice, and the game
+# plays it at 0.3 under everything else.
+LOUDNESS_TARGET = {"effect": -17.0, "voice": -15.0, "music": -16.0}
+LOUDNESS_RANGE = 2.0      # every shipped sound is within this many LU of its kind's target
+PEAK_LIMIT_DB = -1.0      # and no decoded sample of it peaks above this
+LEVEL_CEILING_DB = -1.5   # what leveling aims under; encoders overshoot a little, and the encode
+                          # step takes the gain down further if the decoded file still peaks over
+BLOCK = 0.4               # the gating block, seconds, with 75 % overlap
+
+# BS.1770's K-weighting at 48 kHz: a high shelf (the head), then a high-pass (RLB).
+K_SHELF = ("1.53512485958697", "-2.69169618940638", "1.19839281085285",
+           "1.0", "-1.69065929318241", "0.73248077421585")
+K_HIGHPASS = ("1.0", "-2.0", "1.0", "1.0", "-1.99004745483398", "0.99007225036621")
+
+
+def kind_of(recipe):
+    """'music', 'voice' or 'effect': a recipe may say, else tunes are music and lines that speak are voices."""
+    if "kind" in recipe:
+        return recipe["kind"]
+    if recipe.get("synth") == "tune":
+        return "music"
+    return "voice" if "say" in recipe else "effect"
+
+
+def _sox_floats(args, data=None):
+    r = subprocess.run(["sox"] + args, input=data, check=True, capture_output=True)
+    out = array.array("f")
+    out.frombytes(r.stdout[:len(r.stdout) // 4 * 4])
+    return out
+
+
+def _pcm_args(chans):
+    return ["-t", "f32", "-r", str(RATE), "-c", str(len(chans)), "-"]
+
+
+def _interleave(chans):
+    out = array.array("f", [0.0]) * (len(chans[0]) * len(chans))
+    for c, data in enumerate(chans):
+        out[c::len(chans)] = array.array("f", data)
+    return out.tobytes()
+
+
+def _gated_loudness(k):
+    """Integrated loudness of K-weighted stereo frames at 48 kHz (interleaved floats)."""
+    frames = len(k) // 2
+    if frames == 0:
+        return float("-inf")
+    # A sound shorter than a gating block is measured over its own length.
+    block = min(int(BLOCK * 48000), frames)
+    step = max(1, block // 4)
+    squares = array.array("d", [0.0]) * (frames + 1)
+    acc = 0.0
+    for i in range(frames):
+        acc += k[2 * i] * k[2 * i] + k[2 * i + 1] * k[2 * i + 1]
+        squares[i + 1] = acc
+    powers = [(squares[a + block] - squares[a]) / block for a in range(0, frames - block + 1, step)]
+
+    def lufs(p):
+        return -0.691 + 10 * math.log10(p) if p > 0 else float("-inf")
+    kept = [p for p in powers if lufs(p) > -70.0]
+    if not kept:
+        return float("-inf")
+    relative = lufs(sum(kept) / len(kept)) - 10.0
+    kept = [p for p in kept if lufs(p) > relative]
+    return lufs(sum(kept) / len(kept))
+
+
+def _measure(input_args, data=None):
+    """(integrated loudness in LUFS, sample peak in dBFS). A mono sound is heard on both
+    speakers, so it is measured as two equal channels."""
+    native = _sox_floats(input_args + ["-t", "f32", "-"], data)
+    peak = max((abs(v) for v in native), default=0.0)
+    # (sox would change rate and channels after the effects: they are asked for before the filters.)
+    k = _sox_floats(input_args + ["-t", "f32", "-", "channels", "2", "rate", "48000",
+                                  "biquad"] + list(K_SHELF) + ["biquad"] + list(K_HIGHPASS), data)
+    return _gated_loudness(k), (20 * math.log10(peak) if peak > 0 else float("-inf"))
+
+
+def measure_file(path):
+    """Loudness and peak of a sound file as it decodes (any format sox reads)."""
+    return _measure([path])
+
+
+def measure(chans):
+    """Loudness and peak of channels of floats at RATE."""
+    return _measure(_pcm_args(chans), _interleave(chans))
+
+
+def limit(chans, ceiling_db, lookahead=0.0015, release=0.25):
+    """Holds every sample under the ceiling with a look-ahead limiter (the same rule as the game's
+    output stage): each frame's gain is the mean of the lowest needs in the windows around it, so
+    the gain glides down before a peak and comes back slowly after it."""
+    ceiling = 10 ** (ceiling_db / 20.0)
+    n = len(chans[0])
+    la = max(1, int(lookahead * RATE))
+    need = [1.0] * n
+    for c in chans:
+        for i, v in enumerate(c):
+            a = abs(v)
+            if a > ceiling and ceiling / a < need[i]:
+                need[i] = ceiling / a
+    # The lowest need in [i, i + la): a window minimum that looks ahead.
+    ahead = [1.0] * n
+    q = collections.deque()
+    for i in range(n + la - 1, -1, -1):
+        if i < n:
+            while q and need[q[-1]] >= need[i]:
+                q.pop()
+            q.append(i)
+        while q and q[0] >= i + la:
+            q.popleft()
+        if i < n and q:
+            ahead[i] = need[q[0]]
+    # Mean over the windows that hold frame i: [i - la + 1, i].
+    gain = [1.0] * n
+    total = float(la)   # windows before the start need nothing
+    window = collections.deque([1.0] * la)
+    g = 1.0
+    coef = 1 - math.exp(-1.0 / (release * RATE))
+    for i in range(n):
+        total += ahead[i] - window.popleft()
+        window.append(ahead[i])
+        g = min(total / la, g + (1 - g) * coef)
+        gain[i] = g
+    return [[max(-ceiling, min(ceiling, v * gain[i])) for i, v in enumerate(c)] for c in chans]
+
+
+def level(chans, kind, ceiling_db=LEVEL_CEILING_DB, lift=0.0):
+    """Brings the sound to its kind's loudness target (plus `lift` LU) with its peaks under the ceiling.
+
+    The gain is searched for in dB (secant steps): past the point where the limiter starts to
+    hold the peaks, each dB of gain adds less than a dB of loudness."""
+    target = LOUDNESS_TARGET[kind] + lift
+    ceiling = 10 ** (ceiling_db / 20.0)
+    lufs0, _ = measure(chans)
+    if lufs0 == float("-inf"):
+        raise ValueError("the sound is silent")
+
+    def at(gain_db):
+        g = 10 ** (gain_db / 20.0)
+        out = [[v * g for v in c] for c in chans]
+        if max(max(abs(v) for v in c) for c in out) > ceiling:
+            # A quick release, so a click's tail is not held down after its attack.
+            out = limit(out, ceiling_db, release=0.05)
+        return out, measure(out)[0] - target
+
+    g0 = target - lufs0
+    out, e0 = at(g0)
+    g1 = g0 - e0
+    for _ in range(8):
+        if abs(e0) < 0.2:
+            break
+        out1, e1 = at(g1)
+        if abs(e1) < 0.2 or e1 == e0:
+            return out1
+        g0, e0, g1 = g1, e1, g1 - e1 * (g1 - g0) / (e1 - e0)
+        g1 = min(g1, g0 + 12.0)  # a sound that only clips harder is left at the best found
+        out = out1
+    return out
+
+
+def encode(name, chans, out_path, tmp, key):
+    """Writes the sound in the format its name asks for."""
+    if name.endswith(".wav"):
+        write_wav(out_path, chans)
+    elif name.endswith(".mp3"):
+        wav = os.path.join(tmp, key + ".lame.wav")
+        write_wav(wav, chans)
+        subprocess.run(["lame", "--quiet", "-b", "128", "-q", "2", wav, out_path], check=True, capture_output=True)
+        os.remove(wav)
+    else:
+        raise ValueError("%s: a sound must end in .wav or .mp3" % name)
+
+
 def render(name, recipe, base, out_path, tmp):
     ctx = {"base": base, "tmp": tmp, "key": name.replace(".", "_")}
     data = SYNTHS[recipe["synth"]](recipe, ctx)
     chans = data if isinstance(data[0], list) else [data]
     if recipe["synth"] != "tune":
         chans = [fade_ends(c) for c in chans]
-    chans = normalise(chans, recipe.get("peak_db", -3.0))
-    if name.endswith(".mp3"):
-        wav = os.path.join(tmp, ctx["key"] + ".lame.wav")
-        write_wav(wav, chans)
-        subprocess.run(["lame", "--quiet", "-b", "128", "-q", "2", wav, out_path], check=True, capture_output=True)
-        os.remove(wav)
-    elif name.endswith(".wav"):
-        write_wav(out_path, chans)
-    else:
-        raise ValueError("%s: a sound must end in .wav or .mp3" % name)
+    # Leveling works on the samples, before any encoding. An encoder may lift a peak a little
+    # over the ceiling, or drop highs the loudness counted (MP3 at 128 kbit/s cuts above 17 kHz):
+    # the decoded file is measured, and the samples leveled again for what the encoder did.
+    kind = kind_of(recipe)
+    ceiling, lift = LEVEL_CEILING_DB, 0.0
+    for _ in range(6):
+        encode(name, level(chans, kind, ceiling, lift), out_path, tmp, ctx["key"])
+        lufs, peak = measure_file(out_path)
+        off = LOUDNESS_TARGET[kind] - lufs
+        if peak <= PEAK_LIMIT_DB - 0.1 and abs(off) < 0.5:
+            break
+        lift += off
+        if peak > PEAK_LIMIT_DB - 0.1:
+            ceiling -= peak - (PEAK_LIMIT_DB - 0.4)

@@ -5,7 +5,7 @@
 //   // In the scene's .cpp: what differs from the defaults.
 //   const app::BurstSettings kBurst = [] {
 //       app::BurstSettings s;
-//       s.stopWhenHidden = true;
+//       s.z = 100;
 //       return s;
 //   }();
 //   // A member of the scene (its timers run on the scene and end with it).
@@ -17,15 +17,20 @@
 //       p->setSourcePosition({200, 200});
 //
 // fire() makes a system from the file at a screen point, scaled (xScale, yScale), hidden, at the
-// settings' z-order, and schedules three one-shot timers on the scene, keyed by their names: show
-// after showAfter, hide after showAfter + visibleFor, open the gate after showAfter + visibleFor
-// (or after visibleFor alone, see gateAfter). A timer already pending keeps its first time (the
-// engine's rule), so bursts asked for in a row do not push each other back. With the gate open
-// before the hide, a burst made in between hides the one on show, and a burst shown after the
-// hide has fired gets a hide of its own visibleFor later: none stays on the screen. Systems are
-// never removed; they stay hidden children of the scene until it ends.
+// settings' z-order, and schedules three one-shot timers on the scene: show after showAfter,
+// hide after showAfter + visibleFor, open the gate after showAfter + visibleFor (or after
+// visibleFor alone, see gateAfter). A timer already pending keeps its first time (the engine's
+// rule), so bursts asked for in a row do not push each other back. With the gate open before the
+// hide, a burst made in between hides the one on show, and a burst shown after the hide has fired
+// gets a hide of its own visibleFor later: none stays on the screen.
+//
+// Nothing that can no longer be seen is kept going: the hide at the end of a burst's window also
+// stops it emitting (a hide that comes before its show, from a negative visibleFor, only keeps it
+// hidden until then), and a system that a newer burst has taken the place of leaves the scene.
+// The scene holds at most the system made last.
 #include <string>
 
+#include "app/activity/PieceTimer.h"
 #include "frost/particles.h"
 #include "frost/types.h"
 
@@ -36,8 +41,7 @@ class GameLayer;
 struct BurstSettings {
     const char* name = "particles";  // node name of every system made
     int z = 500;
-    bool endless = true;          // emit without end (duration -1) until hidden
-    bool stopWhenHidden = false;  // the hide also stops emitting: an old burst then costs nothing
+    bool endless = true;  // emit without end (duration -1) until hidden
     // While the gate is shut: Drop makes nothing and schedules nothing; Reuse makes nothing but
     // schedules the three timers again for the system made last (pending ones keep their time).
     enum class WhileShut { Drop, Reuse } whileShut = WhileShut::Drop;
@@ -47,16 +51,20 @@ struct BurstSettings {
     const char* madeLog = nullptr;
     const char* showLog = nullptr;
     const char* hideLog = nullptr;
-    // Timer names, after the scene's handlers.
-    const char* showTimer = "particleVisible";
-    const char* hideTimer = "particleVisibleFlase";
-    const char* gateTimer = "stopParticleMethod";
+    // Timers under the scene's names for them (see PieceTimer); nullptr: the burst's own.
+    const char* showTimer = nullptr;
+    const char* hideTimer = nullptr;
+    const char* gateTimer = nullptr;
 };
 
 class Burst {
 public:
     explicit Burst(GameLayer& scene, BurstSettings settings = {})
-        : scene_(scene), settings_(settings) {}
+        : scene_(scene),
+          settings_(settings),
+          showTimer_(this, "show", settings.showTimer),
+          hideTimer_(this, "hide", settings.hideTimer),
+          gateTimer_(this, "gate", settings.gateTimer) {}
     Burst(const Burst&) = delete;
     Burst& operator=(const Burst&) = delete;
 
@@ -75,12 +83,14 @@ public:
 private:
     void scheduleTimers(float showAfter, float visibleFor);
     void scheduleHide(float after);
-    void hide(frost::ParticleSystem* system);
+    void hide();
 
     GameLayer& scene_;
     BurstSettings settings_;
+    PieceTimer showTimer_, hideTimer_, gateTimer_;
     bool ready_ = true;
     frost::ParticleSystem* system_ = nullptr;
+    bool shown_ = false;  // system_ has been on show
 };
 
 }  // namespace app

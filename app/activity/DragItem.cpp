@@ -21,7 +21,7 @@ void DragItem::grab() {
 
 bool DragItem::follow(Vec2 finger) {
     if (!held_ || !item_) return false;
-    item_->setPosition(finger + settings_.offset);
+    item_->setPosition(finger + scene_.designOffset(settings_.offset.x, settings_.offset.y));
     if (settings_.fullSizeOnMove) {
         item_->setScale(scene_.xScale, scene_.yScale);
         item_->stopAllActions();

@@ -26,7 +26,9 @@ class GameLayer;
 
 struct DragSettings {
     static constexpr int kKeepZ = -1000000;
-    frost::Vec2 offset{0, 0};   // from the finger to the item's centre, in screen points
+    // From the finger to the item's centre, in design points: on the screen each axis is
+    // stretched by its own scale, so the item hangs off the same share of the screen everywhere.
+    frost::Vec2 offset{0, 0};
     int heldZ = kKeepZ;         // z-order given on grab()
     bool fullSizeOnMove = false;  // each move also sets (xScale, yScale) and stops its actions
     frost::Vec2 homeScale{1, 1};  // factors of (xScale, yScale) at home; see keepScale

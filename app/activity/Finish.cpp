@@ -35,7 +35,8 @@ std::vector<frost::ActionPtr> dropTo(const GameLayer& scene, Vec2 rest) {
 }  // namespace
 
 void Finish::build() {
-    shade = scene_.addShade(settings_.shadeName, settings_.shadeParked, settings_.shadeZ);
+    shade = scene_.addShade(settings_.shadeName, scene_.designPoint(settings_.shadeParked),
+                            settings_.shadeZ);
 
     note = addChildSprite(shade, settings_.noteImage, settings_.noteName,
                           scene_.designPoint(settings_.noteAt));
@@ -60,19 +61,19 @@ void Finish::pulseOk(const Pulse& pulse) {
     beat.push_back(frost::scaleTo(pulse.grow, 1.1f * even));
     beat.push_back(frost::scaleTo(pulse.shrink, even));
     beat.push_back(frost::wait(pulse.rest));
-    okButton->runAction(frost::repeatForever(after(pulse.wait, std::move(beat))));
+    runForeverOnce(okButton, okPulse_, frost::repeatForever(after(pulse.wait, std::move(beat))));
 }
 
 void Finish::fireworks() {
     for (int k = 0; k < kFireworks; ++k) {
         auto* system = frost::ParticleSystem::create(numberedFile(settings_.fireworkFormat, k));
         system->setName(indexed(settings_.fireworkName, k));
-        // The lift is in screen points, not scaled.
-        Vec2 at = scene_.designPoint(kFireworkPoints[k]);
-        system->setPosition(at.x, at.y + settings_.fireworkLift);
+        // The lift follows the screen's height like every other distance.
+        const Vec2 at = kFireworkPoints[k];
+        system->setPosition(scene_.designPoint(at.x, at.y + settings_.fireworkLift));
         system->setScale(scene_.xScale, scene_.yScale);
         scene_.addChild(system, settings_.fireworkZ);
-        fireworkSystems[k] = system;
+        keepNewest(fireworkSystems[k], system);
     }
 }
 

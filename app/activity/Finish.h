@@ -39,7 +39,7 @@ class GameLayer;
 
 struct FinishSettings {
     const char* shadeName = "doneShade";
-    frost::Vec2 shadeParked{10000, 10000};  // raw points, far off the screen
+    frost::Vec2 shadeParked{10000, 10000};  // design point, far off the screen
     int shadeZ = 0;
     const char* noteName = "wellDoneNote";
     const char* noteImage = "welldone_note.png";
@@ -51,7 +51,7 @@ struct FinishSettings {
     const char* fireworkFormat = "fw_%d.plist";
     const char* fireworkName = "fireworks";  // fireworks[0] .. fireworks[4]
     int fireworkZ = 500;                     // above everything, the exit popup included
-    float fireworkLift = 50;                 // screen points above their design points
+    float fireworkLift = 50;                 // design points above their places (scaled by y)
 };
 
 class Finish {
@@ -74,7 +74,8 @@ public:
     };
     void comeDown(const Arrival& arrival);
 
-    // OK pulses forever: wait, grow to 1.1 x avgScale, back to avgScale, rest.
+    // OK pulses forever: wait, grow to 1.1 x avgScale, back to avgScale, rest. Asked again while
+    // it pulses (the tick pressed again after Not now gave the touches back), it goes on as it was.
     struct Pulse {
         float wait = 0;
         float grow = 0.2f;
@@ -84,7 +85,8 @@ public:
     void pulseOk(const Pulse& pulse);
 
     // Five new systems fw_0..fw_4 at their places (design points raised by fireworkLift),
-    // scaled, at fireworkZ. Each call makes five more.
+    // scaled, at fireworkZ. Each call makes five more; the five before leave the scene once they
+    // have played out.
     void fireworks();
 
     // Whether OK is under a touch (screen point), tested where it is drawn: inside the shade.
@@ -98,6 +100,7 @@ public:
 private:
     GameLayer& scene_;
     FinishSettings settings_;
+    frost::ActionHandle okPulse_;
 };
 
 }  // namespace app

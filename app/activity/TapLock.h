@@ -14,21 +14,25 @@
 //   // onTouchEnded:
 //   backReady.lifted();   // the whole group is ready again 0.35 s after this lift
 //
-// Both timers are keyed by name on the scene: a second lift or lock while one is pending keeps
-// the pending time (the engine's rule), so the re-arm counts from the first lift that scheduled it.
+// A second lift or lock while its timer is pending keeps the pending time (the engine's rule), so
+// the re-arm counts from the first lift that scheduled it. Timers go under the scene's names for
+// them, or with none, under the lock and each re-arm group of their own (see PieceTimer).
 #include <vector>
+
+#include "app/activity/PieceTimer.h"
 
 namespace app {
 
 class GameLayer;
 
-// Clears touchActive and sets it again `seconds` later (timer `timer` on the scene).
-void lockTouches(GameLayer& scene, float seconds, const char* timer = "schedularForTouchOn");
+// Clears touchActive and sets it again `seconds` later: one lock a scene, under the scene's
+// `timer`, or with none, under the lock's own.
+void lockTouches(GameLayer& scene, float seconds, const char* timer = nullptr);
 
 struct RearmSettings {
     int count = 1;           // items in the group
     float delay = 0.35f;     // from the lift to ready again
-    const char* timer = "rearm";
+    const char* timer = nullptr;
 };
 
 class Rearm {
@@ -49,6 +53,7 @@ public:
 private:
     GameLayer& scene_;
     RearmSettings settings_;
+    PieceTimer timer_;
     std::vector<bool> ready_;
     std::vector<bool> tapped_;
 };

@@ -1,6 +1,7 @@
 #include "app/activity/ToolBar.h"
 
 #include "app/GameLayer.h"
+#include "app/activity/PieceTimer.h"
 
 namespace app {
 
@@ -45,14 +46,19 @@ void ToolBar::scheduleRearm(int i) {
     const Tool& tool = *tools_[i];
     if (tool.settings.rearmDelay <= 0) return;
     const int gate = gateOf(i);
-    scene_.scheduleOnce(
-        [this, gate](float) {
-            if (settings_.rearmOpensAll)
-                openAllGates();
-            else
-                gates_[gate] = true;
-        },
-        tool.settings.rearmDelay, tool.settings.rearmTimer);
+    // Without a name from the scene: one timer for the whole bar when it opens every gate,
+    // otherwise one for each gate (kept by the tool that owns the gate).
+    const void* owner = settings_.rearmOpensAll ? static_cast<const void*>(this) : tools_[gate].get();
+    PieceTimer(owner, "rearm", tool.settings.rearmTimer)
+        .once(
+            scene_,
+            [this, gate](float) {
+                if (settings_.rearmOpensAll)
+                    openAllGates();
+                else
+                    gates_[gate] = true;
+            },
+            tool.settings.rearmDelay);
 }
 
 void ToolBar::openAllGates() {

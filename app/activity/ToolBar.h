@@ -1,7 +1,9 @@
 #pragma once
 // A bar of tools: each is picked up from its slot, follows the finger, and goes back to its slot
 // when let go. A gate per tool stops it from being picked again too early (or from going back
-// too early), and a keyed re-arm timer opens the gate again.
+// too early), and a re-arm timer opens the gate again: the scene's timer of the name a tool's
+// settings give (see PieceTimer), or with none, the bar's own for that gate (for all gates, with
+// rearmOpensAll).
 //
 //   // In the scene's .cpp: the bus stop's rules (the gate holds the return; one re-arm timer,
 //   // 1 s after a return, opens every gate).
@@ -12,7 +14,7 @@
 //   app::ToolBar tools{*this, bar};
 //   ...
 //   app::ToolSettings cleanerTool;                    // in init(), once the sprite exists
-//   cleanerTool.drag.offset = {0, -70 * yScale};
+//   cleanerTool.drag.offset = {0, -70};               // design points below the finger
 //   cleanerTool.drag.homeScale = {0.25f, 0.25f};
 //   cleanerTool.drag.keepScale = false;
 //   cleanerTool.drag.homeZ = 0;
@@ -48,7 +50,7 @@ struct ToolSettings {
     DragSettings drag;
     int gate = -1;                  // shared gate: the index of the tool whose gate this one uses
     bool pickClosesGate = true;     // Pick gate: picking this tool closes its gate
-    const char* rearmTimer = "rearm";  // keyed on the scene
+    const char* rearmTimer = nullptr;  // the scene's name for it; nullptr: the bar's own
     float rearmDelay = 1.0f;        // after sendBack; 0: no re-arm timer
 };
 

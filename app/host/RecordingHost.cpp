@@ -47,10 +47,16 @@ void RecordingHost::callStaticVoid(const StaticMethod& m) {
 void RecordingHost::callStaticVoid(const StaticMethod& m, StringRef arg) {
     const std::string url = *static_cast<std::string*>(arg);
     frost::TraceEvent("host").str("call", nameOf(m)).str("arg", url).emit();
-    app::GrownUpGate::open([url, opener = opener_] {
+    app::GrownUpGate::Door door;
+    door.open = [url, opener = opener_.open] {
         frost::TraceEvent("open_url").str("url", url).emit();
-        if (opener) opener(url);
-    });
+        return !opener || opener(url);
+    };
+    if (opener_.showLink) {
+        door.showLink = [url, show = opener_.showLink](frost::Rect where) { show(url, where); };
+        door.hideLink = opener_.hideLink;
+    }
+    app::GrownUpGate::open(std::move(door));
 }
 
 StringRef RecordingHost::newString(Env, const char* utf8) { return new std::string(utf8 ? utf8 : ""); }

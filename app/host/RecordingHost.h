@@ -7,12 +7,22 @@
 #include <string>
 
 #include "app/host/HostBridge.h"
+#include "frost/types.h"
 
 namespace host {
 
+// How a host opens the store page after the gate.
+struct Opener {
+    // Opens the address; false when it did not open. Empty: the address is only recorded.
+    std::function<bool(const std::string& url)> open;
+    // Where `open` failed: the host's own link to the address laid over a rectangle of the
+    // screen (points, y up), and taken away again. Empty on hosts without one.
+    std::function<void(const std::string& url, frost::Rect where)> showLink;
+    std::function<void()> hideLink;
+};
+
 class RecordingHost : public HostBridge {
 public:
-    using Opener = std::function<void(const std::string& url)>;
     // `opener` is copied into each gate it opens, so a gate outlives a replaced host safely.
     explicit RecordingHost(Opener opener) : opener_(std::move(opener)) {}
 

@@ -626,12 +626,13 @@ void ActionManager::compact() {
     if (graveyard_.empty()) graveyard_.swap(dying);  // keep the capacity for next time
 }
 
-void ActionManager::update(float dt) {
+void ActionManager::update(float dt, const std::function<bool(const Node*)>& only) {
     if (updating_) return;  // no nested updates
     updating_ = true;
     const std::size_t n = entries_.size();  // entries added meanwhile wait for the next frame
     for (std::size_t i = 0; i < n; ++i) {
         if (entries_[i].dead || entries_[i].bornFrame >= frame_) continue;
+        if (only && !only(entries_[i].target)) continue;
         Action* action = entries_[i].action.get();
         Node* target = entries_[i].target;
         // A call-back may remove the node; it must live until its step is over.

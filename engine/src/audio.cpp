@@ -1,6 +1,8 @@
 #include "frost/audio.h"
 
 #include <algorithm>
+#include <climits>
+#include <cmath>
 #include <set>
 
 #include "frost/files.h"
@@ -63,8 +65,9 @@ int Audio::playEffect(const std::string& file, bool loop, float pitch, float pan
     const std::string path = soundPath(file);
     if (!backend_ || path.empty()) return -1;
     // Out-of-range values from callers are brought into range rather than passed on.
-    if (!(pitch > 0)) pitch = 1.0f;
+    if (!(pitch > 0) || !std::isfinite(pitch)) pitch = 1.0f;
     pan = pan != pan ? 0.0f : std::min(1.0f, std::max(-1.0f, pan));
+    if (loop) return startLoop(path, pitch, pan, clamp01(gain));
     return backend_->playEffect(path, loop, pitch, pan, clamp01(gain));
 }
 
@@ -72,12 +75,68 @@ void Audio::prepareEffect(const std::string& file, float pitch) {
     if (backend_ && Files::instance().exists(file)) backend_->prepareEffect(Files::instance().fullPath(file), pitch);
 }
 
+int Audio::startLoop(const std::string& path, float pitch, float pan, float gain) {
+    const int key = static_cast<int>(std::lround(pitch * 1000.0f));
+    auto it = std::find_if(loops_.begin(), loops_.end(),
+                           [&](const Loop& l) { return l.path == path && l.pitchKey == key; });
+    // A copy that lost its channel to newer effects is gone: this start plays afresh.
+    if (it != loops_.end() && !backend_->isEffectPlaying(it->deviceId)) {
+        loops_.erase(it);
+        it = loops_.end();
+    }
+    if (it != loops_.end()) {
+        const int id = nextJoinedId_;
+        nextJoinedId_ = id == INT_MAX ? AudioBackend::kJoinedIds : id + 1;
+        it->starts.emplace_back(id, gain);
+        if (gain > it->gain) {
+            it->gain = gain;
+            backend_->setEffectGain(it->deviceId, gain);
+        }
+        return id;
+    }
+    const int id = backend_->playEffect(path, true, pitch, pan, gain);
+    if (id < 0) return id;
+    Loop l;
+    l.path = path;
+    l.pitchKey = key;
+    l.deviceId = id;
+    l.gain = gain;
+    l.starts.emplace_back(id, gain);
+    loops_.push_back(std::move(l));
+    return id;
+}
+
+void Audio::dropStart(std::size_t index, std::size_t start) {
+    Loop& l = loops_[index];
+    l.starts.erase(l.starts.begin() + static_cast<std::ptrdiff_t>(start));
+    if (l.starts.empty()) {
+        backend_->stopEffect(l.deviceId);
+        loops_.erase(loops_.begin() + static_cast<std::ptrdiff_t>(index));
+        return;
+    }
+    float loudest = 0;
+    for (const auto& s : l.starts) loudest = std::max(loudest, s.second);
+    if (loudest != l.gain) {
+        l.gain = loudest;
+        backend_->setEffectGain(l.deviceId, loudest);
+    }
+}
+
 void Audio::stopEffect(int id) {
-    if (backend_ && id >= 0) backend_->stopEffect(id);
+    if (!backend_ || id < 0) return;
+    for (std::size_t i = 0; i < loops_.size(); ++i) {
+        const auto& starts = loops_[i].starts;
+        for (std::size_t k = 0; k < starts.size(); ++k)
+            if (starts[k].first == id) return dropStart(i, k);
+        // The first start was stopped already; its id now only names the shared copy.
+        if (loops_[i].deviceId == id) return;
+    }
+    backend_->stopEffect(id);
 }
 
 void Audio::stopAllEffects() {
     TraceEvent("stop_effects").emit();
+    loops_.clear();
     if (backend_) backend_->stopAllEffects();
 }
 

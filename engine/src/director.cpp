@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_set>
 
 #include "frost/log.h"
 #include "frost/particles.h"
@@ -12,6 +13,17 @@
 #include "preloader.h"
 
 namespace frost {
+
+namespace {
+
+// A node and everything under it.
+void collectNodes(const Node* node, std::unordered_set<const void*>& out) {
+    if (!node) return;
+    out.insert(node);
+    for (const Node* child : node->getChildren()) collectNodes(child, out);
+}
+
+}  // namespace
 
 GLView* GLView::create(const std::string& name) {
     auto* v = new GLView;
@@ -46,8 +58,12 @@ void Director::preload(Texture* tex) {
     if (tex && tex->page()) preloader_->want(tex->page(), renderer_);
 }
 
-void Director::preloadAgain() {
+void Director::reloadTextures() {
+    // What was on its way went to the old copies.
+    preloader_->clear();
+    if (!renderer_) return;
     for (Texture* tex : TextureCache::instance().inUse()) preload(tex);
+    preloader_->finishAll(renderer_);
 }
 
 std::size_t Director::preloadsPending() const { return preloader_->pending(); }
@@ -91,7 +107,8 @@ void Director::replaceScene(Scene* scene, float fadeSeconds) {
         runWithScene(scene);
         return;
     }
-    if (scene == running_) return;
+    // The application ends after this frame: nothing may start on its way out.
+    if (scene == running_ || ended_) return;
     if (outgoing_) finishFade();
     if (!(fadeSeconds > 0)) fadeSeconds = 0;
     scene->retain();
@@ -198,19 +215,36 @@ void Director::mainLoop(float dt) {
         dispatch(in);
     }
 
-    // An overlay holds the world still; one opened by a timer or an action stops the rest.
-    if (!overlay_) scheduler_.update(dt);
-    if (!overlay_) actions_.update(dt);
-    if (!overlay_) ParticleSystem::updateAll(dt);
+    // An overlay holds the world below it still, while its own timers and actions go on. One
+    // opened by a timer or an action stops the rest of that frame; one that closes itself from a
+    // timer of its own keeps the rest of that frame still too.
+    const bool heldAfterInput = overlay_ != nullptr;
+    const auto held = [&] { return heldAfterInput || overlay_ != nullptr; };
+    std::unordered_set<const void*> overlayNodes;
+    const auto inOverlay = [&](const void* target) { return overlayNodes.count(target) > 0; };
+    if (held()) {
+        collectNodes(overlay_, overlayNodes);
+        scheduler_.update(dt, inOverlay);
+    } else {
+        scheduler_.update(dt);
+    }
+    if (held()) {
+        overlayNodes.clear();
+        collectNodes(overlay_, overlayNodes);
+        actions_.update(dt, [&](const Node* n) { return inOverlay(n); });
+    } else {
+        actions_.update(dt);
+    }
+    if (!held()) ParticleSystem::updateAll(dt);
 
     // Pictures on their way are uploaded a few a frame (during a fade, while the old scene still
     // shows); any that this frame draws are finished first.
     preloader_->step(renderer_, uploadBudgetSeconds_, kUploadBudgetPixels);
     buildDrawList(drawList_);
     preloader_->finish(renderer_, drawList_);
-    if (renderer_) renderer_->render(drawList_, visibleSize_);
+    if (renderer_ && drawing_) renderer_->render(drawList_, getFrameSize());
 
-    if (outgoing_ && !overlay_ && frames_ > fadeStartFrame_) {
+    if (outgoing_ && !held() && frames_ > fadeStartFrame_) {
         fadeElapsed_ += dt;
         // Half a frame of slack, as for timers: a d-second fade ends after round(d * 60) frames.
         if (fadeElapsed_ + 0.5f * dt >= fadeDuration_) finishFade();
@@ -226,6 +260,12 @@ void Director::idle() {
     if (!renderer_) return;
     preloader_->prepareCopies(renderer_, kUploadBudgetPixels);
     renderer_->idle();
+}
+
+Size Director::getFrameSize() const {
+    const float farX = visibleOrigin_.x + visibleSize_.width, farY = visibleOrigin_.y + visibleSize_.height;
+    if (winSize_.width >= farX && winSize_.height >= farY) return winSize_;
+    return {std::max(0.0f, farX), std::max(0.0f, farY)};
 }
 
 void Director::buildDrawList(DrawList& list) const {
@@ -290,6 +330,7 @@ void Director::reset() {
     scheduler_.unscheduleEverything();
     actions_.removeEverything();
     events_.removeAll();
+    events_.setSingleTouch(false);
     preloader_->clear();
     TextureCache::instance().removeAll();
     ParticleSystem::forgetParsedFiles();

@@ -180,6 +180,8 @@ static std::vector<L*> orderListeners(const std::vector<std::unique_ptr<L>>& all
 std::vector<EventListenerTouch*> EventDispatcher::touchOrder() const { return orderListeners(touch_); }
 
 void EventDispatcher::dispatchTouchBegan(int id, Vec2 p) {
+    if (singleTouch_ && std::any_of(touches_.begin(), touches_.end(), [id](const auto& t) { return t->getId() != id; }))
+        return;  // another finger leads; this one is never tracked, so its moves and end go nowhere
     // A began for a touch we still track: the old one is over.
     dropTouch(id);
     touches_.push_back(std::make_unique<Touch>(id, p));

@@ -45,4 +45,28 @@ bool Files::readAll(const std::string& name, std::string& out) const {
     return true;
 }
 
+bool Files::readAll(const std::string& name, std::string& out, std::size_t maxBytes,
+                    bool* tooLarge) const {
+    if (tooLarge) *tooLarge = false;
+    const std::string path = fullPath(name);
+    struct stat st;
+    if (path.empty() || ::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+    auto refuse = [&] {
+        if (tooLarge) *tooLarge = true;
+        return false;
+    };
+    if (static_cast<unsigned long long>(st.st_size) > maxBytes) return refuse();
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    // Read no more than one byte past the limit, in case the file grew since.
+    std::string data;
+    char buf[16384];
+    while (data.size() <= maxBytes && in.read(buf, sizeof buf).gcount() > 0)
+        data.append(buf, static_cast<std::size_t>(in.gcount()));
+    if (in.bad()) return false;
+    if (data.size() > maxBytes) return refuse();
+    out = std::move(data);
+    return true;
+}
+
 }  // namespace frost

@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 // One PNG decoder and encoder on every host (the browser build has no libpng): stb's, compiled
@@ -79,6 +80,38 @@ void appendBytes(void* context, void* data, int size) {
     out->insert(out->end(), p, p + size);
 }
 
+uint32_t bigEndian32(const uint8_t* p) {
+    return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | uint32_t(p[3]);
+}
+
+// A zero-length IDAT chunk is allowed and holds nothing, but stb_image copies it with
+// memcpy(NULL, ..., 0) when it comes before any other (undefined behaviour, which the sanitizer
+// build stops on). Fills `copy` with the file minus its empty IDAT chunks and returns true when
+// there were any; a file whose chunks do not walk cleanly is left to the decoder to refuse.
+bool dropEmptyIdat(const uint8_t* data, std::size_t size, std::vector<uint8_t>& copy) {
+    std::vector<std::pair<std::size_t, std::size_t>> keep;  // [from, to) spans of the file
+    std::size_t at = 8, spanStart = 0;
+    bool dropped = false;
+    while (at + 12 <= size) {
+        const std::size_t length = bigEndian32(data + at);
+        if (length > size - at - 12) return false;
+        const bool emptyIdat = length == 0 && std::memcmp(data + at + 4, "IDAT", 4) == 0;
+        const bool end = std::memcmp(data + at + 4, "IEND", 4) == 0;
+        if (emptyIdat) {
+            keep.emplace_back(spanStart, at);
+            spanStart = at + 12;
+            dropped = true;
+        }
+        at += 12 + length;
+        if (end) break;
+    }
+    if (!dropped) return false;
+    keep.emplace_back(spanStart, size);
+    copy.clear();
+    for (const auto& span : keep) copy.insert(copy.end(), data + span.first, data + span.second);
+    return true;
+}
+
 bool everyAlphaFull(const std::vector<uint8_t>& rgba) {
     for (std::size_t i = 3; i < rgba.size(); i += 4)
         if (rgba[i] != 255) return false;
@@ -118,9 +151,14 @@ bool decodePng(const uint8_t* data, std::size_t size, Image& out, std::string* e
         return false;
     }
     if (!sizeOk(w, h, error)) return false;
+    std::vector<uint8_t> cleaned;
+    if (dropEmptyIdat(data, size, cleaned)) return decodePng(cleaned.data(), cleaned.size(), out, error);
     stbi_uc* pixels = stbi_load_from_memory(data, len, &w, &h, &comp, 4);
     if (!pixels) {
-        setError(error, stbi_failure_reason() ? stbi_failure_reason() : "corrupt PNG");
+        // The reason names an unknown chunk by its type, which in a spoilt file may start with a
+        // zero byte: an empty reason.
+        const char* why = stbi_failure_reason();
+        setError(error, why && *why ? why : "corrupt PNG");
         return false;
     }
     Image result;
@@ -132,6 +170,57 @@ bool decodePng(const uint8_t* data, std::size_t size, Image& out, std::string* e
     result.opaque = comp == 1 || comp == 3 || everyAlphaFull(result.rgba);
     out = std::move(result);
     return true;
+}
+
+bool checkPng(const std::string& path, std::string* error) {
+    std::vector<uint8_t> bytes;
+    if (!readFile(path, bytes, 0x7fffffff, error)) return false;
+    const uint8_t* data = bytes.data();
+    const std::size_t size = bytes.size();
+    auto decodeInFull = [&] {
+        Image img;
+        return decodePng(data, size, img, error);
+    };
+    if (!isPng(data, size) || size < 33 || size > 0x7fffffff || std::memcmp(data + 12, "IHDR", 4) != 0)
+        return decodeInFull();
+    const uint32_t w = bigEndian32(data + 16), h = bigEndian32(data + 20);
+    const int depth = data[24], kind = data[25], interlaced = data[28];
+    const int channels = kind == 6 ? 4 : kind == 2 ? 3 : 0;
+    if (depth != 8 || channels == 0 || interlaced != 0 || !sizeOk(static_cast<int>(w), static_cast<int>(h), nullptr))
+        return decodeInFull();
+    // The chunks in order; anything the fast walk does not follow goes to the decoder.
+    std::vector<uint8_t> compressed;
+    std::size_t at = 8;
+    bool ended = false;
+    while (!ended) {
+        if (at + 12 > size) return decodeInFull();  // cut short
+        const std::size_t length = bigEndian32(data + at);
+        if (length > size - at - 12) return decodeInFull();
+        const uint8_t* type = data + at + 4;
+        if (std::memcmp(type, "IDAT", 4) == 0) {
+            compressed.insert(compressed.end(), data + at + 8, data + at + 8 + length);
+        } else if (std::memcmp(type, "IEND", 4) == 0) {
+            ended = true;
+        } else if (std::memcmp(type, "IHDR", 4) != 0 && !(type[0] & 0x20)) {
+            return decodeInFull();  // a palette, or a critical chunk the decoder may refuse
+        } else if (std::memcmp(type, "tRNS", 4) == 0) {
+            return decodeInFull();
+        }
+        at += 12 + length;
+    }
+    // Each row is its filter byte and its pixels; the decoder wants exactly that many bytes.
+    const std::size_t row = 1 + static_cast<std::size_t>(w) * channels;
+    const std::size_t want = row * h;
+    if (compressed.empty() || want > 0x7fffffff) return decodeInFull();
+    int got = 0;
+    char* raw = stbi_zlib_decode_malloc_guesssize_headerflag(reinterpret_cast<const char*>(compressed.data()),
+                                                            static_cast<int>(compressed.size()),
+                                                            static_cast<int>(want), &got, 1);
+    bool ok = raw && static_cast<std::size_t>(got) == want;
+    for (std::size_t y = 0; ok && y < h; ++y) ok = static_cast<uint8_t>(raw[y * row]) <= 4;
+    if (raw) STBI_FREE(raw);
+    if (!ok) setError(error, "corrupt PNG");
+    return ok;
 }
 
 bool loadPng(const std::string& path, Image& out, std::string* error) {

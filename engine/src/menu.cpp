@@ -76,7 +76,7 @@ bool Menu::init(const std::vector<MenuItem*>& items) {
     };
     l->onTouchMoved = [this](Touch* t, Event*) {
         if (!held_) return;
-        const bool inside = itemAt(t->getLocation()) == held_;
+        const bool inside = over(held_, t->getLocation());
         if (inside && !held_->isSelected()) held_->selected();
         if (!inside && held_->isSelected()) held_->unselected();
     };
@@ -85,8 +85,9 @@ bool Menu::init(const std::vector<MenuItem*>& items) {
         if (!item) return;
         held_ = nullptr;
         item->unselected();
-        // Only fire when the item is still ours and the finger lifted on it.
-        if (item->getParent() == this && itemAt(t->getLocation()) == item) item->activate();
+        // Only fire when the item is still ours and the finger lifted on it. An item that a
+        // blinking hint hides for a moment still counts: the child pressed it while it showed.
+        if (item->getParent() == this && item->isEnabled() && over(item, t->getLocation())) item->activate();
         item->release();
     };
     l->onTouchCancelled = [this](Touch*, Event*) {
@@ -104,14 +105,18 @@ Menu::~Menu() {
     if (held_) held_->release();
 }
 
+bool Menu::over(const MenuItem* item, Vec2 worldPoint) {
+    const Vec2 p = item->convertToNodeSpace(worldPoint);
+    const Size s = item->getContentSize();
+    return Rect(0, 0, s.width, s.height).containsPoint(p);
+}
+
 MenuItem* Menu::itemAt(Vec2 worldPoint) const {
     const auto& kids = getChildren();
     for (auto it = kids.rbegin(); it != kids.rend(); ++it) {
         auto* item = dynamic_cast<MenuItem*>(*it);
         if (!item || !item->isVisible() || !item->isEnabled()) continue;
-        const Vec2 p = item->convertToNodeSpace(worldPoint);
-        const Size s = item->getContentSize();
-        if (Rect(0, 0, s.width, s.height).containsPoint(p)) return item;
+        if (over(item, worldPoint)) return item;
     }
     return nullptr;
 }

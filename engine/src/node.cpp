@@ -21,6 +21,14 @@ std::string handlerKey(const void* bytes, std::size_t n) {
     return key;
 }
 
+std::string Node::ownedKey(const void* owner, const std::string& key) {
+    std::string k = "o:";
+    k.append(reinterpret_cast<const char*>(&owner), sizeof owner);
+    k += ':';
+    k += key;
+    return k;
+}
+
 Node* Node::create() { return makeAutoreleased<Node>(); }
 
 Node::Node() = default;

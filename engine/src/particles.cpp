@@ -49,8 +49,8 @@ ParticleConfig fallbackConfig() {
 }
 
 Color4F varied(Color4F base, Color4F var) {
-    return {clamp01(base.r + var.r * randomMinus1To1()), clamp01(base.g + var.g * randomMinus1To1()),
-            clamp01(base.b + var.b * randomMinus1To1()), clamp01(base.a + var.a * randomMinus1To1())};
+    return {clamp01(base.r + var.r * effectRandomMinus1To1()), clamp01(base.g + var.g * effectRandomMinus1To1()),
+            clamp01(base.b + var.b * effectRandomMinus1To1()), clamp01(base.a + var.a * effectRandomMinus1To1())};
 }
 
 // Rounded to the nearest step; no library call, as it runs four times a particle a frame.
@@ -99,8 +99,13 @@ ParticleSystem* ParticleSystem::create(const std::string& plistFile) {
     std::string xml;
     ParticleConfig config;
     std::string why;
-    if (!Files::instance().readAll(plistFile, xml)) {
-        log("particle file %s could not be read; showing a small default effect", plistFile.c_str());
+    bool tooLarge = false;
+    if (!Files::instance().readAll(plistFile, xml, kMaxFileBytes, &tooLarge)) {
+        if (tooLarge)
+            log("particle file %s is larger than %zu KB, the most a particle file may hold; "
+                "showing a small default effect", plistFile.c_str(), kMaxFileBytes / 1024);
+        else
+            log("particle file %s could not be read; showing a small default effect", plistFile.c_str());
         TraceEvent("missing_asset").str("file", plistFile).emit();
         config = fallbackConfig();
     } else if (!parseParticlePlist(xml, config, &why)) {
@@ -170,6 +175,12 @@ void ParticleSystem::stopSystem() {
     emitCounter_ = 0;
 }
 
+void ParticleSystem::setAutoRemoveOnFinish(bool on) {
+    autoRemove_ = on;
+    // One that has finished already is looked at again in the next particle step.
+    if (on) setLive(true);
+}
+
 void ParticleSystem::setLive(bool on) {
     auto& list = liveList();
     if (on == listed_) return;
@@ -190,11 +201,11 @@ void ParticleSystem::emit() {
     if (particles_.size() >= static_cast<std::size_t>(config_.maxParticles)) return;
     const ParticleConfig& c = config_;
     Particle p{};
-    p.pos = {c.sourcePosition.x + c.posVar.x * randomMinus1To1(),
-             c.sourcePosition.y + c.posVar.y * randomMinus1To1()};
+    p.pos = {c.sourcePosition.x + c.posVar.x * effectRandomMinus1To1(),
+             c.sourcePosition.y + c.posVar.y * effectRandomMinus1To1()};
     p.origin = p.pos;
     p.startPos = getPosition();
-    p.life = std::max(0.0f, c.life + c.lifeVar * randomMinus1To1());
+    p.life = std::max(0.0f, c.life + c.lifeVar * effectRandomMinus1To1());
     const float invLife = p.life > 0 ? 1.0f / p.life : 0.0f;
 
     Color4F start = varied(c.startColor, c.startColorVar);
@@ -203,33 +214,33 @@ void ParticleSystem::emit() {
     p.deltaColor = {(end.r - start.r) * invLife, (end.g - start.g) * invLife, (end.b - start.b) * invLife,
                     (end.a - start.a) * invLife};
 
-    float startSize = std::max(0.0f, c.startSize + c.startSizeVar * randomMinus1To1());
+    float startSize = std::max(0.0f, c.startSize + c.startSizeVar * effectRandomMinus1To1());
     p.size = startSize;
     if (c.endSize == -1) {
         p.deltaSize = 0;
     } else {
-        float endSize = std::max(0.0f, c.endSize + c.endSizeVar * randomMinus1To1());
+        float endSize = std::max(0.0f, c.endSize + c.endSizeVar * effectRandomMinus1To1());
         p.deltaSize = (endSize - startSize) * invLife;
     }
 
-    float startRot = c.rotationStart + c.rotationStartVar * randomMinus1To1();
-    float endRot = c.rotationEnd + c.rotationEndVar * randomMinus1To1();
+    float startRot = c.rotationStart + c.rotationStartVar * effectRandomMinus1To1();
+    float endRot = c.rotationEnd + c.rotationEndVar * effectRandomMinus1To1();
     p.rotation = startRot;
     p.deltaRotation = (endRot - startRot) * invLife;
 
-    float a = radians(c.angle + c.angleVar * randomMinus1To1());
+    float a = radians(c.angle + c.angleVar * effectRandomMinus1To1());
     if (c.emitterType == 0) {
-        float speed = c.speed + c.speedVar * randomMinus1To1();
+        float speed = c.speed + c.speedVar * effectRandomMinus1To1();
         p.dir = Vec2(std::cos(a), std::sin(a)) * speed;
-        p.radialAccel = c.radialAccel + c.radialAccelVar * randomMinus1To1();
-        p.tangentialAccel = c.tangentialAccel + c.tangentialAccelVar * randomMinus1To1();
+        p.radialAccel = c.radialAccel + c.radialAccelVar * effectRandomMinus1To1();
+        p.tangentialAccel = c.tangentialAccel + c.tangentialAccelVar * effectRandomMinus1To1();
     } else {
-        float startRadius = c.maxRadius + c.maxRadiusVar * randomMinus1To1();
-        float endRadius = c.minRadius + c.minRadiusVar * randomMinus1To1();
+        float startRadius = c.maxRadius + c.maxRadiusVar * effectRandomMinus1To1();
+        float endRadius = c.minRadius + c.minRadiusVar * effectRandomMinus1To1();
         p.radius = startRadius;
         p.deltaRadius = (endRadius - startRadius) * invLife;
         p.angle = a;
-        p.degreesPerSecond = radians(c.rotatePerSecond + c.rotatePerSecondVar * randomMinus1To1());
+        p.degreesPerSecond = radians(c.rotatePerSecond + c.rotatePerSecondVar * effectRandomMinus1To1());
         p.pos = p.origin + Vec2(std::cos(a), std::sin(a)) * p.radius;
     }
     particles_.push_back(p);
@@ -350,6 +361,7 @@ void ParticleSystem::draw(DrawList& list, const Affine& world, uint8_t opacity) 
 
 void ParticleSystem::updateAll(float dt) {
     auto& list = liveList();
+    std::vector<ParticleSystem*> finished;  // held until they are off their parents
     gUpdatingAll = true;
     for (std::size_t i = 0; i < list.size(); ++i) {
         ParticleSystem* s = list[i];
@@ -358,10 +370,18 @@ void ParticleSystem::updateAll(float dt) {
         if (!s->isLive()) {
             s->listed_ = false;
             list[i] = nullptr;
+            if (s->autoRemove_ && s->getParent()) {
+                s->retain();
+                finished.push_back(s);
+            }
         }
     }
     gUpdatingAll = false;
     list.erase(std::remove(list.begin(), list.end(), nullptr), list.end());
+    for (ParticleSystem* s : finished) {
+        s->removeFromParent();
+        s->release();
+    }
 }
 
 std::size_t ParticleSystem::liveSystemCount() {

@@ -10,9 +10,9 @@ struct Pcg32 {
     uint64_t state = 0, inc = 1;
     bool seeded = false;
 
-    void seed(uint64_t s) {
+    void seed(uint64_t s, uint64_t stream = 0xda3e39cb94b95bdbull) {
         state = 0;
-        inc = (0xda3e39cb94b95bdbull << 1u) | 1u;
+        inc = (stream << 1u) | 1u;
         next();
         state += s;
         next();
@@ -27,18 +27,37 @@ struct Pcg32 {
     }
 };
 
+// A stream of its own for the effects, from the same seed.
+constexpr uint64_t kEffectStream = 0x5bd1e9955bd1e995ull;
+
+uint64_t clockSeed() {
+    return static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()) ^
+           static_cast<uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
+}
+
 Pcg32& generator() {
     static Pcg32 g;
-    if (!g.seeded)
-        g.seed(static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()) ^
-               static_cast<uint64_t>(std::chrono::system_clock::now().time_since_epoch().count()));
+    if (!g.seeded) g.seed(clockSeed());
+    return g;
+}
+
+Pcg32& effectGenerator() {
+    static Pcg32 g;
+    if (!g.seeded) g.seed(clockSeed(), kEffectStream);
     return g;
 }
 }  // namespace
 
 uint32_t random32() { return generator().next(); }
 
-void seedRandom(uint32_t seed) { generator().seed(seed); }
+void seedRandom(uint32_t seed) {
+    generator().seed(seed);
+    effectGenerator().seed(seed, kEffectStream);
+}
+
+float effectRandomMinus1To1() {
+    return static_cast<float>(effectGenerator().next() >> 8) * (2.0f / 16777216.0f) - 1.0f;
+}
 
 float random0To1() { return static_cast<float>(random32() >> 8) * (1.0f / 16777216.0f); }
 

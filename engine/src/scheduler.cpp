@@ -51,7 +51,7 @@ std::size_t Scheduler::count() const {
         std::count_if(timers_.begin(), timers_.end(), [](const Timer& t) { return !t.dead; }));
 }
 
-void Scheduler::update(float dt) {
+void Scheduler::update(float dt, const std::function<bool(const void*)>& only) {
     if (updating_) return;
     updating_ = true;
     // Half a frame of slack makes a delay d fire in frame round(d / dt) and keeps float sums
@@ -61,6 +61,7 @@ void Scheduler::update(float dt) {
     for (std::size_t i = 0; i < timers_.size(); ++i) {
         Timer& t = timers_[i];
         if (t.dead || t.bornFrame >= frame_) continue;
+        if (only && !only(t.target)) continue;
         t.elapsed += dt;
         const double due = t.firstDone ? t.interval : (t.delay > 0 ? t.delay : t.interval);
         if (t.elapsed + slack < due) continue;

@@ -5,7 +5,6 @@
 #include <set>
 #include <sstream>
 
-
 #include "frost/director.h"
 #include "frost/files.h"
 #include "frost/log.h"
@@ -308,6 +307,17 @@ Texture* TextureCache::addImage(const std::string& file) {
         if (it != textures_.end()) return it->second;
         auto* tex = new Texture(file, p.width, p.height, false);
         tex->pack(p.page.empty() ? nullptr : pageTexture(p.page), p.where);
+        // A run that draws nothing checks the page a picture comes from (once), and reports the
+        // picture by the name the game asked for, as it would a picture file of its own.
+        if (checkOnLoad_ && !p.page.empty() && checked_.insert(file).second) {
+            auto page = pageChecks_.find(p.page);
+            if (page == pageChecks_.end()) {
+                std::string why;
+                const bool ok = checkPng(Files::instance().fullPath(p.page), &why);
+                page = pageChecks_.emplace(p.page, ok ? std::string() : "atlas page " + p.page + ": " + why).first;
+            }
+            if (!page->second.empty()) reportMissing(file, page->second);
+        }
         for (std::size_t i = 0; i < places->size(); ++i)
             if (i != pick && !(*places)[i].page.empty()) tex->addCopy((*places)[i].page, (*places)[i].where);
         textures_.emplace(key, tex);
@@ -331,6 +341,7 @@ Texture* TextureCache::addImage(const std::string& file) {
         tex = new Texture(file, Texture::kPlaceholderSize, Texture::kPlaceholderSize, true);
     } else {
         tex = new Texture(file, w, h, false);
+        if (checkOnLoad_ && checked_.insert(file).second && !checkPng(path, &why)) reportMissing(file, why);
     }
     textures_.emplace(file, tex);
     return tex;
@@ -350,13 +361,6 @@ Texture* TextureCache::find(const std::string& file) const {
     return it == textures_.end() ? nullptr : it->second;
 }
 
-std::vector<Texture*> TextureCache::inUse() const {
-    std::vector<Texture*> used;
-    for (const auto& entry : textures_)
-        if (entry.second->referenceCount() > 1) used.push_back(entry.second);
-    return used;
-}
-
 void TextureCache::dropUnused() {
     // Pictures first: a page goes once none of its pictures is held.
     for (auto* held : {&textures_, &pages_})
@@ -369,6 +373,13 @@ void TextureCache::dropUnused() {
                 ++it;
             }
         }
+}
+
+std::vector<Texture*> TextureCache::inUse() const {
+    std::vector<Texture*> out;
+    for (const auto& entry : textures_)
+        if (entry.second->referenceCount() > 1) out.push_back(entry.second);
+    return out;
 }
 
 void TextureCache::removeUnusedTextures() {
@@ -393,6 +404,8 @@ void TextureCache::removeAll() {
     indexRead_ = false;
     sweepPending_ = false;
     reportedNames().clear();
+    checked_.clear();
+    pageChecks_.clear();
 }
 
 }  // namespace frost

@@ -35,19 +35,27 @@ bool browserOpener(std::string* why) {
 }
 
 // After a right answer at the gate.
-void openStorePage(const std::string& url) {
+bool openStorePage(const std::string& url) {
     std::string why;
     if (!browserOpener(&why) || SDL_OpenURL(url.c_str()) != 0) {
         if (why.empty()) why = SDL_GetError();
         frost::log("could not open %s in the browser: %s", url.c_str(), why.c_str());
+        return false;
     }
+    return true;
+}
+
+host::Opener desktopOpener(bool headless) {
+    host::Opener opener;
+    if (!headless) opener.open = openStorePage;
+    return opener;
 }
 
 // The desktop stand-in for the host activity. Headless runs only record the store page: a test
 // never starts a browser.
 class DesktopHost final : public host::RecordingHost {
 public:
-    explicit DesktopHost(bool headless) : RecordingHost(headless ? Opener() : Opener(openStorePage)) {}
+    explicit DesktopHost(bool headless) : RecordingHost(desktopOpener(headless)) {}
 };
 
 }  // namespace

@@ -3,37 +3,72 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <climits>
 #include <cmath>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
 #include "app/AppDelegate.h"
 #include "frost/audio.h"
 #include "frost/director.h"
+#include "frost/texture.h"
 #include "frost/trace.h"
 #include "headless/HeadlessAudio.h"
 #include "platform/desktop/Launch.h"
 #include "platform/desktop/ScriptDriver.h"
 #include "sdl/SoftwareCanvas.h"
+#include "sdl/SoundCheck.h"
 
 namespace {
 
-bool readScript(const std::string& name, std::string& out) {
+// Reads the whole script, up to kMaxScriptBytes; *tooLong when there is more (an endless input is
+// refused once it has given that much, not read until memory runs out).
+bool readScript(const std::string& name, std::string& out, bool* tooLong) {
     // A read error (a directory, a device gone away, standard input closed) must not pass for
     // an empty script.
+    *tooLong = false;
     std::FILE* f = name == "-" ? stdin : std::fopen(name.c_str(), "rb");
     if (!f) return false;
     char buf[4096];
     std::size_t n;
     errno = 0;
-    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) out.append(buf, n);
+    while (out.size() <= kMaxScriptBytes && (n = std::fread(buf, 1, sizeof buf, f)) > 0)
+        out.append(buf, n);
     const bool ok = !std::ferror(f);
     const int err = errno;
     if (f != stdin) std::fclose(f);
     errno = err;
-    return ok;
+    *tooLong = ok && out.size() > kMaxScriptBytes;
+    return ok && !*tooLong;
+}
+
+// Where writing `path` lands: its folder's real path with its own name, and, when it is a link,
+// what the link leads to. Empty when its folder does not exist.
+std::vector<std::string> writeTargets(const std::string& path) {
+    std::vector<std::string> targets;
+    char buf[PATH_MAX];
+    const std::size_t slash = path.rfind('/');
+    const std::string dir = slash == std::string::npos ? "." : path.substr(0, slash ? slash : 1);
+    if (::realpath(dir.c_str(), buf))
+        targets.push_back(std::string(buf) + "/" + path.substr(slash == std::string::npos ? 0 : slash + 1));
+    if (::realpath(path.c_str(), buf)) targets.push_back(buf);
+    return targets;
+}
+
+// Whether writing `path` would write into the folder `dir` or below it.
+bool insideFolder(const std::string& path, const std::string& dir) {
+    char buf[PATH_MAX];
+    if (!::realpath(dir.c_str(), buf)) return false;
+    const std::string folder = buf;
+    for (const std::string& target : writeTargets(path)) {
+        if (target.size() > folder.size() && target.compare(0, folder.size(), folder) == 0 &&
+            (folder == "/" || target[folder.size()] == '/'))
+            return true;
+    }
+    return false;
 }
 
 // Whether two names are one file (links included); false when either does not exist yet.
@@ -43,12 +78,40 @@ bool sameFile(const std::string& a, const std::string& b) {
            sa.st_ino == sb.st_ino;
 }
 
+// Lines from standard input, each run as soon as it has come (a line is at most this long).
+constexpr std::size_t kMaxLine = 64 * 1024;
+
+bool runInteractive(ScriptDriver& driver, std::string* error) {
+    auto& director = frost::Director::instance();
+    std::string line;
+    for (int lineNo = 1;; ++lineNo) {
+        line.clear();
+        int c;
+        while ((c = std::fgetc(stdin)) != EOF && c != '\n') {
+            if (line.size() == kMaxLine) {
+                *error = "script line " + std::to_string(lineNo) + ": longer than " + std::to_string(kMaxLine) + " bytes";
+                return false;
+            }
+            line += static_cast<char>(c);
+        }
+        if (c == EOF && line.empty()) {
+            if (!std::ferror(stdin)) return true;
+            *error = "cannot read the script from standard input";
+            return false;
+        }
+        std::vector<ScriptCommand> commands;
+        if (!parseScript(line, commands, error, lineNo) || !driver.run(commands, error)) return false;
+        const bool quit = !commands.empty() && commands.front().kind == ScriptCommand::Quit;
+        if (quit || c == EOF || director.hasEnded() || frost::Trace::instance().failed()) return true;
+    }
+}
+
 // The current frame through the software renderer, one pixel a point.
 bool shot(const std::string& file, std::string* error) {
     auto& director = frost::Director::instance();
     frost::DrawList list;
     director.buildDrawList(list);
-    frost::Size points = director.getVisibleSize();
+    frost::Size points = director.getFrameSize();
     int w = static_cast<int>(std::lround(points.width)), h = static_cast<int>(std::lround(points.height));
     return frost::renderToPng(list, points, w, h, file, error);
 }
@@ -66,12 +129,28 @@ int runHeadless(const Options& options) {
     // a silent death by SIGPIPE.
     std::signal(SIGPIPE, SIG_IGN);
 
+    // The trace is JSON: written over a picture or a sound, it would break the game for good.
+    const std::string assets = options.assets.empty() ? desktop::defaultAssetDir() : options.assets;
+    if (!options.trace.empty() && options.trace != "-" && insideFolder(options.trace, assets)) {
+        std::fprintf(stderr,
+                     "snowbus: --trace %s is inside the assets folder %s; a trace may not be "
+                     "written among the game's files\n",
+                     options.trace.c_str(), assets.c_str());
+        return 2;
+    }
+
     std::vector<ScriptCommand> commands;
     if (!options.script.empty()) {
         std::string text, error;
-        if (!readScript(options.script, text)) {
-            std::fprintf(stderr, "snowbus: cannot read script %s: %s\n", options.script.c_str(),
-                         std::strerror(errno));
+        bool tooLong = false;
+        if (!readScript(options.script, text, &tooLong)) {
+            if (tooLong)
+                std::fprintf(stderr, "snowbus: script %s is longer than %zu bytes (4 MB), the most a "
+                                     "script may hold\n",
+                             options.script.c_str(), kMaxScriptBytes);
+            else
+                std::fprintf(stderr, "snowbus: cannot read script %s: %s\n", options.script.c_str(),
+                             std::strerror(errno));
             return 1;
         }
         if (!parseScript(text, commands, &error)) {
@@ -97,7 +176,11 @@ int runHeadless(const Options& options) {
     desktop::configureEngine(options);
     frost::HeadlessAudio audio;
     if (options.mute) audio.setMuted(true);
-    frost::Audio::instance().setBackend(&audio);
+    // Nothing is heard or shown, but every sound and picture the game asks for is decoded, as
+    // the window does: a broken file is reported in every run, shot or not.
+    frost::SoundCheck sounds(&audio);
+    frost::Audio::instance().setBackend(&sounds);
+    frost::TextureCache::instance().setCheckOnLoad(true);
 
     AppDelegate* app = desktop::makeApp();
     int code = 0;
@@ -111,7 +194,7 @@ int runHeadless(const Options& options) {
         hooks.shot = shot;
         ScriptDriver driver(frost::Director::instance(), hooks);
         std::string error;
-        if (!driver.run(commands, &error)) {
+        if (!(options.interactive ? runInteractive(driver, &error) : driver.run(commands, &error))) {
             std::fprintf(stderr, "%s\n", error.c_str());
             code = 1;
         }

@@ -36,6 +36,7 @@ const char* usageText() {
     return "usage: snowbus [--size WxH] [--fullscreen] [--mute] [--assets DIR]\n"
            "       snowbus --headless [--size WxH] [--seed N] [--script FILE|-] [--trace FILE|-]"
            " [--assets DIR]\n"
+           "       snowbus --headless --interactive [--size WxH] [--seed N] [--trace FILE|-] [--assets DIR]\n"
            "\n"
            "  --size WxH      game size in points (default 1024x768; 16 to 8192 on a side)\n"
            "  --fullscreen    start in full screen (F11 or Alt+Enter toggles it)\n"
@@ -44,6 +45,8 @@ const char* usageText() {
            "  --headless      no window, no sound device, a virtual clock of 1/60 s a frame\n"
            "  --seed N        seed of the game's random choices (default: from the clock)\n"
            "  --script FILE   script to play, - for standard input\n"
+           "  --interactive   the script from standard input, each line run as soon as it comes\n"
+           "                  (a program can drive the game and read the trace as it goes)\n"
            "  --trace FILE    JSON Lines trace of what the game does, - for standard output\n";
 }
 
@@ -91,6 +94,9 @@ bool parseOptions(const std::vector<std::string>& args, Options& out, std::strin
             if (!takeValue() || !parseSeed(value, out.seed))
                 return fail("--seed needs a whole number from 0 to 4294967295");
             out.seedGiven = true;
+        } else if (arg == "--interactive") {
+            if (!flag()) return fail("--interactive takes no value");
+            out.interactive = true;
         } else if (arg == "--script") {
             if (!takeValue() || value.empty()) return fail("--script needs a file name or -");
             out.script = value;
@@ -105,7 +111,9 @@ bool parseOptions(const std::vector<std::string>& args, Options& out, std::strin
         }
     }
     if (out.headless && out.fullscreen) return fail("--fullscreen needs a window (drop --headless)");
-    if (!out.headless && (!out.script.empty() || !out.trace.empty()))
-        return fail("--script and --trace need --headless");
+    if (!out.headless && (!out.script.empty() || !out.trace.empty() || out.interactive))
+        return fail("--script, --interactive and --trace need --headless");
+    if (out.interactive && !out.script.empty())
+        return fail("--interactive reads its script from standard input: drop --script");
     return true;
 }

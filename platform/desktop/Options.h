@@ -12,6 +12,7 @@ struct Options {
     bool seedGiven = false;
     uint32_t seed = 0;
     std::string script;  // empty: none; "-": standard input
+    bool interactive = false;  // the script from standard input, each line run as it comes
     std::string trace;   // empty: none; "-": standard output
     std::string assets;  // empty: "assets" next to the program
     bool help = false;

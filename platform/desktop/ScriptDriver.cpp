@@ -55,6 +55,19 @@ int badByte(const std::string& line) {
     return -1;
 }
 
+// What an error message quotes of a line: its first kQuoted characters (UTF-8 ones), and "..."
+// when there is more.
+constexpr std::size_t kQuoted = 80;
+std::string clipped(const std::string& text) {
+    std::size_t chars = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        // A byte that starts a character (not a continuation byte 10xxxxxx).
+        if ((static_cast<unsigned char>(text[i]) & 0xc0) != 0x80 && chars++ == kQuoted)
+            return text.substr(0, i) + "...";
+    }
+    return text;
+}
+
 std::string lower(std::string s) {
     for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return s;
@@ -67,10 +80,13 @@ long framesFor(double seconds) {
     return static_cast<long>(std::ceil(seconds / kFrame - 1e-6));
 }
 
-bool parseScript(const std::string& text, std::vector<ScriptCommand>& out, std::string* error) {
-    std::istringstream in(text);
+bool parseScript(const std::string& text, std::vector<ScriptCommand>& out, std::string* error, int firstLine) {
+    // A byte-order mark, as some editors write at the start of a UTF-8 file, is no command.
+    static const std::string kBom = "\xef\xbb\xbf";
+    const bool bom = firstLine == 1 && text.compare(0, kBom.size(), kBom) == 0;
+    std::istringstream in(bom ? text.substr(kBom.size()) : text);
     std::string raw;
-    int lineNo = 0;
+    int lineNo = firstLine - 1;
     while (std::getline(in, raw)) {
         ++lineNo;
         auto fail = [&](const std::string& why) {
@@ -83,6 +99,7 @@ bool parseScript(const std::string& text, std::vector<ScriptCommand>& out, std::
             return fail(std::string("control character ") + hex + " in the line");
         }
         std::string line = raw.substr(0, raw.find('#'));
+        auto got = [&] { return ", got \"" + clipped(line) + "\""; };
         std::istringstream words(line);
         std::vector<std::string> w;
         for (std::string word; words >> word;) w.push_back(word);
@@ -111,19 +128,30 @@ bool parseScript(const std::string& text, std::vector<ScriptCommand>& out, std::
         if (name == "wait") {
             c.kind = ScriptCommand::Wait;
             if (argc != 1 || !seconds(w[1], c.frames))
-                return fail("wait needs one number of seconds (0 to 86400), got \"" + line + "\"");
+                return fail("wait needs one number of seconds (0 to 86400)" + got());
         } else if (name == "frames") {
             c.kind = ScriptCommand::Frames;
             double v;
             if (argc != 1 || !toNumber(w[1], v) || v < 0 || v != std::floor(v) || v > kMaxSeconds * 60)
-                return fail("frames needs one whole number of frames, got \"" + line + "\"");
+                return fail("frames needs one whole number of frames" + got());
             c.frames = static_cast<long>(v);
         } else if (name == "down" || name == "move" || name == "up" || name == "tap") {
             c.kind = name == "down"   ? ScriptCommand::Down
                      : name == "move" ? ScriptCommand::Move
                      : name == "up"   ? ScriptCommand::Up
                                       : ScriptCommand::Tap;
-            if (!numbers(2)) return fail(name + " needs two numbers X Y, got \"" + line + "\"");
+            // down, move and up may name a finger first (down ID X Y); without one it is finger 0.
+            if (c.kind != ScriptCommand::Tap && argc == 3) {
+                double id = 0, x = 0, y = 0;
+                if (!toNumber(w[1], id) || id < 0 || id >= kFingers || id != std::floor(id))
+                    return fail(name + " ID X Y needs a finger ID of 0 to " + std::to_string(kFingers - 1) + got());
+                if (!toNumber(w[2], x) || !toNumber(w[3], y)) return fail(name + " ID X Y needs two numbers X Y" + got());
+                c.finger = static_cast<int>(id);
+                c.args[0] = static_cast<float>(x);
+                c.args[1] = static_cast<float>(y);
+            } else if (!numbers(2)) {
+                return fail(name + " needs two numbers X Y" + (c.kind == ScriptCommand::Tap ? "" : " (or ID X Y)") + got());
+            }
         } else if (name == "drag") {
             c.kind = ScriptCommand::Drag;
             bool ok = argc == 5;
@@ -133,23 +161,25 @@ bool parseScript(const std::string& text, std::vector<ScriptCommand>& out, std::
                 c.args[i] = static_cast<float>(v);
             }
             if (!ok || !seconds(w[5], c.frames))
-                return fail("drag needs X1 Y1 X2 Y2 SECONDS, got \"" + line + "\"");
+                return fail("drag needs X1 Y1 X2 Y2 SECONDS" + got());
         } else if (name == "key") {
             c.kind = ScriptCommand::Key;
-            if (argc != 1) return fail("key needs one key name (for example: key back), got \"" + line + "\"");
+            if (argc != 1) return fail("key needs one key name (for example: key back)" + got());
             c.text = w[1];
         } else if (name == "background" || name == "foreground" || name == "dump" || name == "quit") {
             c.kind = name == "background"   ? ScriptCommand::Background
                      : name == "foreground" ? ScriptCommand::Foreground
                      : name == "dump"       ? ScriptCommand::Dump
                                             : ScriptCommand::Quit;
-            if (argc != 0) return fail(name + " takes nothing after it, got \"" + line + "\"");
+            if (argc != 0) return fail(name + " takes nothing after it" + got());
         } else if (name == "shot") {
             c.kind = ScriptCommand::Shot;
-            if (argc != 1) return fail("shot needs one file name, got \"" + line + "\"");
+            // Quotes are not taken off: `shot ""` or `shot "a.png"` would name a file of quotes.
+            if (argc != 1 || w[1].find('"') != std::string::npos)
+                return fail("shot needs one file name, without quotes" + got());
             c.text = w[1];
         } else {
-            return fail("unknown command \"" + w[0] + "\"");
+            return fail("unknown command \"" + clipped(w[0]) + "\"");
         }
         out.push_back(c);
     }
@@ -178,15 +208,15 @@ bool ScriptDriver::run(const std::vector<ScriptCommand>& commands, std::string* 
                 for (long i = 0; i < c.frames && going; ++i) going = frame();
                 break;
             case ScriptCommand::Down:
-                director_.queueTouchBegan(0, point(c.args[0], c.args[1]));
+                director_.queueTouchBegan(c.finger, point(c.args[0], c.args[1]));
                 going = frame();
                 break;
             case ScriptCommand::Move:
-                director_.queueTouchMoved(0, point(c.args[0], c.args[1]));
+                director_.queueTouchMoved(c.finger, point(c.args[0], c.args[1]));
                 going = frame();
                 break;
             case ScriptCommand::Up:
-                director_.queueTouchEnded(0, point(c.args[0], c.args[1]));
+                director_.queueTouchEnded(c.finger, point(c.args[0], c.args[1]));
                 going = frame();
                 break;
             case ScriptCommand::Tap:
@@ -215,7 +245,7 @@ bool ScriptDriver::run(const std::vector<ScriptCommand>& commands, std::string* 
                 frost::KeyCode key = frost::keyCodeFromName(c.text, &known);
                 if (!known)
                     frost::log("script line %d: unknown key name \"%s\", sent as an unknown key",
-                               c.line, c.text.c_str());
+                               c.line, clipped(c.text).c_str());
                 director_.queueKeyReleased(key);
                 going = frame();
                 break;

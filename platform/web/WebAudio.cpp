@@ -10,13 +10,53 @@
 EM_JS(void, js_audio_init, (int voices), {
     var AC = window.AudioContext || window.webkitAudioContext;
     var a = { ctx: null, buffers: {}, voices: [], music: null, musicGain: null, musicVolume: 1,
-              maxVoices: voices, plays: 0 };
+              maxVoices: voices, plays: 0, unlocked: false, holds: 0 };
     Module.snowbusAudio = a;
     if (!AC) { console.log("no Web Audio: the game is silent"); return; }
+    // Every sound goes into one output chain that keeps the sum from clipping: a fast compressor
+    // set as a limiter at -1 dBFS (ratio 20, hard knee, so whatever stays under it is untouched),
+    // a trim that takes back the make-up gain the compressor adds by itself, and a soft ceiling
+    // just under full scale for the moment before the compressor has caught a sudden peak.
+    // Made by a function so that a test can build the same chain on an offline context.
+    a.makeOutput = function(ctx) {
+        var threshold = -1, ratio = 20;
+        var limiter = ctx.createDynamicsCompressor();
+        limiter.threshold.value = threshold;
+        limiter.knee.value = 0;
+        limiter.ratio.value = ratio;
+        limiter.attack.value = 0.001;
+        limiter.release.value = 0.25;
+        var trim = ctx.createGain();
+        // The compressor's own make-up gain: (1 / its gain at full scale) ^ 0.6.
+        var fullScaleGain = Math.pow(Math.pow(10, threshold / 20), 1 - 1 / ratio);
+        trim.gain.value = Math.pow(fullScaleGain, 0.6);
+        var ceiling = ctx.createWaveShaper();
+        var n = 4097, curve = new Float32Array(n), knee = 0.9, top = 0.99;
+        for (var i = 0; i < n; i++) {
+            var x = i * 2 / (n - 1) - 1, m = Math.abs(x);
+            var y = m <= knee ? m : knee + (top - knee) * Math.tanh((m - knee) / (top - knee));
+            curve[i] = x < 0 ? -y : y;
+        }
+        ceiling.curve = curve;
+        limiter.connect(trim);
+        trim.connect(ceiling);
+        ceiling.connect(ctx.destination);
+        return limiter;
+    };
     a.ctx = new AC();
+    a.output = a.makeOutput(a.ctx);
     a.musicGain = a.ctx.createGain();
-    a.musicGain.connect(a.ctx.destination);
-    a.resume = function() { if (a.ctx.state !== "running") a.ctx.resume(); };
+    a.musicGain.connect(a.output);
+    // Running only once a gesture unlocked it and while nothing holds it.
+    a.apply = function() {
+        if (a.holds) {
+            if (a.ctx.state === "running") a.ctx.suspend();
+        } else if (a.unlocked && a.ctx.state !== "running") {
+            a.ctx.resume();
+        }
+    };
+    a.unlock = function() { a.unlocked = true; a.apply(); };
+    a.hold = function(why, on) { a.holds = on ? (a.holds | why) : (a.holds & ~why); a.apply(); };
     a.buffer = function(path) {
         if (!(path in a.buffers)) {
             var entry = { ready: null, waiting: [] };
@@ -45,6 +85,11 @@ EM_JS(void, js_audio_init, (int voices), {
     };
 });
 
+EM_JS(void, js_audio_hold, (int why, int on), {
+    var a = Module.snowbusAudio;
+    if (a && a.ctx) a.hold(why, on);
+});
+
 EM_JS(void, js_audio_effect, (int id, const char* pathPtr, int loop, float pitch, float pan, float gain), {
     var a = Module.snowbusAudio;
     if (!a || !a.ctx) return;
@@ -62,7 +107,7 @@ EM_JS(void, js_audio_effect, (int id, const char* pathPtr, int loop, float pitch
         src.loop = !!loop;
         src.playbackRate.value = pitch;
         var g = a.ctx.createGain();
-        g.gain.value = gain;
+        g.gain.value = v.gainValue === undefined ? gain : v.gainValue;
         var out = g;
         if (a.ctx.createStereoPanner) {
             var p = a.ctx.createStereoPanner();
@@ -72,7 +117,8 @@ EM_JS(void, js_audio_effect, (int id, const char* pathPtr, int loop, float pitch
         } else {
             src.connect(g);
         }
-        g.connect(a.ctx.destination);
+        g.connect(a.output);
+        v.gain = g;
         src.onended = function() { if (!v.stopped) a.stopVoice(v); };
         v.src = src;
         src.start();
@@ -85,6 +131,21 @@ EM_JS(void, js_audio_stop_effect, (int id), {
     if (!a) return;
     var v = a.voices.find(function(x) { return x.id === id; });
     if (v) a.stopVoice(v);
+});
+
+EM_JS(void, js_audio_effect_gain, (int id, float gain), {
+    var a = Module.snowbusAudio;
+    if (!a) return;
+    var v = a.voices.find(function(x) { return x.id === id; });
+    if (!v) return;
+    v.gainValue = gain;
+    if (v.gain) v.gain.gain.value = gain;
+});
+
+// A voice still waiting for its buffer counts as playing.
+EM_JS(int, js_audio_effect_playing, (int id), {
+    var a = Module.snowbusAudio;
+    return a && a.voices.some(function(x) { return x.id === id; }) ? 1 : 0;
 });
 
 EM_JS(void, js_audio_stop_all, (), {
@@ -127,6 +188,8 @@ namespace web {
 
 WebAudio::WebAudio() { js_audio_init(kVoices); }
 
+void WebAudio::hold(Reason why, bool on) { js_audio_hold(static_cast<int>(why), on ? 1 : 0); }
+
 // Restarting the same file plays it from the start, as on the desktop.
 void WebAudio::playMusic(const std::string& path, bool loop) { js_audio_music(path.c_str(), loop ? 1 : 0); }
 
@@ -147,5 +210,11 @@ int WebAudio::playEffect(const std::string& path, bool loop, float pitch, float 
 void WebAudio::stopEffect(int id) { js_audio_stop_effect(id); }
 
 void WebAudio::stopAllEffects() { js_audio_stop_all(); }
+
+void WebAudio::setEffectGain(int id, float gain) {
+    js_audio_effect_gain(id, std::isfinite(gain) ? std::clamp(gain, 0.0f, 1.0f) : 1.0f);
+}
+
+bool WebAudio::isEffectPlaying(int id) const { return js_audio_effect_playing(id) != 0; }
 
 }  // namespace web

@@ -11,10 +11,12 @@ using app::hit;
 using app::indexed;
 using app::numberedFile;
 
-// Bursts are endless until hidden, and stop emitting then: nothing shows an old one again.
+// Bursts are endless until hidden, and stop emitting then.
 const app::BurstSettings BodyPartsScene::kBurstSettings = [] {
     app::BurstSettings s;
-    s.stopWhenHidden = true;
+    s.showTimer = "particleVisible";
+    s.hideTimer = "particleVisibleFlase";
+    s.gateTimer = "stopParticleMethod";
     return s;
 }();
 
@@ -96,8 +98,8 @@ bool BodyPartsScene::init() {
 
     categoryPanel = addScaledSprite("body_partgrid_1.png", "categoryPanel", -189, 368);
     categoryPanel->runAction(moveTo(0.5f, designPoint(89, 368)));
-    thumbPanel = addScaledSprite("body_partgrid_2.png", "thumbPanel", 241, 368);
-    thumbPanel->setPositionY(thumbPanel->getPosition().y - 1000);
+    // 1000 design points below its place until the first category press.
+    thumbPanel = addScaledSprite("body_partgrid_2.png", "thumbPanel", 241, 368 - 1000);
 
     buildCategoryMenu();
     buildThumbnails();
@@ -138,7 +140,7 @@ void BodyPartsScene::buildThumbnails() {
             // Nothing can be tapped before the first category press: the back part's
             // thumbnails wait below the screen, the others left of it.
             if (kind == Back)
-                thumb->setPosition(thumbSlots[k].x, thumbSlots[k].y - 1000);
+                thumb->setPosition(thumbSlots[k] + designOffset(0, -1000));
             else
                 thumb->setPosition(designPoint(-348, 0).x, thumbSlots[k].y);
             cat.thumbs[k] = thumb;
@@ -183,7 +185,7 @@ void BodyPartsScene::tapThumbnail(Category& cat, int k) {
         if (info.burstOffset) made->setSourcePosition({200, 200});
 
     scheduleOnce(info.texture, 0.4f);
-    app::lockTouches(*this, 0.4f);
+    app::lockTouches(*this, 0.4f, "schedularForTouchOn");
 }
 
 void BodyPartsScene::fitPart(Kind kind) {

@@ -84,10 +84,11 @@ const app::ToolBarSettings kBar = [] {
 const app::BurstSettings kBurst = [] {
     app::BurstSettings s;
     s.z = 100;
-    s.stopWhenHidden = true;
     s.whileShut = app::BurstSettings::WhileShut::Reuse;
     s.gateAfter = app::BurstSettings::GateAfter::Length;
+    s.showTimer = "particleVisible";
     s.hideTimer = "particleVisibleFalse";
+    s.gateTimer = "stopParticleMethod";
     return s;
 }();
 
@@ -220,8 +221,8 @@ void CleaningLayer::buildScene() {
     garbageHand->setVisible(false);
 
     // The tools wait above the screen; the sweeping area rides with the cleaner. Held, a tool
-    // is drawn above everything at full size (the cleaner 70 points below the finger); back on
-    // the bar it has its return scale.
+    // is drawn above everything at full size (the cleaner 70 design points below the finger);
+    // back on the bar it has its return scale.
     for (Tool& tool : toolTable) {
         const ToolInfo& info = tool.info;
         tool.sprite = addScaledSprite(info.image, info.name, kBarX, 2000);
@@ -433,10 +434,14 @@ void CleaningLayer::sweepDrag(Vec2 p) {
         &CleaningLayer::garbage5Action, &CleaningLayer::garbage6Action,
         &CleaningLayer::garbage7Action};
     pileGrabbed = false;
-    // Offsets in points: the broom hangs 70 below the finger, its bristles 110 lower still.
+    // Design-point offsets, stretched with the screen like the broom itself: it hangs 70 below
+    // the finger, its bristles 110 lower still. Unscaled, the bristles would sweep beside the
+    // garbage on any other screen.
     tools.follow(Cleaner, p);
-    cleanerTip->setPosition(p.x, p.y - 180);
-    if (garbageDone) return;
+    cleanerTip->setPosition(p + designOffset(0, -180));
+    // From the drop into the bin the task is over, though it counts 1.1 s later: sweeping the
+    // first piece again in that time would bring the pile back out and drop it in twice.
+    if (garbageDone || pileInBin) return;
     for (int k = 0; k < kGarbage; ++k)
         if (!garbageSwept[k]) garbageArrows[k]->setVisible(true);
     for (int k = 0; k < kGarbage; ++k) {
@@ -457,8 +462,9 @@ void CleaningLayer::sweepDrag(Vec2 p) {
 }
 
 void CleaningLayer::cleaner_animation() {
-    cleanerAnimate =
-        cleaner->runAction(repeatForever(animate(Animation::create(cleanerFrames, 0.1f))));
+    // Asked for once for each piece under the broom: one copy is enough.
+    app::runForeverOnce(cleaner, cleanerAnimate,
+                        repeatForever(animate(Animation::create(cleanerFrames, 0.1f))));
 }
 
 void CleaningLayer::sweepPiece(int k) {
@@ -479,8 +485,9 @@ void CleaningLayer::garbage6Action(float) { sweepPiece(5); }
 void CleaningLayer::garbage7Action(float) { sweepPiece(6); }
 
 void CleaningLayer::handMovement(float) {
-    garbageHand->runAction(repeatForever(sequence(moveTo(0.8f, designPoint(750, 380)),
-                                                  moveTo(0.8f, designPoint(625, 300)))));
+    app::runForeverOnce(garbageHand, garbageHandMove,
+                        repeatForever(sequence(moveTo(0.8f, designPoint(750, 380)),
+                                               moveTo(0.8f, designPoint(625, 300)))));
 }
 
 void CleaningLayer::ClickedGarbage(Node*) { pileGrabbed = true; }
@@ -494,6 +501,7 @@ void CleaningLayer::pileDrop() {
         scheduleOnce(&CleaningLayer::garbageHide, 0.6f);
         // Once in the bin the pile is no longer "all swept": the drop cannot repeat.
         garbageSwept[0] = false;
+        pileInBin = true;
     } else {
         garbagePile->setPosition(designPoint(675, 220));
     }

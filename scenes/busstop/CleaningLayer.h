@@ -102,6 +102,7 @@ public:
     bool pileGrabbed = false;
     bool garbageSwept[kGarbage] = {};
     bool pileArmed = true;
+    bool pileInBin = false;  // dropped into the bin; the task counts a moment later
     bool scratchTouched[kScratches] = {};
     bool stainTouched[kStains] = {};
     bool stickerTouched = false;
@@ -117,6 +118,7 @@ public:
     // The cleaner's sweeping frames and their animation while it runs (every move stops it).
     std::vector<std::string> cleanerFrames;
     frost::ActionHandle cleanerAnimate;
+    frost::ActionHandle garbageHandMove;  // the hint over the pile, started once
 
     // The screen.
     frost::Sprite* background = nullptr;

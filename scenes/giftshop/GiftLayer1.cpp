@@ -22,10 +22,12 @@ constexpr Vec2 kShelf[GiftLayer1::kGifts] = {
     {410, 235}, {530, 235}, {820, 710}, {630, 235}, {830, 580}, {930, 575}, {757, 465},
     {828, 113}, {853, 423}, {790, 310}, {870, 280}, {940, 220}, {750, 190}};
 
-// The girl walks in with six little hops, growing as she comes nearer.
+// The girl walks in with six little hops (half a design point high), growing as she comes
+// nearer: factors of her screen scale.
 constexpr Vec2 kWalkPoints[] = {{130, 370}, {140, 360}, {170, 365}, {190, 355}, {210, 360}, {230, 350}};
 constexpr Vec2 kWalkScales[] = {{1.02f, 1.02f}, {1.04f, 1.02f}, {1.06f, 1.06f},
                                 {1.08f, 1.08f}, {1.1f, 1.1f},   {1.12f, 1.12f}};
+constexpr float kHopHeight = 0.5f;
 
 // Her eyes and lips, in her own picture's points.
 constexpr Vec2 kEyes{92, 379};
@@ -47,9 +49,10 @@ bool GiftLayer1::init() {
     buildHomeButton();
     app::slideInHome(*this);
 
-    // The girl waits behind the closed door; the one who walks in is a second copy.
+    // The girl waits behind the closed door; the one who walks in is a second copy. Both are
+    // scaled like the shop around them: at their own size they would stand apart from the
+    // counter and the door on any other screen.
     girlAtDoor = addScaledSprite("girl1.png", "girlAtDoor", 110, 360);
-    girlAtDoor->setScale(1);
     doorEyeOpen = giftshop::addFacePart(girlAtDoor, "eye_open1.png", "doorEyeOpen", kEyes, true);
     doorLipOpen = giftshop::addFacePart(girlAtDoor, "lip_open1.png", "doorLipOpen", kLips, true);
 
@@ -57,7 +60,6 @@ bool GiftLayer1::init() {
     doorDecoration = addScaledSprite("door_decoration.png", "doorDecoration", 115, 725);
 
     girlWalking = addScaledSprite("girl1.png", "girlWalking", 110, 360);
-    girlWalking->setScale(1);
     girlWalking->setVisible(false);
     eyeOpen = giftshop::addFacePart(girlWalking, "eye_open1.png", "eyeOpen", kEyes, true);
     eyeClosed = giftshop::addFacePart(girlWalking, "eye_close1.png", "eyeClosed", kEyes, false);
@@ -134,8 +136,9 @@ void GiftLayer1::girl_animation(float) {
     girlAtDoor->setVisible(false);
     girlWalking->setVisible(true);
     std::vector<ActionPtr> hops, growth;
-    for (Vec2 p : kWalkPoints) hops.push_back(jumpTo(0.2f, designPoint(p.x, p.y), 0.5f, 1));
-    for (Vec2 s : kWalkScales) growth.push_back(scaleTo(0.2f, s.x, s.y));
+    for (Vec2 p : kWalkPoints)
+        hops.push_back(jumpTo(0.2f, designPoint(p.x, p.y), kHopHeight * yScale, 1));
+    for (Vec2 s : kWalkScales) growth.push_back(scaleTo(0.2f, s.x * xScale, s.y * yScale));
     girlWalking->runAction(spawn(sequence(std::move(hops)), sequence(std::move(growth))));
     app::playEffect("steps.wav", true);
     // The second run finds both pending and leaves them as they are.
@@ -163,10 +166,13 @@ void GiftLayer1::randGift(float) {
 
 void GiftLayer1::showHand(float) {
     app::playEffect("thinking_bubble.mp3");
-    // A new sparkle each time; the earlier ones keep playing.
+    // A new sparkle each time; each one leaves the scene once it has played out.
     ParticleSystem* sparkles = ParticleSystem::create("hint_particles.plist");
     sparkles->setName("hintParticles");
+    sparkles->setAutoRemoveOnFinish(true);
     sparkles->setPosition(giftDrag.home());
+    // The sparkles' size and spread follow the screen, as the gift they point out does.
+    sparkles->setScale(xScale, yScale);
     addChild(sparkles, 1);
     handHint->setVisible(true);
     handHint->setPosition(designPoint(220, 220));

@@ -219,7 +219,9 @@ void GiftLayer2::ClickedGift(Node*) {
     particleMethod("special_particles.plist", {612, 250});
     particles->setPosVar({20, 20});
     unschedule(&GiftLayer2::handMovement);
-    // Between the box and its front: the gift shows inside the box.
+    // Between the box and its front: the gift shows inside the box. A tap while it still slides
+    // onto the counter ends the slide, which would carry it out of the box again.
+    chosenGift->stopAllActions();
     chosenGift->setPosition(designPoint(612, 250));
     scheduleOnce(&GiftLayer2::box_animation1, kFoldTimes[0]);
     scheduleOnce(&GiftLayer2::box_animation2, kFoldTimes[1]);
@@ -260,16 +262,18 @@ void GiftLayer2::scissor_animation() {
 void GiftLayer2::show_grid(float) {
     app::playEffect("sparkle.mp3");
     particleMethod("brush_clean.plist", {612, 250});
-    categoryPanel->runAction(jumpTo(0.5f, designPoint(100, 450), 0.5f, 1));
+    // Each hop is half a design point high.
+    const float hop = 0.5f * yScale;
+    categoryPanel->runAction(jumpTo(0.5f, designPoint(100, 450), hop, 1));
     for (int i = 0; i < kKinds; ++i)
         categoryButtons[i + 1]->runAction(
-            jumpTo(0.5f, designPoint(kButtonPlaces[i].x, kButtonPlaces[i].y), 0.5f, 1));
+            jumpTo(0.5f, designPoint(kButtonPlaces[i].x, kButtonPlaces[i].y), hop, 1));
     categoryPanel->setVisible(true);
     categoryMenu->setVisible(true);
 }
 
 void GiftLayer2::particleMethod(const char* file, Vec2 position) {
-    particles = addScaledParticles(file, "particles", position.x, position.y);
+    app::keepNewest(particles, addScaledParticles(file, "particles", position.x, position.y));
     particles->setPosVar({200, 170});
 }
 
@@ -394,11 +398,13 @@ bool GiftLayer2::allDone() const { return wrapDone && ribbonDone && decorDone &&
 
 void GiftLayer2::stopScheduler(float) {
     for (Category& cat : categories) cat.ready = true;
-    // The first pass brings the tick in from the right; after that it only pulses.
+    // The first pass brings the tick in from the right; after that it only pulses. Later
+    // choices find it pulsing and leave it so.
     if (allDone())
-        tickButton->runAction(repeatForever(sequence(moveTo(0.5f, designPoint(950, 560)),
-                                                     scaleTo(0.2f, 1.1f * avgScale),
-                                                     scaleTo(0.5f, avgScale))));
+        app::runForeverOnce(tickButton, tickPulse,
+                            repeatForever(sequence(moveTo(0.5f, designPoint(950, 560)),
+                                                   scaleTo(0.2f, 1.1f * avgScale),
+                                                   scaleTo(0.5f, avgScale))));
 }
 
 void GiftLayer2::ClickedTickButton(Node*) {

@@ -29,7 +29,8 @@ public:
     void box_animation4(float dt);
     void scissor_animation();
     void show_grid(float dt);
-    // A particle burst at design point `position`; kept in `particles`.
+    // A particle burst at design point `position`; kept in `particles` (the one before leaves
+    // the scene once it has played out).
     void particleMethod(const char* file, frost::Vec2 position);
 
     // The categories.
@@ -67,6 +68,7 @@ public:
     int decorMode = 0;
     int cardMode = 0;
     frost::ParticleSystem* particles = nullptr;
+    frost::ActionHandle tickPulse;  // the tick's slide-in and pulse, started once
     // The thumbnails of the shown category in the four slots of the panel, the rest off screen.
     app::ChoiceColumn column;
 

@@ -211,8 +211,8 @@ void GiftLayer4::onTouchEnded(Touch* touch, Event*) {
         pay.drag.release();
         if (!isCoin(item)) Audio::instance().stopAllEffects();
         if (right) {
-            // A coin settles a little down and to the right of the finger.
-            pay.sprite->setPosition(isCoin(item) ? p + Vec2{10, -10} : p);
+            // A coin settles a little (10 design points) down and to the right of the finger.
+            pay.sprite->setPosition(isCoin(item) ? p + designOffset(10, -10) : p);
             pay.paid = true;
             if (isCoin(item)) app::playEffect("coin_collect.wav");
         } else {
@@ -224,9 +224,10 @@ void GiftLayer4::onTouchEnded(Touch* touch, Event*) {
 }
 
 void GiftLayer4::pulseKey() {
-    // Started again at every touch end while all six stay paid; the key tap stops them all.
+    // Asked for at every touch end while all six stay paid: started once, it goes on until the
+    // key tap stops it.
     const float up = 1.1f;
-    drawerKey->runAction(repeatForever(sequence(
+    app::runForeverOnce(drawerKey, keyPulse, repeatForever(sequence(
         scaleTo(0.2f, up * xScale, up * yScale), scaleTo(0.5f, xScale, yScale),
         scaleTo(0.2f, up * xScale, up * yScale), scaleTo(0.5f, xScale, yScale),
         scaleTo(0.2f, up * xScale, up * yScale), wait(0.01f))));

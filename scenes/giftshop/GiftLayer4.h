@@ -55,6 +55,7 @@ public:
                                    Payment(*this), Payment(*this), Payment(*this)};
     bool allPaid() const;
     static bool isCoin(int item) { return item < kKinds; }
+    frost::ActionHandle keyPulse;  // the key's pulse once all six are paid, started once
 
     // The screen.
     frost::Sprite* background = nullptr;

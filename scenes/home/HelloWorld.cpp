@@ -1,5 +1,7 @@
 #include "scenes/home/HelloWorld.h"
 
+#include <vector>
+
 #include "app/Sound.h"
 #include "app/host/AdmobHelper.h"
 
@@ -16,17 +18,11 @@ bool HelloWorld::init() {
     background = addScaledSprite("bg_home.png", "background", 512, 384);
 
     title = addScaledSprite("title.png", "title", 512, 1200);
-    // Both title pictures sit on the board in its own pixels, scaled once more.
-    title1 = Sprite::create("title_1.png");
-    title1->setName("title1");
-    title1->setPosition(415, 145);
-    title1->setScale(xScale, yScale);
-    title->addChild(title1);
-    title2 = Sprite::create("title_2.png");
-    title2->setName("title2");
-    title2->setPosition(415, 145);
-    title2->setScale(xScale, yScale);
-    title->addChild(title2);
+    // Both title pictures sit on the board in its own pixels. The board is already scaled to
+    // the screen, so they are not scaled again: that would cut the letters off at both ends on
+    // any screen but 1024 x 768.
+    title1 = app::addChildSprite(title, "title_1.png", "title1", {415, 145});
+    title2 = app::addChildSprite(title, "title_2.png", "title2", {415, 145});
     title2->runAction(repeatForever(blink(1.0f, 1)));
 
     dustParticles = addScaledParticles("back_dusty_particles.plist", "dustParticles", 512, 384);
@@ -36,12 +32,10 @@ bool HelloWorld::init() {
     tree2 = addScaledSprite("tree_2.png", "tree2", 365, 272);
     snowman = addScaledSprite("snowman_1.png", "snowman", 775, 100);
 
-    // Play keeps its own size and turns about its right edge.
-    playButton = Sprite::create("play.png");
-    playButton->setName("playButton");
-    playButton->setPosition(designPoint(612, -1500));
+    // Play turns about its right edge. It is scaled like the rest of the screen, so that it
+    // covers the same share of it (and is touched where it is seen) at every size.
+    playButton = addScaledSprite("play.png", "playButton", 612, -1500);
     playButton->setAnchorPoint({1, 0.5f});
-    addChild(playButton);
 
     moreButton = addScaledSprite("more.png", "moreButton", 125, -300);
     const char* soundImage = app::applyMenuMusic();
@@ -69,7 +63,7 @@ void HelloWorld::busSound(float) { app::playEffect("bus_run.wav"); }
 
 void HelloWorld::actions(float) {
     title->runAction(sequence(moveTo(0.8f, designPoint(512, 650)), moveTo(0.2f, designPoint(512, 660))));
-    playButton->runAction(sequence(jumpTo(0.2f, designPoint(612, 224), 20, 1), rotateBy(0.3f, 360),
+    playButton->runAction(sequence(jumpTo(0.2f, designPoint(612, 224), 20 * yScale, 1), rotateBy(0.3f, 360),
                                    rotateTo(0.2f, 20), rotateTo(0.2f, -20), rotateTo(0.2f, 20),
                                    rotateTo(0.2f, -20), rotateTo(0.2f, 0)));
     moreButton->runAction(sequence(moveTo(0.8f, designPoint(125, 50)), moveTo(0.2f, designPoint(125, 40))));
@@ -91,6 +85,8 @@ void HelloWorld::ClickedPlay(Node*) {
     playSmoke = ParticleSystem::createSmoke();
     playSmoke->setName("playSmoke");
     playSmoke->setPosition(designPoint(512, 224));
+    // Its puffs and their spread (50 design points) follow the screen.
+    playSmoke->setScale(xScale, yScale);
     playSmoke->setPosVar({50, 50});
     addChild(playSmoke);
     playSmoke->setStartColor({1, 1, 1, 1});
@@ -98,15 +94,22 @@ void HelloWorld::ClickedPlay(Node*) {
 
     playButton->setPosition(designPoint(512, 224));
     playButton->setAnchorPoint({0.6f, 0.6f});
+    // Grows to 1.2 times its screen size and back; hops 2 design points high.
+    const float hop = 2 * yScale;
     playButton->runAction(sequence(
-        spawn(rotateBy(0.6f, 360), sequence(scaleTo(0.3f, 1.2f), scaleTo(0.3f, 1.0f))),
-        jumpTo(0.1f, designPoint(522, 274), 2, 1), jumpTo(0.1f, designPoint(522, 234), 2, 1),
-        jumpTo(0.1f, designPoint(522, 274), 2, 1), jumpTo(0.1f, designPoint(522, 234), 2, 1),
+        spawn(rotateBy(0.6f, 360),
+              sequence(scaleTo(0.3f, 1.2f * xScale, 1.2f * yScale), scaleTo(0.3f, xScale, yScale))),
+        jumpTo(0.1f, designPoint(522, 274), hop, 1), jumpTo(0.1f, designPoint(522, 234), hop, 1),
+        jumpTo(0.1f, designPoint(522, 274), hop, 1), jumpTo(0.1f, designPoint(522, 234), hop, 1),
         rotateTo(0.1f, 10), rotateTo(0.1f, -20), rotateTo(0.1f, 0)));
 }
 
 void HelloWorld::particleVisibleFalse(float) {
-    playSmoke->setVisible(false);
+    // Every puff goes, not only the newest: one left by an earlier touch would stay on screen.
+    // Gone from sight, they leave the scene too.
+    for (Node* child : std::vector<Node*>(getChildren()))
+        if (child->getName() == "playSmoke") removeChild(child);
+    playSmoke = nullptr;
     app::playEffect("start2.wav");
 }
 

@@ -83,7 +83,7 @@ void SelectionScene::ClickedServiceCentre(Node*) { chooseDestination(3, servicec
 void SelectionScene::ClickedBodyshop(Node*) { chooseDestination(4, bodyshop, kBodyshop); }
 
 void SelectionScene::particleMethod(const char* file, Vec2 position) {
-    starParticles = ParticleSystem::create(file);
+    app::keepNewest(starParticles, ParticleSystem::create(file));
     starParticles->setName("starParticles");
     starParticles->setPosition(position);
     starParticles->setScale(xScale, yScale);

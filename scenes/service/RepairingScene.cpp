@@ -75,7 +75,7 @@ const app::ToolBarSettings RepairingScene::kToolBar = [] {
     return s;
 }();
 
-// The note comes down with its shade, which waits at raw y 2000 above the menus' shades.
+// The note comes down with its shade, which waits at design y 2000 above the menus' shades.
 const app::FinishSettings RepairingScene::kFinish = [] {
     app::FinishSettings s;
     s.shadeParked = {0, 2000};
@@ -136,7 +136,7 @@ bool RepairingScene::init() {
     finish.pulseOk(beat);
 
     glassArrow = addScaledSprite("arrow.png", "glassArrow", 0, 0);
-    glassArrow->setPosition(screenCentre() + Vec2{0, 100 * yScale});
+    glassArrow->setPosition(screenCentre() + designOffset(0, 100));
     glassArrow->setVisible(false);
     app::pulse(*this, glassArrow, 1.1f, 0.25f);
 
@@ -188,7 +188,7 @@ Sprite* RepairingScene::addLocal(const char* file, const char* name, float x, fl
 Layer* RepairingScene::addParkedLayer(const char* name, int z) {
     auto* layer = Layer::create();
     layer->setName(name);
-    layer->setPosition(0, 2000);
+    layer->setPosition(parked());
     addChild(layer, z);
     return layer;
 }
@@ -200,8 +200,10 @@ void RepairingScene::buildCabin() {
     newGlass = addScaledSprite("glass.png", "newGlass", 511, 521);
     newGlass->setScale(0.3f * xScale, 0.3f * yScale);
     newGlass->runAction(hide());
+    // 100 design points above the centre, where the glass arrow points (and the icon comes to
+    // rest): the drop point has to move with the windscreen on every screen.
     glassTarget = addScaledSprite("music_part3.png", "glassTarget", 0, 0);
-    glassTarget->setPosition(screenCentre() + Vec2{0, 100});
+    glassTarget->setPosition(screenCentre() + designOffset(0, 100));
     glassTarget->setVisible(false);
     rightWiper = addScaledSprite("wiper_0.png", "rightWiper", 736, 537);
     rightWiper->setFlippedX(true);
@@ -245,8 +247,7 @@ void RepairingScene::buildDashboard() {
 }
 
 void RepairingScene::buildToolsAndDirt() {
-    cleanerSlot = addScaledSprite("button_base.png", "cleanerSlot", 0, 0);
-    cleanerSlot->setPosition(visibleOrigin.x - 200 * xScale, visibleOrigin.y + 650 * yScale - 100);
+    cleanerSlot = addScaledSprite("button_base.png", "cleanerSlot", -200, 550);
     cleanerSlot->setScale(avgScale);
     cleanerSlot->runAction(moveTo(0.25f, designPoint(65, 560)));
     screwdriverSlot = addScaledSprite("button_base.png", "screwdriverSlot", 1124, 422);
@@ -275,15 +276,15 @@ void RepairingScene::buildToolsAndDirt() {
     screwdriver->setScale(0.7f * xScale, 0.7f * yScale);
     screwdriver->runAction(moveTo(0.25f, designPoint(951, 421)));
 
+    // The bolts are scaled like the panel they hold, so the screwdriver finds them on every
+    // screen; so are their arrows, which their pulse keeps at the scaled size.
     for (int k = 0; k < kBolts; ++k) {
-        bolts[k] = addSprite(this, "bolt.png", indexed("bolts", k), designPoint(kBoltX[k], 377), 1, 1);
+        bolts[k] = addScaledSprite("bolt.png", indexed("bolts", k).c_str(), kBoltX[k], 377);
         looseBoltHomes[k] = designPoint(kBoltX[k], 388);
-        looseBolts[k] = addSprite(this, "bolt_applied.png", indexed("looseBolts", k),
-                                  looseBoltHomes[k], 1, 1);
+        looseBolts[k] = addScaledSprite("bolt_applied.png", indexed("looseBolts", k).c_str(),
+                                        kBoltX[k], 388);
         looseBolts[k]->runAction(hide());
-        // Built at their own size: the first pulse takes them to the scaled size.
-        boltArrows[k] = addSprite(this, "arrow.png", indexed("boltArrows", k),
-                                  designPoint(kBoltX[k], 437), 1, 1);
+        boltArrows[k] = addScaledSprite("arrow.png", indexed("boltArrows", k).c_str(), kBoltX[k], 437);
         boltArrows[k]->setRotation(45);
         boltArrows[k]->setVisible(false);
         app::pulse(*this, boltArrows[k], 1.1f, 0.2f);
@@ -298,11 +299,13 @@ void RepairingScene::buildToolsAndDirt() {
 
 void RepairingScene::buildPanelMenu() {
     panelMenu = addParkedLayer("panelMenu", 101);
-    panelShade = addShade("panelShade", {0, 2000}, 100);
+    panelShade = addShade("panelShade", parked(), 100);
     panelMenuBoard = addSprite(panelMenu, "stearing_menu.png", "panelMenuBoard",
-                               screenCentre() + Vec2{0, 50 * yScale}, xScale, yScale);
+                               screenCentre() + designOffset(0, 50), xScale, yScale);
+    // Scaled like the other two close buttons: the picture and its touch area take the same
+    // share of the screen on both axes.
     panelMenuClose = addSprite(panelMenu, "close_btn.png", "panelMenuClose", designPoint(730, 576),
-                               avgScale, yScale);
+                               xScale, yScale);
     for (int k = 0; k < kChoices; ++k)
         panelThumbs[k] = addSprite(panelMenu, numberedFile("bus_midde_thumb_%d.png", k).c_str(),
                                    indexed("panelThumbs", k),
@@ -311,10 +314,11 @@ void RepairingScene::buildPanelMenu() {
 
 void RepairingScene::buildWheelMenu() {
     wheelMenu = addParkedLayer("wheelMenu", 200);
-    wheelShade = addShade("wheelShade", {0, 2000}, 100);
-    Size size = wheelMenu->getContentSize();
+    wheelShade = addShade("wheelShade", parked(), 100);
+    // The boards stand at the screen's centre (50 design points up), which is the layer's own
+    // centre only on a screen whose visible area starts at (0, 0).
     wheelMenuBoard = addSprite(wheelMenu, "stearing_menu.png", "wheelMenuBoard",
-                               {size.width / 2, size.height / 2 + 50 * yScale}, xScale, yScale);
+                               screenCentre() + designOffset(0, 50), xScale, yScale);
     wheelMenuClose = addSprite(wheelMenu, "close_btn.png", "wheelMenuClose", designPoint(734, 577),
                                xScale, yScale);
     steeringTarget = addScaledSprite("light_right_1.png", "steeringTarget", 800, 79);
@@ -346,13 +350,12 @@ void RepairingScene::buildMusicPlayer() {
                                    designPoint(514, 641), xScale, yScale);
 
     musicPopup = addParkedLayer("musicPopup", 200);
-    musicShade = addShade("musicShade", {0, 2000}, 100);
+    musicShade = addShade("musicShade", parked(), 100);
     playerTarget = addSprite(musicPlayer, "light_right_1.png", "playerTarget", designPoint(567, 591),
                              xScale, yScale);
     playerTarget->setVisible(false);
-    Size size = musicPopup->getContentSize();
-    musicBoard = addSprite(musicPopup, "watch_base.png", "musicBoard",
-                           {size.width / 2, size.height / 2}, xScale, yScale);
+    musicBoard = addSprite(musicPopup, "watch_base.png", "musicBoard", screenCentre(), xScale,
+                           yScale);
     musicClose = addSprite(musicPopup, "close_btn.png", "musicClose", designPoint(725, 529), xScale,
                            yScale);
     musicCase = addSprite(musicPopup, "pop_up_music_base.png", "musicCase", designPoint(512, 440),
@@ -362,7 +365,9 @@ void RepairingScene::buildMusicPlayer() {
     gearArrow->setVisible(false);
     app::pulse(*this, gearArrow, 1.1f, 0.2f);
 
-    musicTarget = addSprite(musicPopup, "light_right_1.png", "musicTarget", designPoint(512, 440), 1, 1);
+    // Only its position is used (the parts' drop point); scaled like every other marker.
+    musicTarget = addSprite(musicPopup, "light_right_1.png", "musicTarget", designPoint(512, 440),
+                            xScale, yScale);
     musicTarget->setVisible(false);
     magnifierArrow = addScaledSprite("arrow2.png", "magnifierArrow", 572, 607);
     magnifierArrow->setRotation(70);
@@ -532,8 +537,9 @@ void RepairingScene::cleaningTest() {
         progress.advance();
         tools.deselect(Cleaner);
         Audio::instance().stopAllEffects();
-        // Plain 0.5, not the scaled rest size of a release.
-        cleaner->runAction(spawn(moveTo(0.25f, designPoint(65, 560)), scaleTo(0.5f, 0.5f)));
+        // Back to the rest size of a release (half its screen size), on every screen.
+        cleaner->runAction(spawn(moveTo(0.25f, designPoint(65, 560)),
+                                 scaleTo(0.5f, 0.5f * xScale, 0.5f * yScale)));
         scheduleOnce(&RepairingScene::progressBar_method, 1.0f);
         cleaningDone = true;
         log("tooldone=%d", progress.count());
@@ -565,7 +571,7 @@ void RepairingScene::windscreenTest() {
     newGlass->runAction(sequence(wait(0.2f), show(), scaleTo(0.25f, 1.05f * xScale, 1.05f * yScale),
                                  scaleTo(0.1f, xScale, yScale)));
     brokenGlass->runAction(hide());
-    glassIcon->setPosition(screenCentre() + Vec2{0, 100 * yScale});
+    glassIcon->setPosition(screenCentre() + designOffset(0, 100));
     glassIcon->runAction(sequence(wait(0.2f), scaleTo(0.1f, 4 * xScale, 4 * yScale), fadeOut(0.2f),
                                   scaleTo(0, xScale, yScale), moveTo(0, designPoint(64, 420)),
                                   wait(0.5f), fadeIn(0.2f)));
@@ -583,8 +589,9 @@ void RepairingScene::soundForMirrorScale(float) { playEffect("sound_for_mirror.m
 // ---- middle panel -----------------------------------------------------------------------------
 
 void RepairingScene::boltTest() {
-    Vec2 at = screwdriver->getPosition();
-    screwdriverTip->setPosition(at.x + 40, at.y - 45 * yScale);
+    // The working tip, 40 right of and 45 below the finger in design points: unscaled, the
+    // child's drag would miss every bolt on a wider screen.
+    screwdriverTip->setPosition(screwdriver->getPosition() + designOffset(40, -45));
     for (int k = 0; k < kBolts; ++k) {
         log("bolt[%d] =%d", k, boltIn[k] ? 1 : 0);
         if (!boltReady || !boltIn[k] || !bolts[k]->isVisible() || !overlap(screwdriverTip, bolts[k]))
@@ -606,11 +613,12 @@ void RepairingScene::boltDoneSchedule(float) { boltReady = true; }
 
 void RepairingScene::screwMoveMent(float) {
     const int b = currentBolt;
-    screwdriver->runAction(jumpBy(0.4f, {0, 0}, 10, 4));
+    screwdriver->runAction(jumpBy(0.4f, {0, 0}, 10 * yScale, 4));
     ++boltsOut;
     boltArrowOn[b] = false;
-    // Rises about 4 design units in two steps (a relative move: no screen origin in it).
-    const Vec2 rise{0, 2 * xScale};
+    // Rises about 4 design units in two steps (a relative move: no screen origin in it; up the
+    // screen, so by its height).
+    const Vec2 rise = designOffset(0, 2);
     bolts[b]->runAction(sequence(wait(0.1f), moveBy(0.1f, rise), wait(0.1f), moveBy(0.1f, rise), hide()));
     playEffect("open_screw.mp3");
     scheduleOnce(&RepairingScene::soundForScrewDriver, 0.3f);
@@ -683,8 +691,8 @@ void RepairingScene::panelFinish() {
 }
 
 void RepairingScene::parkMenu(Node* menu, Node* shade, float after, float shadeAfter) {
-    menu->runAction(sequence(wait(after), moveTo(1.0f, designPoint(0, 2000))));
-    shade->runAction(sequence(wait(shadeAfter), moveTo(0, designPoint(0, 2000))));
+    menu->runAction(sequence(wait(after), moveTo(1.0f, parked())));
+    shade->runAction(sequence(wait(shadeAfter), moveTo(0, parked())));
 }
 
 void RepairingScene::countRepair(bool& done, float displayAfter, const char* burst, float hideAfter,
@@ -759,7 +767,10 @@ void RepairingScene::playerTest() {
     magnifierArrowOn = false;
     magnifierArrow->setVisible(false);
     magnifier->setPosition(designPoint(557, 594));
-    auto grow = [this] { return sequence(scaleTo(0.15f, 1.1f * xScale, 1.1f * yScale), scaleTo(0.15f, 1.0f)); };
+    // Three beats: 1.1 times its screen size and back to that size.
+    auto grow = [this] {
+        return sequence(scaleTo(0.15f, 1.1f * xScale, 1.1f * yScale), scaleTo(0.15f, xScale, yScale));
+    };
     magnifier->runAction(sequence(wait(0.1f), grow(), grow(), grow(), wait(0.1f),
                                   spawn(moveTo(0.25f, designPoint(65, 550)),
                                         scaleTo(0.5f, 0.25f * xScale, 0.25f * yScale))));
@@ -812,8 +823,8 @@ void RepairingScene::finishPlayer() {
     progress.advance();
     musicSlotOpen[3] = false;
     musicDone = true;
-    musicPopup->runAction(moveTo(0.5f, designPoint(0, 2000)));
-    musicShade->runAction(sequence(wait(0.4f), moveTo(0, designPoint(0, 2000))));
+    musicPopup->runAction(moveTo(0.5f, parked()));
+    musicShade->runAction(sequence(wait(0.4f), moveTo(0, parked())));
     for (int k = 0; k < 3; ++k) playerParts[k]->setTexture(kWholePlayer[k]);
     // The mended player comes down a little into view, notes and all. Moving it up by the same
     // 100 points would leave its case above the screen, out of the child's sight.
@@ -859,7 +870,7 @@ void RepairingScene::progressBar_method(float) {
         leave(cleanerSlot, X(10), X(-200));
         leave(screwdriverSlot, X(10), X(1124));
         leave(steeringToolSlot, X(-10), X(1124));
-        leave(cleaner, {10, 0}, X(-200));
+        leave(cleaner, X(10), X(-200));
         leave(screwdriver, X(10), X(1124));
         leave(steeringTool, X(-10), X(1124));
         const Vec2 corner{visibleOrigin.x - 200 * xScale, 0};
@@ -924,18 +935,26 @@ void RepairingScene::bgAnimation_method(float) {
     finish.comeDown(down);
     scheduleOnce(&RepairingScene::animationOfLightRight, 0.5f);
     scheduleOnce(&RepairingScene::animationOfWiperAndLight, 0.5f);
-    roadFrames = Animation::create(
-        {"main_road_1.png", "main_road_2.png", "main_road_3.png", "main_road_0.png"}, 0.25f);
-    roadAnimate = road->runAction(repeatForever(animate(roadFrames)));
+    // A second drive (Not now gives the touches back, and the lever goes down and up again)
+    // finds the road, the lamps and the wheel still going, and leaves them so.
+    if (!roadAnimate.running()) {
+        roadFrames = Animation::create(
+            {"main_road_1.png", "main_road_2.png", "main_road_3.png", "main_road_0.png"}, 0.25f);
+        roadAnimate = road->runAction(repeatForever(animate(roadFrames)));
+    }
 }
 
 void RepairingScene::animationOfLightRight(float) {
     // Runs until the fireworks stop all effects.
     playEffect("wipers.wav", true);
-    rightLight1Frames = Animation::create({"light_right_2.png", "light_right_1.png"}, 0.3f);
-    rightLight1Animate = rightLight1->runAction(repeatForever(animate(rightLight1Frames)));
-    rightLight2Frames = Animation::create({"light_right_1.png", "light_right_2.png"}, 0.3f);
-    rightLight2Animate = rightLight2->runAction(repeatForever(animate(rightLight2Frames)));
+    if (!rightLight1Animate.running()) {
+        rightLight1Frames = Animation::create({"light_right_2.png", "light_right_1.png"}, 0.3f);
+        rightLight1Animate = rightLight1->runAction(repeatForever(animate(rightLight1Frames)));
+    }
+    if (!rightLight2Animate.running()) {
+        rightLight2Frames = Animation::create({"light_right_1.png", "light_right_2.png"}, 0.3f);
+        rightLight2Animate = rightLight2->runAction(repeatForever(animate(rightLight2Frames)));
+    }
 }
 
 void RepairingScene::animationOfWiperAndLight(float) {
@@ -949,8 +968,9 @@ void RepairingScene::animationOfWiperAndLight(float) {
     leftWiperAnimate = leftWiper->runAction(repeat(animate(leftWiperFrames), 9));
     rightWiperAnimate = rightWiper->runAction(repeat(animate(rightWiperFrames), 9));
     touchActive = false;
-    steeringWheel->runAction(repeatForever(sequence(rotateBy(0.25f, 15), rotateBy(0.25f, -15),
-                                                    rotateBy(0.25f, -15), rotateBy(0.25f, 15))));
+    app::runForeverOnce(steeringWheel, steeringRock,
+                        repeatForever(sequence(rotateBy(0.25f, 15), rotateBy(0.25f, -15),
+                                               rotateBy(0.25f, -15), rotateBy(0.25f, 15))));
 }
 
 void RepairingScene::levelCompleteParticlesMethod(float) {

@@ -122,6 +122,7 @@ public:
     frost::ActionHandle rightLight1Animate;
     frost::Animation* rightLight2Frames = nullptr;
     frost::ActionHandle rightLight2Animate;
+    frost::ActionHandle steeringRock;  // the wheel rocking through the drive
     frost::Animation* steeringToolFrames = nullptr;
 
     // ---- the screen --------------------------------------------------------------------------
@@ -219,6 +220,9 @@ private:
                              frost::Vec2 at, float sx, float sy, int z = 0);
     frost::Sprite* addLocal(const char* file, const char* name, float x, float y);
     frost::Layer* addParkedLayer(const char* name, int z);
+    // Where the menus, the music popup and their shades wait: design y 2000, above the top
+    // edge of any screen.
+    frost::Vec2 parked() const { return designPoint(0, 2000); }
 
     // A relative move of d design units along x, the same on every screen.
     frost::Vec2 X(float d) const { return {d * xScale, 0}; }

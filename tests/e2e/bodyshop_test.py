@@ -109,7 +109,7 @@ class BodyShopTest(NodeTest):
                 self.assertEqual(names, order)
                 n = tr.nodes()
                 xs, ys = size[0] / 1024, size[1] / 768
-                avg = (xs + ys) / 2
+                avg = min(xs, ys)  # the even factor: the shorter side's
                 for name in order:
                     if name in ("categoryMenu", "doneShade", "exitShade"):
                         continue
@@ -179,8 +179,7 @@ class BodyShopTest(NodeTest):
             fw = n["fireworks[%d]" % k]
             self.assertEqual(fw["type"], "particles")
             self.assertEqual(fw["z"], 500)
-            x, y = s.point(X, Y)
-            self.assertAt(fw, (x, y + 50))  # the lift is not scaled
+            self.assertAt(fw, s.point(X, Y + 50))  # lifted 50 design points
 
         # OK: a click, textures dropped, a 1 s fade to the map.
         self.assertEqual(tr.scenes()[-1][:2], ("SelectionScene", 1.0))
@@ -260,9 +259,10 @@ class BodyShopTest(NodeTest):
         first, second = tr.dump(0), tr.dump(1)
         self.assertEqual(tr.nodes(0)["backPart"]["image"], "part_3.png")
         self.assertEqual(sum(1 for n in first if n["name"] == "particles"), 1)
-        # More than a second after the first burst a new one is made.
+        # More than a second after the first burst a new one is made, and the old one, which
+        # can never be seen again, is gone.
         self.assertEqual(tr.nodes(1)["backPart"]["image"], "part_4.png")
-        self.assertEqual(sum(1 for n in second if n["name"] == "particles"), 2)
+        self.assertEqual(sum(1 for n in second if n["name"] == "particles"), 1)
         self.assertEqual(tr.effects().count("sparkle.mp3"), 3)
 
     def test_two_categories_fitted_quickly(self):
@@ -303,7 +303,8 @@ class BodyShopTest(NodeTest):
         self.assertEqual(n["backPart"]["image"], "part_2.png")  # fitting under the note
         names = [node["name"] for node in tr.dump()]
         for k in range(5):
-            self.assertEqual(names.count("fireworks[%d]" % k), 2)
+            # The first five left once they had played out.
+            self.assertEqual(names.count("fireworks[%d]" % k), 1)
         self.assertEqual(tr.effects().count("particles_sparkle.mp3"), 2)
         self.assertEqual(tr.effects().count("well_done.mp3"), 2)
         self.assertEqual(tr.scenes()[-1][0], "BodyPartsScene")

@@ -241,6 +241,9 @@ class FullVisitTest(BusStopCase):
         tr = self.tr
         n = tr.nodes(5)
         self.assertEqual(n["bench"]["image"], "bench_repaired.png")
+        # The close-up went away by itself once both bolts were in, shade and all.
+        for name in ("benchShade", "benchBase", "benchZoom", "zoomHammer", "closeButton"):
+            self.assertOffScreen(n[name])
         self.assertTrue(n["fixedBolt1"]["visible"] and n["fixedBolt2"]["visible"])
         self.assertFalse(n["looseBolt1"]["visible"] or n["looseBolt2"]["visible"])
         # The fifth count drops the bar in again but changes nothing else.
@@ -363,6 +366,20 @@ class TaskTest(BusStopCase):
         self.assertFalse(tr.nodes(1)["garbageHand"]["visible"])
         self.assertNotIn("dustbin_dump.mp3", tr.effects())
 
+    def test_a_pile_in_the_bin_never_comes_back(self):
+        # The broom taken up again while the pile drops into the bin, and passed over the first
+        # piece (swept, hidden by the pile) until after the task counts: the pile stays gone.
+        script = (to_busstop() + sweep_all() + dump_pile() + "wait 0.4\n"
+                  + "down %g %g\nframes 3\n" % SLOTS["cleaner"]
+                  + path([SLOTS["cleaner"], (700, 410)], speed=3000) + rub(700, 410, 1.0)
+                  + "up 700 410\nwait 1.5\ndump\n")
+        tr = run(script)
+        n = tr.nodes()
+        self.assertFalse(n["garbagePile"]["visible"])
+        self.assertFalse(n["garbageHand"]["visible"])
+        self.assertEqual(n["progressFill"]["image"], "progress_1.png")
+        self.assertEqual(tr.effects().count("trash_into_trash_can.wav"), 1)
+
     def test_a_mark_rubbed_to_nothing_stays_at_nothing(self):
         # The brush rubbed for 3 s at the left end of the roof reaches only the third scratch;
         # then over the sticker, which a brush does not touch.
@@ -410,6 +427,8 @@ class TaskTest(BusStopCase):
         self.assertEqual(len(picks), 1)
         closed = tr.nodes(1)
         self.assertGreater(closed["benchZoom"]["y"], 768)
+        for name in ("benchShade", "benchBase", "benchZoom", "zoomHammer", "closeButton"):
+            self.assertOffScreen(closed[name])
         self.assertEqual(closed["bench"]["image"], "bench.png")
         again = tr.nodes(2)
         self.assertAt(again["benchZoom"], (512, 490))
@@ -464,7 +483,7 @@ class WideScreenTest(BusStopCase):
         size = (1280, 720)
         s = Screen(size)
         xs, ys = 1280 / 1024, 720 / 768
-        avg = (xs + ys) / 2
+        avg = min(xs, ys)  # the even factor: the shorter side's
         script = (to_busstop() + "dump\n" + all_four() + "wait 4\ndump\n"
                   + press(*TICK) + "wait 2.5\ndump\n" + press(*OK) + "wait 1.5\n")
         tr = run(script, size=size)

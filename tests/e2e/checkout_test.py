@@ -290,8 +290,9 @@ class CheckoutTest(unittest.TestCase):
         for i in range(3):
             cup = scr.point(CUPS[coins[i] - 1])
             coin = n0["customerCoins[%d]" % i]
-            self.assertAlmostEqual(coin["x"], cup[0] + 10, places=1)
-            self.assertAlmostEqual(coin["y"], cup[1] - 10, places=1)
+            # A right coin settles 10 design points right of and below the finger.
+            self.assertAlmostEqual(coin["x"], cup[0] + 10 * scr.xs, places=1)
+            self.assertAlmostEqual(coin["y"], cup[1] - 10 * scr.ys, places=1)
             self.assertAt(n0["customerNotes[%d]" % i], TRAYS[notes[i] - 1], scr)
         self.assertEqual(len(tr.of("effect", file="coin_collect.wav")), 3)
         key = frame_of(tr, "effect", file="bell_drawer.wav")

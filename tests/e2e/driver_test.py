@@ -1,6 +1,7 @@
 """The headless program itself: command line, every script command, every trace event kind."""
 import json
 import os
+import shutil
 import stat
 import subprocess
 import tempfile
@@ -123,6 +124,21 @@ class Commands(unittest.TestCase):
         self.assertEqual(moved[0]["f"], 2)
         self.assertEqual(self.frame_of_dump("down 1 1\nmove 2 2\nup 3 3\ntap 4 4\n"), 5)
 
+    def test_fingers_by_id_the_first_down_leads(self):
+        # Finger 1 goes down while 0 is down: the game never hears of it, not even after 0 has
+        # lifted. Down alone later, it is a touch like any other; "up 0" is plain "up".
+        t = run("down 0 100 100\ndown 1 200 200\nmove 1 210 210\nmove 0 110 110\nup 0 120 120\n"
+                "move 1 220 220\nup 1 230 230\ndown 1 300 300\nmove 1 310 310\nup 1 320 320\n"
+                "down 400 400\nup 0 400 400\ndump\n")
+        began = [(e["f"], e["text"]) for e in t.of("log") if e["text"].startswith("onTouchBegan")]
+        moved = [(e["f"], e["text"]) for e in t.of("log") if e["text"].startswith("OnTouchMove")]
+        self.assertEqual(began, [(1, "onTouchBegan x = 100.000000, y = 100.000000"),
+                                 (8, "onTouchBegan x = 300.000000, y = 300.000000"),
+                                 (11, "onTouchBegan x = 400.000000, y = 400.000000")])
+        self.assertEqual(moved, [(4, "OnTouchMove x = 110.000000, y = 110.000000"),
+                                 (9, "OnTouchMove x = 310.000000, y = 310.000000")])
+        self.assertEqual(t.globals()["f"], 12)
+
     def test_drag_moves_once_a_frame_along_the_line(self):
         t = run("drag 100 200 400 500 0.5\n")
         moves = [e for e in t.of("log") if e["text"].startswith("OnTouchMove")]
@@ -172,6 +188,40 @@ class Commands(unittest.TestCase):
     def test_comments_and_blank_lines(self):
         t = run("# a comment\n\n   \nframes 2  # two frames\nDUMP\n")
         self.assertEqual(t.globals()["f"], 2)
+
+
+class Interactive(unittest.TestCase):
+    def test_each_line_runs_as_it_comes_and_the_trace_answers(self):
+        proc = subprocess.Popen([_bin(), "--headless", "--interactive", "--seed", "1", "--assets", _assets(),
+                                 "--trace", "-"], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                                stderr=subprocess.DEVNULL, text=True, bufsize=1)
+        try:
+            def ask(lines):
+                proc.stdin.write(lines)
+                proc.stdin.flush()
+                while True:  # the dump's globals line closes the answer
+                    e = json.loads(proc.stdout.readline())
+                    if e["ev"] == "globals":
+                        return e
+            self.assertEqual(ask("frames 3\ndump\n")["f"], 3)
+            # The game waited meanwhile: the next lines carry on from frame 3.
+            self.assertEqual(ask("wait 1\ndump\n")["f"], 63)
+            proc.stdin.write("bogus\nframes 5\n")
+            proc.stdin.close()
+            self.assertEqual(proc.wait(timeout=60), 1)
+        finally:
+            if proc.poll() is None:
+                proc.kill()
+                proc.wait()
+
+    def test_quit_stops_it_and_a_last_line_needs_no_newline(self):
+        for lines, dumped in (("frames 2\nquit\nframes 9\ndump\n", []), ("frames 4\ndump", [4])):
+            with self.subTest(lines=lines):
+                proc = subprocess.run([_bin(), "--headless", "--interactive", "--assets", _assets(), "--trace", "-"],
+                                      input=lines, capture_output=True, text=True, timeout=60)
+                self.assertEqual(proc.returncode, 0, proc.stderr)
+                events = [json.loads(l) for l in proc.stdout.splitlines()]
+                self.assertEqual([e["f"] for e in events if e["ev"] == "globals"], dumped)
 
 
 class Shots(unittest.TestCase):
@@ -226,6 +276,45 @@ class Events(unittest.TestCase):
                 run("frames 2\n", args=("--assets", empty))
 
 
+    def test_broken_pictures_and_sounds_are_reported_without_a_shot(self):
+        # Every asset as built, but for a background whose picture data is spoilt, a button that
+        # waits off the screen (never drawn in this run) cut in half, and a sound with a good
+        # header and nothing playable after it.
+        with tempfile.TemporaryDirectory() as tmp:
+            for name in os.listdir(_assets()):
+                if os.path.isfile(os.path.join(_assets(), name)):
+                    shutil.copy(os.path.join(_assets(), name), tmp)
+
+            def spoil(name, change):
+                with open(os.path.join(_assets(), name), "rb") as f:
+                    data = f.read()
+                os.remove(os.path.join(tmp, name))
+                with open(os.path.join(tmp, name), "wb") as f:
+                    f.write(change(data))
+            spoil("bg_home.png", lambda d: d[:100] + bytes(len(d) - 100))
+            # The button is packed into an atlas page: the page is cut in half, and the pictures
+            # the title takes from it are reported by their own names.
+            page, on_page = atlas_page_of("play.png")
+            spoil(page, lambda d: d[:len(d) // 2])
+            spoil("bus_run.wav", lambda d: d[:12] + b"junk" * 64)
+            t = run("wait 2\n", args=("--assets", tmp), allow_missing=True)
+        reported = [(e["file"], e["f"]) for e in t.of("missing_asset")]
+        self.assertIn(("play.png", 0), reported)
+        others = sorted(r for r in reported if r[0] not in on_page)
+        self.assertEqual(others, [("bg_home.png", 0), ("bus_run.wav", 60)])
+        self.assertTrue(all(f == 0 for name, f in reported if name in on_page))
+        self.assertIn("broken sound: bus_run.wav", " ".join(t.logs()))
+
+
+def atlas_page_of(picture):
+    """The atlas page the build packed `picture` into, and every picture on that page (its own
+    place or a copy)."""
+    with open(os.path.join(_assets(), "atlas.txt")) as f:
+        pics = [line.split() for line in f if line.startswith(("pic ", "copy "))]
+    page = next(p[2] for p in pics if p[0] == "pic" and p[1] == picture)
+    return page, {p[1] for p in pics if p[2] == page}
+
+
 class Tour(unittest.TestCase):
     def test_the_tour_script_in_the_readme_plays_through(self):
         with open(os.path.join(os.path.dirname(os.path.abspath(__file__)), "scripts", "tour.txt")) as f:
@@ -249,6 +338,11 @@ class BadInput(unittest.TestCase):
             ("tap 1", 1, "tap"),
             ("tap 1 2 3", 1, "tap"),
             ("move x 2", 1, "move"),
+            ("down 10 1 2", 1, "finger ID of 0 to 9"),
+            ("move 1.5 1 2", 1, "finger ID"),
+            ("up -1 1 2", 1, "finger ID"),
+            ("down 1 x 2", 1, "down ID X Y"),
+            ("up 1 2 3 4", 1, "up"),
             ("tap 1e300 2", 1, "tap"),
             ("drag 1 2 3 -1e39 0.5", 1, "drag"),
             ("drag 1 2 3 4", 1, "drag"),
@@ -291,7 +385,8 @@ class BadInput(unittest.TestCase):
 
     def test_bad_command_lines_print_usage_and_exit_2(self):
         for args in [["--size", "10"], ["--size", "axb"], ["--bogus"], ["--headless", "--seed", "-1"],
-                     ["--script", "x.txt"], ["--headless", "--fullscreen"], ["--headless", "--size"]]:
+                     ["--script", "x.txt"], ["--headless", "--fullscreen"], ["--headless", "--size"],
+                     ["--interactive"], ["--headless", "--interactive", "--script", "x.txt"]]:
             with self.subTest(args=args):
                 proc = subprocess.run([_bin()] + args, capture_output=True, text=True, timeout=60)
                 self.assertEqual(proc.returncode, 2, proc.stderr)

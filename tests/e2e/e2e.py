@@ -6,6 +6,7 @@
 
 Environment: SNOWBUS_BIN (the program), SNOWBUS_ASSETS (the built asset directory).
 """
+import concurrent.futures
 import json
 import os
 import subprocess
@@ -129,6 +130,12 @@ class NodeTest(unittest.TestCase):
         self.assertAlmostEqual(node["x"], point[0], places=places, msg=node["name"])
         self.assertAlmostEqual(node["y"], point[1], places=places, msg=node["name"])
 
+    def assertOffScreen(self, node, size=(1024, 768)):
+        """Nothing of the node's box (screen points) lies on a screen of `size`."""
+        x0, y0, x1, y1 = node["box"]
+        self.assertTrue(x1 <= 0 or y1 <= 0 or x0 >= size[0] or y0 >= size[1],
+                        "%s is on the screen: %s" % (node["name"], node["box"]))
+
     def assertScale(self, node, sx, sy=None, places=3):
         self.assertAlmostEqual(node["sx"], sx, places=places, msg=node["name"])
         self.assertAlmostEqual(node["sy"], sx if sy is None else sy, places=places, msg=node["name"])
@@ -216,6 +223,14 @@ def run(script, size=(1024, 768), seed=1, args=(), allow_missing=False, expect_e
             raise AssertionError("missing assets: %s\nstderr:\n%s"
                                  % (", ".join(missing), proc.stderr[-6000:]))
     return trace
+
+
+def run_many(jobs, workers=4):
+    """Plays several runs at once: `jobs` is a list of keyword dicts for run(). Their Traces,
+    in the same order; the first failure is raised once all are done."""
+    with concurrent.futures.ThreadPoolExecutor(max_workers=workers) as pool:
+        futures = [pool.submit(run, **job) for job in jobs]
+        return [f.result() for f in futures]
 
 
 class VirtualDisplay:

@@ -6,6 +6,8 @@ import unittest
 from e2e import NodeTest, run
 
 FRAME = 1 / 60
+# The seed of most runs here: the customer wishes for gift 3 (seeds 1 and 2: gifts 8 and 9).
+SEED = 6
 
 DOOR = (145, 420)
 TABLE_DROP = (225, 175)
@@ -69,7 +71,7 @@ class GiftShopTest(NodeTest):
 
     def test_door_wish_miss_and_drop(self):
         s = Screen()
-        gift = SHELF[3]                       # seed 1 wishes for gift 3
+        gift = SHELF[3]                       # SEED wishes for gift 3
         script = (TO_SHOP + "dump\n"                                  # 0: as built
                   "wait 2.7\n"
                   + tap(DOOR) + "wait 4.1\ndump\n"                     # 1: bubble up, no wish yet, a blink
@@ -83,7 +85,7 @@ class GiftShopTest(NodeTest):
                   "up 850 150\n"
                   "down 900 100\nmove 230 180\nup %g %g\n" % TABLE_DROP + "frames 1\ndump\n"  # 6: on the counter
                   "wait 1.2\n")
-        tr = run(script, seed=1)
+        tr = run(script, seed=SEED)
         t1 = scene_time(tr, "GiftLayer1")
         self.assertEqual([n for n, _, _ in tr.scenes()][-3:], ["BusScene", "GiftLayer1", "GiftLayer2"])
         self.assertEqual(tr.scenes()[-2][1], 1.0)
@@ -180,13 +182,13 @@ class GiftShopTest(NodeTest):
             sparkles = [n for n in tr.dump() if n["name"] == "hintParticles"]
             self.assertAt(sparkles[0], SHELF[r])
             wishes[seed] = r
-        self.assertEqual(wishes, {1: 3, 2: 12})
+        self.assertEqual(wishes, {1: 8, 2: 9})
 
     # ---- the wrapping counter ------------------------------------------------------------------
 
     def test_folding_categories_pages_and_choices(self):
         s = Screen()
-        # Reach the counter (seed 1: gift 3), then the box, the categories and the choices.
+        # Reach the counter (SEED: gift 3), then the box, the categories and the choices.
         to_counter = (TO_SHOP + tap(DOOR) + "wait 6.7\n"
                       "down 600 700\nframes 1\nmove 230 180\nup 230 180\nwait 1.6\n")
         script = (to_counter + "dump\n"                        # 0: just built
@@ -210,7 +212,7 @@ class GiftShopTest(NodeTest):
                   "wait 0.35\ndump\n"                                 # 15: tick on its way
                   "wait 0.5\ndump\n"                                  # 16: tick in, pulsing
                   + tap(TICK) + "wait 1.5\n")
-        tr = run(script, seed=1)
+        tr = run(script, seed=SEED)
         t2 = scene_time(tr, "GiftLayer2")
         self.assertFalse([e for e in tr.of("host") if e["t"] > t2], "no banner call here")
 
@@ -343,7 +345,7 @@ class GiftShopTest(NodeTest):
                   + tap((60, 150)) + "frames 2\n" + tap(DOOR)
                   + "wait 0.3\ndump\n"                             # 1: opening
                   + tap(DOOR) + "wait 0.5\n")
-        tr = run(script, seed=1)
+        tr = run(script, seed=SEED)
         hidden = tr.nodes(0)
         self.assertFalse(hidden["doorButton"]["visible"])
         self.assertTrue(hidden["doorMenu"]["visible"])
@@ -368,7 +370,7 @@ class GiftShopTest(NodeTest):
                   # Under the popup a thumbnail's press does nothing, but its lift launches.
                   + "key back\nwait 0.3\n" + tap(SLOTS[0]) + tap(HOME) + "wait 0.6\ndump\n"   # 1
                   + tap(NOT_NOW) + "wait 0.3\n" + tap(HOME) + "wait 0.7\ndump\n")               # 2
-        tr = run(script, seed=1)
+        tr = run(script, seed=SEED)
         self.assertTrue(effect_times(tr, "door_click.wav"), "the door opened under the popup")
         self.assertAt(tr.nodes(0)["gifts[3]"], s.point((400, 400)))
         under = tr.nodes(1)
@@ -388,7 +390,7 @@ class GiftShopTest(NodeTest):
         script = (TO_SHOP + tap(DOOR) + "wait 6.7\n"
                   "drag 600 700 230 180 0.4\nwait 1.6\n" + "wait 2.2\n" + tap(COUNTER_GIFT) + "wait 3.9\n"
                   + tap(BUTTONS["card"]) + tap(SLOTS[2]) + "wait 0.6\ndump\n")
-        tr = run(script, size=(1280, 720), seed=1)
+        tr = run(script, size=(1280, 720), seed=SEED)
         nodes = tr.nodes()
         self.assertEqual(tr.globals()["c"], 3)
         self.assertEqual(nodes["cardLayer"]["image"], "card_003.png")
@@ -398,7 +400,7 @@ class GiftShopTest(NodeTest):
         self.assertAt(nodes["cardThumbs[3]"], s.point(SLOTS[2]))
         self.assertAt(nodes["chosenGift"], s.point((612, 250)))
         self.assertAt(nodes["cuttingScissors"], s.point((400, 220)))
-        self.assertAlmostEqual(nodes["homeButton"]["sx"], (s.sx + s.sy) / 2, places=3)
+        self.assertAlmostEqual(nodes["homeButton"]["sx"], min(s.sx, s.sy), places=3)
 
 
 if __name__ == "__main__":

@@ -103,7 +103,7 @@ class Play(unittest.TestCase):
         spinning, later = tr.nodes(0), tr.nodes(1)
         self.assertTrue(spinning["playSmoke"]["visible"])
         self.assertEqual((spinning["playSmoke"]["x"], spinning["playSmoke"]["y"]), (512, 224))
-        self.assertFalse(later["playSmoke"]["visible"])
+        self.assertNotIn("playSmoke", later)  # hidden at 0.5 s, and gone with it
         self.assertNotEqual(spinning["playButton"]["rot"], 0)
         done = tr.nodes(2)["playButton"]  # the spin, hops and wobble take 1.3 s
         self.assertEqual(done["rot"] % 360, 0)
@@ -119,8 +119,8 @@ class Play(unittest.TestCase):
         self.assertEqual([(n, f) for n, f, _ in tr.scenes()[1:]], [("SelectionScene", 1.0)])
         self.assertEqual(frame_of(tr, "scene", name="SelectionScene"), f0 + 120)
         smokes = [n for n in tr.dump(0) if n["name"] == "playSmoke"]
-        # Only the newest puff is hidden at 0.5 s after the first touch.
-        self.assertEqual([s["visible"] for s in smokes], [True, False])
+        # Every puff goes 0.5 s after the first touch, the first touch's too.
+        self.assertEqual(smokes, [])
 
 
 class MoreGames(unittest.TestCase):

@@ -11,7 +11,7 @@ from urllib.parse import parse_qs, urlsplit
 
 from bodyshop_test import OK, TICK, fit_all, to_bodyshop
 from e2e import VirtualDisplay, _assets, _bin, read_png, run, xdotool
-from homeplay import BUILDINGS, MORE, PLAY, TO_MAP, frame_of, tap
+from homeplay import BUILDINGS, MORE, PLAY, SOUND, TO_MAP, down, frame_of, tap, up
 
 HOME_BUTTON = (950, 720)
 
@@ -58,13 +58,30 @@ class BannerTest(unittest.TestCase):
 STORE = "https://play.google.com/store/search?q=pub:Quillmoss+Studio"
 TITLE_READY = "wait 4.5\n"  # More Games has slid in on the title screen
 OPEN_GATE = TITLE_READY + tap(MORE) + "frames 1\n"
+# The gate's keys and buttons, at design points: 1 to 5 above, 6 to 9 and 0 below.
+PAD = {d: (240 + 136 * ((d - 1) % 5), 358 if 1 <= d <= 5 else 220) for d in range(1, 10)}
+PAD[0] = (784, 220)
+CLOSE = (884, 652)
+CLOSE_SIZE = 86  # round: scaled evenly, by the smaller of the two scale factors
+PAD_NAMES = {"gatePad[%d]" % d for d in range(10)}
 GATE_NAMES = {"GrownUpGate", "gateShade", "gateCard", "gateAsk", "gateFirst", "gatePlus",
-              "gateSecond", "gateEquals", "gateQuery", "gateAnswers[0]", "gateAnswers[1]",
-              "gateAnswers[2]", "gateClose"}
+              "gateSecond", "gateEquals", "gateSlots[0]", "gateSlots[1]", "gateClear",
+              "gateClose"} | PAD_NAMES
+QUESTION = re.compile(r"grown-up gate: (\d+) \+ (\d+), answer (\d+)$")
 
 
 def centre(box):
     return ((box[0] + box[2]) / 2.0, (box[1] + box[3]) / 2.0)
+
+
+def type_number(n):
+    """Two taps on the pad: the tens, then the units."""
+    return tap(PAD[n // 10]) + tap(PAD[n % 10])
+
+
+def wrong(n):
+    """A two-digit number that is not n."""
+    return n + 1 if n < 99 else 98
 
 
 class Gate:
@@ -81,30 +98,34 @@ class Gate:
         g.nodes = nodes
         g.first = cls.number(dump, "gateFirst")
         g.second = cls.number(dump, "gateSecond")
-        g.answers = [cls.number(dump, "gateAnswerNumbers[%d]" % k) for k in range(3)]
-        g.points = [to_design(centre(nodes["gateAnswers[%d]" % k]["box"])) for k in range(3)]
+        g.keys = {}
+        for d in range(10):
+            key = nodes["gatePad[%d]" % d]
+            if key["image"] != "gate_key_%d.png" % d:
+                raise AssertionError("gatePad[%d] shows %r" % (d, key["image"]))
+            g.keys[d] = to_design(centre(key["box"]))
+        g.clear = to_design(centre(nodes["gateClear"]["box"]))
         g.close = to_design(centre(nodes["gateClose"]["box"]))
+        g.typed = [cls.digit(nodes["gateTyped[%d]" % k]) for k in range(2) if "gateTyped[%d]" % k in nodes]
         return g
 
     @staticmethod
-    def number(dump, parent):
+    def digit(node):
+        m = re.fullmatch(r"gate_digit_(\d)\.png", node["image"] or "")
+        if not m:
+            raise AssertionError("%s shows %r, not a digit" % (node["name"], node["image"]))
+        return int(m.group(1))
+
+    @classmethod
+    def number(cls, dump, parent):
         digits = sorted((n for n in dump if n["parent"] == parent and n["name"] == "digit"),
                         key=lambda n: n["x"])
         if not digits:
             raise AssertionError("no digits under %s" % parent)
-        out = ""
-        for d in digits:
-            m = re.fullmatch(r"gate_digit_(\d)\.png", d["image"] or "")
-            if not m:
-                raise AssertionError("%s shows %r, not a digit" % (parent, d["image"]))
-            out += m.group(1)
-        return int(out)
+        return int("".join(str(cls.digit(d)) for d in digits))
 
-    def right(self):
-        return self.answers.index(self.first + self.second)
-
-    def wrong(self):
-        return next(k for k in range(3) if k != self.right())
+    def sum(self):
+        return self.first + self.second
 
 
 def scene_nodes(tr, i):
@@ -144,52 +165,58 @@ class StorePageTest(unittest.TestCase):
         self.assertEqual(len(store), 2)
         for e in store:
             self.check_address(e["arg"])
-        self.assertEqual(len([l for l in tr.logs() if l.startswith("grown-up gate: ") and "+" in l]), 2)
+        self.assertEqual(len([l for l in tr.logs() if QUESTION.match(l)]), 2)
 
 
 class GateTest(unittest.TestCase):
     """More Games opens the game's own gate, headless: no display, window manager or fonts."""
 
-    def test_the_question_is_drawn_from_the_seed_and_the_right_answer_moves(self):
-        places, sums = set(), set()
+    def test_the_question_is_drawn_from_the_seed(self):
+        sums = set()
         for seed in range(1, 13):
             tr = run(OPEN_GATE + "dump\n", seed=seed)
             g = Gate.read(tr)
             self.assertIsNotNone(g, "no gate after More Games (seed %d)" % seed)
             self.assertLessEqual(GATE_NAMES, set(g.nodes))
-            for n in (g.first, g.second):
-                self.assertTrue(10 <= n <= 99, n)
-            self.assertEqual(g.answers.count(g.first + g.second), 1, g.answers)
-            self.assertEqual(len(set(g.answers)), 3, g.answers)
-            self.assertIn("grown-up gate: %d + %d, answers %d %d %d"
-                          % ((g.first, g.second) + tuple(g.answers)), tr.logs())
-            places.add(g.right())
-            sums.add((g.first, g.second))
+            self.assertTrue(10 <= g.sum() <= 99, (g.first, g.second))
+            self.assertEqual(g.typed, [])
+            # The log says the sum; the pad is the same for every question.
+            self.assertIn("grown-up gate: %d + %d, answer %d" % (g.first, g.second, g.sum()), tr.logs())
+            for d in range(10):
+                self.assertAlmostEqual(g.keys[d][0], PAD[d][0], delta=0.5)
+                self.assertAlmostEqual(g.keys[d][1], PAD[d][1], delta=0.5)
+            self.assertAlmostEqual(g.close[0], CLOSE[0], delta=0.5)
+            self.assertAlmostEqual(g.close[1], CLOSE[1], delta=0.5)
+            sums.add(g.sum())
             # Drawn above the whole scene, every part of it on screen.
             names = [n["name"] for n in tr.dump()]
             self.assertLess(names.index("moreButton"), names.index("gateShade"))
             for name in GATE_NAMES - {"GrownUpGate", "gateShade"}:
                 x0, y0, x1, y1 = g.nodes[name]["box"]
                 self.assertTrue(0 <= x0 < x1 <= 1024 and 0 <= y0 < y1 <= 768, name)
-        self.assertEqual(places, {0, 1, 2}, "the right answer always in the same places")
-        self.assertGreater(len(sums), 6)
-        # The seed fixes the question and the order of the answers.
+        self.assertGreater(len(sums), 8)
+        # The seed fixes the question.
         a, b = (Gate.read(run(OPEN_GATE + "dump\n", seed=5)) for _ in range(2))
-        self.assertEqual((a.first, a.second, a.answers), (b.first, b.second, b.answers))
+        self.assertEqual((a.first, a.second), (b.first, b.second))
 
-    def test_only_the_right_answer_opens_the_store_and_only_once(self):
+    def test_only_the_typed_sum_opens_the_store_and_only_once(self):
         for size in ((1024, 768), (1280, 720)):
             g = Gate.read(run(OPEN_GATE + "dump\n", size=size, seed=7), size=size)
-            # Outside the buttons, the wrong answer, the close button, Back: none opens anything.
+            right, bad = g.sum(), wrong(g.sum())
+            # Wrong tens or wrong units, the close button, Back: none opens anything. The clear
+            # key takes a wrong digit back, and the sum then typed opens the store.
             cases = {
-                "right": (tap(g.points[g.right()]), 1),
-                "wrong": (tap(g.points[g.wrong()]), 0),
+                "right": (type_number(right), 1),
+                "wrong units": (type_number(bad if bad // 10 == right // 10 else right - 1), 0),
+                "wrong tens": (type_number((right + 10) % 100 if right < 90 else right - 10), 0),
+                "cleared": (tap(PAD[(right // 10 + 1) % 10]) + tap(g.clear) + type_number(right), 1),
                 "close": (tap(g.close), 0),
+                "close after a digit": (tap(PAD[right // 10]) + tap(g.close), 0),
                 "back": ("key back\n", 0),
             }
             for case, (action, opened) in cases.items():
                 # First touches on the shade, one of them on the sound button under it.
-                tr = run(OPEN_GATE + tap((100, 400)) + tap((900, 40)) + "dump\n" + action
+                tr = run(OPEN_GATE + tap((60, 400)) + tap((900, 40)) + "dump\n" + action
                          + "wait 0.5\ndump\n", size=size, seed=7)
                 with self.subTest(size=size, case=case):
                     self.assertIsNotNone(Gate.read(tr, 0, size), "a touch outside closed it")
@@ -201,25 +228,82 @@ class GateTest(unittest.TestCase):
                     self.assertEqual(tr.globals()["MUSIC"], 1)
                     self.assertEqual(tr.nodes(1)["exitBox"]["y"], tr.nodes(0)["exitBox"]["y"])
                     self.assertEqual(len(tr.scenes()), 1)
+                    said = [l for l in tr.logs() if l.startswith("grown-up gate: ")][1:]
                     if opened:
+                        self.assertEqual(said, ["grown-up gate: right answer"])
                         self.assertEqual(tr.first("open_url")["f"],
                                          frame_of(tr, "log", text="grown-up gate: right answer"))
+                    elif case.startswith("wrong"):
+                        self.assertEqual(said, ["grown-up gate: wrong answer"])
+                    else:
+                        self.assertEqual(said, ["grown-up gate: closed"])
+
+    def test_the_typed_digits_show_and_the_clear_key_takes_the_last_back(self):
+        g = Gate.read(run(OPEN_GATE + "dump\n", seed=7))
+        tens = (g.sum() // 10 + 3) % 10
+        tr = run(OPEN_GATE + tap(g.clear) + "dump\n" + tap(PAD[tens]) + "dump\n" + tap(g.clear)
+                 + "dump\n" + tap(PAD[g.sum() // 10]) + "dump\n", seed=7)
+        self.assertEqual([Gate.read(tr, i).typed for i in range(4)], [[], [tens], [], [g.sum() // 10]])
+        # A typed digit stands in the first slot, on the card's question strip.
+        nodes = tr.nodes(1)
+        self.assertEqual(nodes["gateTyped[0]"]["parent"], "gateSlots[0]")
+        self.assertEqual(centre(nodes["gateTyped[0]"]["box"]), centre(nodes["gateSlots[0]"]["box"]))
+        # Every key press clicks (the sound is on).
+        clicks = [e for e in tr.of("effect", file="click.wav") if e["f"] > frame_of(tr, "host", call="showMoreApps")]
+        self.assertEqual(len(clicks), 4)
+
+    def test_the_keys_click_only_with_the_sound_on(self):
+        g = Gate.read(run(OPEN_GATE + "dump\n", seed=7))
+        tr = run(TITLE_READY + tap(SOUND) + "wait 0.5\n" + tap(MORE) + "frames 1\n" + tap(PAD[3])
+                 + tap(g.clear) + tap(g.close) + "wait 0.5\n", seed=7)
+        self.assertEqual(tr.logs().count("grown-up gate: closed"), 1)
+        silenced = frame_of(tr, "music_stop")
+        self.assertEqual([e for e in tr.of("effect") if e["f"] > silenced], [])
+
+    def test_after_a_wrong_answer_more_games_only_presses_for_five_seconds(self):
+        g = Gate.read(run(OPEN_GATE + "dump\n", seed=7))
+        for after, opens in ((299, False), (300, True)):
+            # The wrong answer lands in frame F; the press on More Games runs its handler a frame
+            # after the touch (a call-back action), `after` frames after F.
+            tr = run(OPEN_GATE + type_number(wrong(g.sum())) + "frames %d\n" % (after - 3) + down(MORE)
+                     + "frames 4\ndump\n" + up(MORE) + "wait 0.5\ndump\n", seed=7)
+            with self.subTest(after=after):
+                wrong_at = frame_of(tr, "log", text="grown-up gate: wrong answer")
+                pressed = [e["f"] for e in tr.of("log") if e["text"].startswith("onTouchBegan")][-1]
+                self.assertEqual(pressed + 1 - wrong_at, after)
+                later = [e for e in tr.events if e["f"] > wrong_at]
+                calls = [e for e in later if e["ev"] == "host"]
+                clicks = [e for e in later if e["ev"] == "effect" and e["file"] == "click.wav"]
+                if opens:
+                    self.assertEqual(len(calls), 1)
+                    self.assertEqual(calls[0]["f"], pressed + 1)
+                    self.assertEqual(len(clicks), 1)
+                    self.assertIsNotNone(Gate.read(tr))
+                else:
+                    # Only the press animation.
+                    self.assertLess(tr.nodes(0)["moreButton"]["sx"], tr.nodes(1)["moreButton"]["sx"])
+                    self.assertEqual(calls, [])
+                    self.assertEqual(clicks, [])
+                    self.assertIsNone(Gate.read(tr))
+                    self.assertEqual([l for l in tr.logs() if QUESTION.match(l)][1:], [])
 
     def test_the_scene_holds_still_while_the_gate_is_open(self):
         # Play is touched, then More Games 0.5 s later: the change to the map (2 s after Play)
-        # waits while the gate is open and comes on time after it closes.
+        # waits while the gate is open (a key is pressed and cleared on it meanwhile) and comes
+        # on time after it closes.
         g = Gate.read(run(TITLE_READY + tap(PLAY) + "wait 0.5\n" + tap(MORE) + "frames 1\ndump\n"))
         tr = run(TITLE_READY + tap(PLAY) + "wait 0.5\n" + tap(MORE) + "frames 1\ndump\n"
-                 + "wait 4\ndump\n" + tap(g.close) + "wait 3\n")
+                 + tap(PAD[4]) + tap(g.clear) + "wait 4\ndump\n" + tap(g.close) + "wait 3\n")
         opened = frame_of(tr, "host", call="showMoreApps")
         closed = frame_of(tr, "log", text="grown-up gate: closed")
         before = [{k: v for k, v in n.items() if k not in ("f", "t")} for n in scene_nodes(tr, 0)]
         after = [{k: v for k, v in n.items() if k not in ("f", "t")} for n in scene_nodes(tr, 1)]
         self.assertEqual(before, after, "the scene moved under the gate")
-        # No timer, sound or music call of the scene while it was open.
+        # No timer, sound or music call of the scene while it was open: only the keys' clicks.
         during = [e for e in tr.events
                   if opened < e["f"] < closed and e["ev"] not in ("log", "node", "globals")]
-        self.assertEqual(during, [], "the scene went on under the gate")
+        self.assertEqual([(e["ev"], e.get("file")) for e in during], [("effect", "click.wav")] * 2,
+                         "the scene went on under the gate")
         # Play's timer: 2 s of scene time. The frames held are those between the frame the gate
         # opened in (its timers had run) and the frame it closed in (they run after the touch).
         play = frame_of(tr, "effect", file="start.mp3")
@@ -229,10 +313,49 @@ class GateTest(unittest.TestCase):
     def test_the_gate_on_the_map(self):
         g = Gate.read(run(TO_MAP + tap(MORE) + "frames 1\ndump\n"))
         self.assertIsNotNone(g)
-        tr = run(TO_MAP + tap(MORE) + "frames 1\n" + tap(g.points[g.right()]) + "wait 1\n"
+        tr = run(TO_MAP + tap(MORE) + "frames 1\n" + type_number(g.sum()) + "wait 1\n"
                  + tap(BUILDINGS[4]) + "wait 1\n")
         self.assertEqual([e["url"] for e in tr.of("open_url")], [STORE])
         self.assertEqual(tr.scenes()[-1][0], "BusScene")  # the map takes touches again
+
+    def test_the_gate_covers_the_same_share_of_every_screen(self):
+        """Each picture stretched with the screen, each axis by itself; the round close button
+        by the smaller of the two, on its own design point. The keys are big touch targets that
+        never overlap."""
+        def shares(size):
+            tr = run(OPEN_GATE + "dump\n", size=size, seed=3)
+            w, h = size
+            nodes = tr.nodes()
+            self.assertEqual(nodes["gateShade"]["box"], [0, 0, w, h])
+            return {name: [v / (w if k % 2 == 0 else h) for k, v in enumerate(nodes[name]["box"])]
+                    for name in GATE_NAMES - {"GrownUpGate", "gateShade"}}
+
+        base = shares((1024, 768))
+        for name in PAD_NAMES | {"gateClear"}:
+            x0, y0, x1, y1 = base[name]
+            self.assertGreaterEqual(min((x1 - x0) * 1024, (y1 - y0) * 768), 100, name)
+        for size in ((915, 412), (2048, 1536), (1280, 720), (768, 1024)):
+            got = shares(size)
+            w, h = size
+            even = min(w / 1024.0, h / 768.0)
+            for name, box in got.items():
+                with self.subTest(size=size, node=name):
+                    if name == "gateClose":
+                        cx, cy = centre(box)
+                        self.assertAlmostEqual(cx, CLOSE[0] / 1024.0, delta=1e-3)
+                        self.assertAlmostEqual(cy, CLOSE[1] / 768.0, delta=1e-3)
+                        self.assertAlmostEqual((box[2] - box[0]) * w, CLOSE_SIZE * even, delta=0.5)
+                        self.assertAlmostEqual((box[3] - box[1]) * h, CLOSE_SIZE * even, delta=0.5)
+                    else:
+                        for a, b in zip(box, base[name]):
+                            self.assertAlmostEqual(a, b, delta=1e-3)
+            # No touch target lies over another.
+            targets = sorted(PAD_NAMES | {"gateClear", "gateClose"})
+            for i, a in enumerate(targets):
+                for b in targets[i + 1:]:
+                    A, B = got[a], got[b]
+                    apart = A[2] <= B[0] or B[2] <= A[0] or A[3] <= B[1] or B[3] <= A[1]
+                    self.assertTrue(apart, "%s and %s overlap at %dx%d" % (a, b, w, h))
 
 
 HAVE_X = all(shutil.which(t) for t in ("Xvfb", "xdotool", "import"))
@@ -297,17 +420,22 @@ class WindowGateTest(unittest.TestCase):
 
     def open_gate(self, count):
         """Presses More Games until the count-th gate opens (a loaded machine runs the game
-        behind the clock); its (first, second, answers)."""
+        behind the clock); the sum it asks."""
         for _ in range(20):
             self.click(MORE)
             for _ in range(20):
-                found = re.findall(r"grown-up gate: (\d+) \+ (\d+), answers (\d+) (\d+) (\d+)",
-                                   self.logged())
+                found = re.findall(r"grown-up gate: (\d+) \+ (\d+), answer (\d+)", self.logged())
                 if len(found) >= count:
-                    v = [int(x) for x in found[count - 1]]
-                    return v[0], v[1], v[2:]
+                    first, second, answer = (int(x) for x in found[count - 1])
+                    self.assertEqual(first + second, answer)
+                    return answer
                 time.sleep(0.1)
         self.fail("no grown-up gate after More Games")
+
+    def type_number(self, n):
+        for d in (n // 10, n % 10):
+            self.click(PAD[d])
+            time.sleep(0.2)
 
     def opened_urls(self, wanted=0):
         """The addresses the stand-in browser got, once `wanted` have come (or 10 s passed)
@@ -332,16 +460,15 @@ class WindowGateTest(unittest.TestCase):
             time.sleep(0.2)
             subprocess.run(["import", "-window", self.window, "PNG24:" + path], env=self.env,
                            check=True, timeout=30)
-            strip = read_png(path)[2][768 - 400][262]  # the left end of the question strip
+            strip = read_png(path)[2][768 - 512][172]  # the left end of the question strip
             if strip[2] > strip[0] + 60:
                 break
         self.assertGreater(strip[2], strip[0] + 60, "no gate in the window: %r" % (strip,))
-        self.click((820, 596))  # the close button
+        self.click(CLOSE)
         self.wait_for_log(r"grown-up gate: closed", 1)
         self.assertEqual(self.opened_urls(), [])
 
-        first, second, answers = self.open_gate(2)
-        self.click((317 + 195 * answers.index(first + second), 262))
+        self.type_number(self.open_gate(2))
         self.wait_for_log(r"grown-up gate: right answer", 1)
         self.assertEqual(self.opened_urls(1), [STORE])
         self.assertIsNone(self.game.poll(), "the game ended")
@@ -349,8 +476,7 @@ class WindowGateTest(unittest.TestCase):
 
     def test_without_a_browser_the_log_says_so_once(self):
         self.start(os.path.join(self.tmp, "empty"))  # no xdg-open anywhere
-        first, second, answers = self.open_gate(1)
-        self.click((317 + 195 * answers.index(first + second), 262))
+        self.type_number(self.open_gate(1))
         self.wait_for_log(r"could not open https://\S+ in the browser", 1)
         time.sleep(0.5)
         self.assertEqual(len(re.findall(r"could not open", self.logged())), 1)

@@ -109,6 +109,44 @@ class Exit(unittest.TestCase):
         self.assertLess(tr.of("scene")[-1]["f"], fc + 30)
         self.assertEqual(tr.dump()[1]["name"], "HelloWorld")
 
+    def test_exit_as_plays_change_comes_due_ends_the_game_and_nothing_else(self):
+        # Play touched, then Back and Exit: Exit's handler runs a frame after its touch, when
+        # Play's 2.0 s timer may fire first (a monkey run, seed 9039 at 800 x 600, ended from the
+        # map that way). A touch on Exit one frame before, on and after that frame.
+        probe = run(INTRO + tap(PLAY) + "wait 3\n", size=(800, 600))
+        touched = [e["f"] for e in probe.of("log") if e["text"].startswith("onTouchBegan")][0]
+        change = frame_of(probe, "scene", name="SelectionScene")
+        for d in (-1, 0, 1):
+            with self.subTest(exit_handler_at=d):
+                # The tap on Play takes two frames and Back one; Exit's handler runs a frame
+                # after its touch.
+                wait = change + d - 1 - (touched + 3)
+                tr = run(INTRO + tap(PLAY) + "key back\nframes %d\n" % wait + tap(EXIT) + "wait 2\n",
+                         size=(800, 600))
+                ended = tr.of("end")
+                self.assertEqual(len(ended), 1)
+                self.assertEqual(ended[0]["f"], change + d)
+                self.assertEqual([n for n, _, _ in tr.scenes()], ["HelloWorld"])
+                self.assertEqual(tr.of("purge"), [])
+                self.assertEqual([e["call"] for e in tr.of("host")], ["hideAd"])
+
+    def test_exit_as_the_rides_change_comes_due_goes_home(self):
+        probe = run(TO_MAP + tap(BUILDINGS[3]) + "wait 6\n")
+        change = frame_of(probe, "scene", name="RepairingScene")
+        last = [e["f"] for e in probe.of("log") if e["text"].startswith("onTouchBegan")][-1]
+        for d in (0, 1):
+            with self.subTest(exit_handler_at=d):
+                # Back 0.5 s before the change, Exit's touch so that its handler runs on the
+                # change's frame or the one after.
+                before = change - 30 - (last + 2)
+                script = (TO_MAP + tap(BUILDINGS[3]) + "frames %d\nkey back\n" % before +
+                          "frames %d\n" % (29 + d - 1) + tap(EXIT) + "wait 2\ndump\n")
+                tr = run(script)
+                self.assertEqual([n for n, _, _ in tr.scenes()],
+                                 ["HelloWorld", "SelectionScene", "BusScene", "HelloWorld"])
+                self.assertEqual(tr.of("scene")[-1]["f"], change + d)
+                self.assertEqual(tr.of("host", call="showAd"), [])
+
     def test_back_at_4_9_s_into_the_ride(self):
         tr = run(TO_MAP + tap(BUILDINGS[4]) + "wait 0.5\nwait 4.88\nkey back\nframes 3\ndump\nwait 2\n")
         fb = frame_of(tr, "scene", name="BusScene")

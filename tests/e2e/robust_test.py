@@ -1,6 +1,7 @@
 """Bad input that once crashed, hung or misled the program: sizes too big to draw, no display,
-taps made while in the background, scripts and traces that are not what they should be, a FIFO
-named like a picture, a truncated particle file."""
+taps made while in the background, scripts and traces that are not what they should be (endless,
+with a byte-order mark, a trace among the assets), a FIFO named like a picture, a truncated or
+huge particle file."""
 import json
 import os
 import shutil
@@ -102,6 +103,16 @@ class ScriptDriver(unittest.TestCase):
             ("NUL in a comment", b"frames 1 # \x00\n", [], {}, 1, ["script line 1", "0x00"]),
             ("standard input closed", None, ["--script", "-"], {"preexec_fn": closed_stdin}, 1,
              ["cannot read script -"]),
+            ("shot of quotes", b'frames 1\nshot ""\n', [], {}, 1, ["script line 2", "without quotes"]),
+            ("shot in quotes", b'shot "a.png"\n', [], {}, 1, ["script line 1", "without quotes"]),
+            # A bad line is quoted by its first 80 characters (not bytes) only.
+            ("a long bad line", b"wait " + b"x" * 5000 + b"\n", [], {}, 1,
+             ['got "wait ' + "x" * 75 + '..."']),
+            ("a long bad line of accents", ("frames " + "\u00e9" * 200 + "\n").encode(), [], {}, 1,
+             ['got "frames ' + "\u00e9" * 73 + '..."']),
+            ("a long unknown word", b"z" * 5000 + b"\n", [], {}, 1, ['"' + "z" * 80 + '..."']),
+            ("an endless script", None, ["--script", "/dev/zero"], {}, 1,
+             ["script /dev/zero is longer than 4194304 bytes (4 MB)"]),
             ("trace is the script", None, ["--script", script, "--trace", script], {}, 2,
              ["is the script itself"]),
             ("trace is a link to the script", None, ["--script", script, "--trace", link], {}, 2,
@@ -116,6 +127,7 @@ class ScriptDriver(unittest.TestCase):
                 self.assertEqual(proc.returncode, code, err)
                 for w in words:
                     self.assertIn(w, err)
+                self.assertLess(len(err), 1000, "the whole line quoted")
                 self.assertEqual(proc.stdout, b"")
         with open(script, "rb") as f:
             self.assertEqual(f.read(), b"frames 2\ndump\n")
@@ -126,6 +138,28 @@ class ScriptDriver(unittest.TestCase):
         self.assertEqual(proc.returncode, 0, proc.stderr)
         globals_ = [e for e in trace_lines(proc.stdout) if e["ev"] == "globals"]
         self.assertEqual(globals_[0]["f"], 30 + 15 + 1 + 2 + 6)
+
+        # A UTF-8 byte-order mark, as some editors start a file with, is skipped.
+        with open(script, "wb") as f:
+            f.write(b"\xef\xbb\xbfframes 3\ndump\n")
+        proc = play(None, ["--script", script, "--trace", "-"])
+        self.assertEqual(proc.returncode, 0, proc.stderr)
+        self.assertEqual([e["f"] for e in trace_lines(proc.stdout) if e["ev"] == "globals"], [3])
+
+    def test_an_endless_script_on_standard_input_is_refused_after_4_mb(self):
+        # `yes 'tap 1 1' | snowbus --headless --script -`: refused once it has given 4 MB, not
+        # read until memory runs out.
+        producer = subprocess.Popen(["yes", "tap 1 1"], stdout=subprocess.PIPE)
+        try:
+            proc = play(None, ["--script", "-", "--trace", "-"], stdin=producer.stdout, timeout=60)
+        finally:
+            producer.kill()
+            producer.wait()
+            producer.stdout.close()
+        err = proc.stderr.decode("utf-8", "replace")
+        self.assertEqual(proc.returncode, 1, err)
+        self.assertIn("script - is longer than 4194304 bytes (4 MB)", err)
+        self.assertEqual(proc.stdout, b"")
 
     def test_a_closed_trace_pipe_ends_the_run_with_a_message(self):
         r, w = os.pipe()
@@ -170,14 +204,54 @@ class AssetFiles(unittest.TestCase):
         self.assertEqual(missing, ["bg_home.png"])
         self.assertEqual(read_png(os.path.join(assets, "shot.png"))[:2], (1024, 768))
 
-    def test_a_truncated_particle_file_is_a_missing_asset(self):
+    def test_a_trace_is_never_written_among_the_game_files(self):
+        # A picture of its own, so that a failure here cannot spoil the other tests' assets.
+        assets = tempfile.mkdtemp(prefix="snowbus-assets-")
+        self.addCleanup(shutil.rmtree, assets, True)
+        picture = os.path.join(assets, "bg.png")
+        shutil.copy(os.path.join(_assets(), "bg.png"), picture)
+        with open(picture, "rb") as f:
+            before = f.read()
+        elsewhere = tempfile.mkdtemp(prefix="snowbus-trace-")
+        self.addCleanup(shutil.rmtree, elsewhere, True)
+        link = os.path.join(elsewhere, "trace.jsonl")
+        os.symlink(picture, link)
+        new_file = os.path.join(assets, "trace.jsonl")
+        for trace in (picture, new_file, link, os.path.join(assets, ".", "bg.png")):
+            with self.subTest(trace=trace):
+                proc = play(b"frames 2\ndump\n", ["--script", "-", "--trace", trace], assets=assets)
+                err = proc.stderr.decode("utf-8", "replace")
+                self.assertEqual(proc.returncode, 2, err)
+                self.assertIn("is inside the assets folder", err)
+        with open(picture, "rb") as f:
+            self.assertEqual(f.read(), before)
+        self.assertFalse(os.path.exists(new_file))
+        # Beside the assets is fine.
+        beside = os.path.join(elsewhere, "beside.jsonl")
+        proc = play(b"frames 2\n", ["--script", "-", "--trace", beside])
+        self.assertEqual(proc.returncode, 0, proc.stderr)
+        self.assertTrue(os.path.getsize(beside) > 0)
+
+    def title_particles_made_of(self, make):
+        """An asset copy whose title particle file is make(the real file's bytes); (copy, name)."""
         assets = self.asset_copy()
         name = "back_dusty_particles.plist"
         with open(os.path.join(_assets(), name), "rb") as f:
             data = f.read()
         os.remove(os.path.join(assets, name))
         with open(os.path.join(assets, name), "wb") as f:
-            f.write(data[:len(data) // 2])
+            f.write(make(data))
+        return assets, name
+
+    def test_a_particle_file_too_large_is_a_missing_asset(self):
+        # A huge file would stall the title while it is read and parsed.
+        assets, name = self.title_particles_made_of(lambda data: data + b" " * (256 * 1024))
+        t = run("frames 2\n", args=("--assets", assets), allow_missing=True)
+        self.assertEqual([e["file"] for e in t.of("missing_asset")], [name])
+        self.assertTrue(any(name in line and "larger than 256 KB" in line for line in t.logs()))
+
+    def test_a_truncated_particle_file_is_a_missing_asset(self):
+        assets, name = self.title_particles_made_of(lambda data: data[:len(data) // 2])
         t = run("frames 2\n", args=("--assets", assets), allow_missing=True)
         self.assertIn(name, [e["file"] for e in t.of("missing_asset")])
         self.assertTrue(any(name in line and "malformed" in line for line in t.logs()))

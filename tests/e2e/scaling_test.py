@@ -30,7 +30,9 @@ class Wide(unittest.TestCase):
         for name, p in (("title", (512, 660)), ("moreButton", (125, 40)), ("soundButton", (900, 40)),
                         ("bus", (445, 380)), ("snowman", (775, 100)), ("playButton", (612, 224))):
             self.assertAt(n[name], p)
-        self.assertEqual((n["playButton"]["sx"], n["playButton"]["sy"]), (1, 1))
+        # Play is scaled like the rest of the title screen.
+        self.assertEqual(n["playButton"]["sx"], 1.25)
+        self.assertAlmostEqual(n["playButton"]["sy"], 0.9375, places=3)
         self.assertEqual(n["moreButton"]["sx"], 1.25)
         self.assertAlmostEqual(n["moreButton"]["sy"], 0.9375, places=3)
         self.assertAt(n["exitBox"], (512, 2000))

@@ -75,6 +75,9 @@ class Panel(Base):
                     self.assertEqual(n["middlePanel"]["image"], images[way])
                     self.assertAt(n["middlePanel"], (512, 339))
                     self.assertGreater(n["panelMenu"]["y"], 1999)
+                    # Gone with its shade, whichever way it was left.
+                    for name in ("panelMenu", "panelShade", "panelMenuBoard", "panelMenuClose"):
+                        self.assertOffScreen(n[name])
                     for k, x in enumerate((178, 269, 761, 848)):
                         self.assertTrue(n["bolts[%d]" % k]["visible"])
                         self.assertAt(n["bolts[%d]" % k], (x, 377))
@@ -117,6 +120,9 @@ class Steering(Base):
                     n = tr.nodes(i)
                     self.assertEqual(n["steeringWheel"]["image"], images[way])
                     self.assertAt(n["steeringWheel"], (812, 189))
+                    # Gone with its shade, whichever way it was left.
+                    for name in ("wheelMenu", "wheelShade", "wheelMenuBoard", "wheelMenuClose"):
+                        self.assertOffScreen(n[name])
                     self.assertAlmostEqual(n["steeringWheel"]["rot"], 0, places=3)
                 # Different bursts for the two ways out.
                 burst = [e for e in tr.dump(1) if e["name"] == "particles1"][-1]
@@ -146,6 +152,8 @@ class MusicPlayer(Base):
         # Whole: the popup gone, the player's pictures its parts, the notes on, the tune on.
         n = tr.nodes(2)
         self.assertGreater(n["musicPopup"]["y"], 1999)
+        for name in ("musicPopup", "musicShade", "musicBoard", "musicClose"):
+            self.assertOffScreen(n[name])
         self.assertEqual([n["playerParts[%d]" % k]["image"] for k in range(3)],
                          ["music_part0.png", "music_part1.png", "music_part3.png"])
         self.assertTrue(n["playerPart2"]["visible"])
@@ -170,6 +178,8 @@ class MusicPlayer(Base):
         tr = run(script)
         n = tr.nodes(0)
         self.assertGreater(n["musicPopup"]["y"], 1999)
+        for name in ("musicPopup", "musicShade", "musicBoard", "musicClose"):
+            self.assertOffScreen(n[name])
         # The magnifier works again at once after the close, and the part is still in its place.
         n = tr.nodes(1)
         self.assertAt(n["musicPopup"], (0, 0))
@@ -230,7 +240,7 @@ class Drive(Base):
         self.assertAt(n["doneShade"], (0, 0))
         self.assertAt(n["okButton"], (510 * xs, 322 * ys))
         for k, (X, Y) in enumerate([(250, 200), (512, 384), (752, 200), (250, 550), (752, 550)]):
-            self.assertAt(n["fireworks[%d]" % k], (X * xs, Y * ys + 50))
+            self.assertAt(n["fireworks[%d]" % k], (X * xs, (Y + 50) * ys))
         # OK works with touches off: a click, then a 0.5 s fade to the map.
         ok = log_frames(tr, "ok.....")
         self.assertEqual(len(ok), 1)

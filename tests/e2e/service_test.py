@@ -25,13 +25,16 @@ class Layout(NodeTest):
                 start = service_start(tr)
                 self.assertTrue(any(e["call"] == "showAd" and e["f"] >= start for e in tr.of("host")))
                 xs, ys = size[0] / 1024, size[1] / 768
-                avg = (xs + ys) / 2
+                avg = min(xs, ys)  # the even factor: the shorter side's
                 n = tr.nodes()
                 self.assertAt(n["dashboard"], (512 * xs, 170 * ys))
                 self.assertScale(n["dashboard"], xs, ys)
-                # Dashboard children and bolts keep their own scale on top of their parent's.
+                # Dashboard children keep their own scale on top of their parent's; the bolts
+                # are scaled like the panel they hold.
                 self.assertScale(n["gear1"], xs, ys)
-                self.assertScale(n["bolts[0]"], 1)
+                self.assertScale(n["bolts[0]"], xs, ys)
+                # Their arrows pulse between 1 and 1.1 times the scaled size from the start.
+                self.assertTrue(xs - 1e-3 <= n["boltArrows[0]"]["sx"] <= 1.1 * xs + 1e-3)
                 self.assertAt(n["homeButton"], (950 * xs, 720 * ys))
                 self.assertScale(n["homeButton"], avg)
                 for name, p, s in [("cleaner", CLEANER, (0.5 * xs, 0.5 * ys)),
@@ -41,10 +44,11 @@ class Layout(NodeTest):
                                    ("glassIcon", GLASS, (xs, ys))]:
                     self.assertAt(n[name], (p[0] * xs, p[1] * ys))
                     self.assertScale(n[name], *s)
-                # Menus, shades and the note wait at raw y 2000; the magnifier left of the screen.
+                # Menus, shades and the note wait at design y 2000; the magnifier left of the
+                # screen.
                 for name in ("panelMenu", "panelShade", "wheelMenu", "wheelShade", "musicPopup",
                              "musicShade", "doneShade"):
-                    self.assertAt(n[name], (0, 2000))
+                    self.assertAt(n[name], (0, 2000 * ys))
                 self.assertLess(n["magnifier"]["box"][2], 0)
                 self.assertGreater(n["progressBar"]["box"][1], size[1])
                 self.assertEqual(n["progressFill"]["image"], "progressBar_4.png")

@@ -174,6 +174,25 @@ class Window(unittest.TestCase):
         self.assertNotIn("AddressSanitizer", err)
         self.assertNotIn("runtime error", err)
 
+    def test_without_a_sound_device_one_line_says_it_plays_silent(self):
+        # ALSA with a configuration that names no device: what a machine with no sound card sees.
+        conf = os.path.join(self.tmp, "asound.conf")
+        open(conf, "w").close()
+        env = dict(self.env, SDL_AUDIODRIVER="alsa", ALSA_CONFIG_PATH=conf)
+        self.stderr = open(os.path.join(self.tmp, "stderr.txt"), "w+")
+        self.game = subprocess.Popen([_bin(), "--assets", _assets(), "--size", "400x300"],
+                                     env=env, stdout=subprocess.DEVNULL, stderr=self.stderr)
+        self.window = self.xdotool("search", "--sync", "--onlyvisible", "--name", "^Snow Bus$").split()[0]
+        close_window(self.display, int(self.window))
+        self.assertEqual(self.game.wait(timeout=20), 0)
+        self.stderr.seek(0)
+        lines = self.stderr.read().splitlines()
+        self.stderr.close()
+        said = [l for l in lines if "silent" in l]
+        self.assertEqual(len(said), 1, lines)
+        self.assertTrue(said[0].startswith("no sound device: the game plays silent"), said)
+        self.assertEqual([l for l in lines if "ALSA lib" in l], [])
+
 
 if __name__ == "__main__":
     unittest.main()

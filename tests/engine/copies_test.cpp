@@ -232,10 +232,11 @@ TEST_F(CopiesTest, AfterALostContextThePicturesInUseGoUpAgain) {
     scene->removeChild(scene->getChildren().back());
     frames(1);
     r.forgetCopies();
-    d.preloadAgain();
-    EXPECT_EQ(d.preloadsPending(), 1u) << "only the picture in use";
-    settle();
+    const std::size_t madeBefore = r.made.size();
+    d.reloadTextures();
+    // Whole before the next frame, and only the picture in use.
     EXPECT_TRUE(r.hasCopy(tex));
+    EXPECT_EQ(r.made.size(), madeBefore + 1);
     EXPECT_EQ(d.preloadsPending(), 0u);
     d.setRenderer(nullptr);
 }

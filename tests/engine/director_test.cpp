@@ -210,6 +210,38 @@ TEST_F(DirectorTest, TheRendererGetsEveryFrame) {
     EXPECT_EQ(r.size, (Size{1024, 768}));
 }
 
+TEST_F(DirectorTest, TheRendererDrawsTheWholeFrameAShiftedVisibleAreaIncluded) {
+    struct Case {
+        Size win;
+        Vec2 origin;
+        Size visible;
+        Size drawn;
+    } cases[] = {
+        {{1280, 720}, {0, 0}, {1280, 720}, {1280, 720}},      // the usual screen
+        {{1360, 780}, {40, 30}, {1280, 720}, {1360, 780}},    // a frame around the visible area
+        {{1024, 768}, {40, 30}, {1280, 720}, {1320, 750}},    // no frame set: to the far corner
+    };
+    for (const Case& c : cases) {
+        struct SizeRenderer : Renderer {
+            void render(const DrawList&, Size points) override { size = points; }
+            Size size;
+        } r;
+        auto& d = Director::instance();
+        d.setWinSize(c.win);
+        d.setVisibleRect(c.origin, c.visible);
+        EXPECT_EQ(d.getFrameSize(), c.drawn);
+        d.setRenderer(&r);
+        d.runWithScene(createScene<FirstLayer>());
+        frames(1);
+        d.setRenderer(nullptr);
+        EXPECT_EQ(r.size, c.drawn);
+        d.reset();
+        AutoreleasePool::instance().drain();
+    }
+    Director::instance().setWinSize({1024, 768});
+    Director::instance().setVisibleRect({0, 0}, {1024, 768});
+}
+
 TEST_F(DirectorTest, InputFromBeforeTheBackgroundWaitsAndInputFromDuringItIsDropped) {
     auto& d = Director::instance();
     d.runWithScene(createScene<FirstLayer>());
@@ -238,6 +270,11 @@ TEST_F(DirectorTest, EndIsTracedOnce) {
     d.end();
     EXPECT_TRUE(d.hasEnded());
     EXPECT_EQ(events("end").size(), 1u);
+    // On its way out nothing new starts: a change asked for after the end is not made.
+    d.replaceScene(createScene<SecondLayer>(), 1.0f);
+    EXPECT_EQ(events("scene").size(), 1u);
+    EXPECT_EQ(d.getRunningScene()->traceName(), "FirstLayer");
+    EXPECT_FALSE(d.isFading());
 }
 
 TEST_F(DirectorTest, SceneTraceNameIsTheLayersName) {
@@ -406,6 +443,42 @@ TEST_F(DirectorTest, AnOverlayHoldsTheSceneStillAndTakesEveryTouchAndKey) {
     d.queueKeyReleased(KeyCode::Back);
     frames(1);
     EXPECT_EQ(sceneKeys, 1);
+}
+
+TEST_F(DirectorTest, AnOverlaysOwnTimersAndActionsRunWhileTheSceneHoldsStill) {
+    auto& d = Director::instance();
+    d.runWithScene(createScene<FirstLayer>());
+    CountedLayer* a = layerOf(d.getRunningScene());
+    auto* mover = Node::create();
+    a->addChild(mover);
+    mover->runAction(moveBy(1.0f, {60, 0}));
+    frames(1);
+    const int ticks = a->ticks;
+    const float x = mover->getPosition().x;
+
+    Dialog dialog;
+    auto* button = Node::create();
+    dialog.layer->addChild(button);
+    d.openOverlay(dialog.scene);
+    button->runAction(moveBy(0.5f, {30, 0}));
+    bool closed = false;
+    // It closes itself after half a second of its own time.
+    dialog.layer->scheduleOnce([&](float) {
+        closed = true;
+        Director::instance().closeOverlay();
+    }, 0.5f, "close");
+    frames(29);
+    EXPECT_FALSE(closed);
+    EXPECT_FLOAT_EQ(button->getPosition().x, 29);
+    frames(1);
+    EXPECT_TRUE(closed);
+    EXPECT_EQ(d.getOverlay(), nullptr);
+    // Nothing of the scene moved, that last frame included.
+    EXPECT_EQ(a->ticks, ticks);
+    EXPECT_FLOAT_EQ(mover->getPosition().x, x);
+    frames(1);
+    EXPECT_EQ(a->ticks, ticks + 1);
+    EXPECT_FLOAT_EQ(mover->getPosition().x, x + 1);
 }
 
 TEST_F(DirectorTest, AnOverlayHoldsAFadeAndGetsTouchesDuringIt) {

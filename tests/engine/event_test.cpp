@@ -145,6 +145,34 @@ TEST_F(EventTest, AClaimerThatGoesAwayHearsNoMore) {
     EXPECT_EQ(heard, Heard{"a:began"});
 }
 
+TEST_F(EventTest, OneFingerAtATimeIgnoresTheOthersUntilTheyLift) {
+    Layer* layer = startScene();
+    listen(layer, "layer", true);
+    auto& d = Director::instance();
+    d.eventDispatcher().setSingleTouch(true);
+    d.queueTouchBegan(0, {1, 1});
+    d.queueTouchBegan(1, {2, 2});  // while 0 is down: nobody hears it, nor its moves and end
+    d.queueTouchMoved(1, {3, 3});
+    d.queueTouchMoved(0, {4, 4});
+    d.queueTouchEnded(0, {5, 5});
+    d.queueTouchMoved(1, {6, 6});  // still the ignored finger, although 0 has lifted
+    d.queueTouchEnded(1, {7, 7});
+    d.queueTouchBegan(1, {8, 8});  // a new touch, with nothing else down
+    d.queueTouchEnded(1, {9, 9});
+    frames(1);
+    EXPECT_EQ(heard, (Heard{"layer:began", "layer:moved", "layer:ended", "layer:began", "layer:ended"}));
+    EXPECT_EQ(lastEnd, (Vec2{9, 9}));
+    // Without the rule, both fingers are heard.
+    heard.clear();
+    d.eventDispatcher().setSingleTouch(false);
+    d.queueTouchBegan(0, {1, 1});
+    d.queueTouchBegan(1, {2, 2});
+    d.queueTouchEnded(1, {2, 2});
+    d.queueTouchEnded(0, {1, 1});
+    frames(1);
+    EXPECT_EQ(heard, (Heard{"layer:began", "layer:began", "layer:ended", "layer:ended"}));
+}
+
 TEST_F(EventTest, EveryKeyListenerOfTheRunningSceneGetsKeyReleases) {
     Layer* layer = startScene();
     Node* child = Node::create();

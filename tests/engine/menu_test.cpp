@@ -96,6 +96,25 @@ TEST_F(MenuTest, TouchesBesideButtonsGoToTheLayer) {
     }
 }
 
+// A hint that blinks the button hides it for a moment: a press made while it showed still fires
+// when the finger lifts on it, shown or not. A press while it is hidden is not the menu's.
+TEST_F(MenuTest, ABlinkDuringThePressDoesNotEatTheTap) {
+    press({200, 100});
+    item->setVisible(false);
+    release({200, 100});
+    EXPECT_EQ(heard, Heard{"play"});
+    heard.clear();
+    item->setVisible(true);
+    press({200, 100});
+    Director::instance().queueTouchMoved(1, {210, 110});
+    item->setVisible(false);
+    frames(1);
+    EXPECT_TRUE(item->isSelected());
+    item->setEnabled(false);  // but a disabled one does not fire
+    release({210, 110});
+    EXPECT_TRUE(heard.empty());
+}
+
 TEST_F(MenuTest, HitTestFollowsTheItemsTransform) {
     item->setScale(2);  // now (100, 50) .. (300, 150)
     press({290, 140});

@@ -1,5 +1,8 @@
 #include "fixture.h"
 
+#include <algorithm>
+#include <array>
+
 using namespace frost;
 using frost_test::EngineTest;
 
@@ -164,6 +167,59 @@ std::vector<DrawnQuad> quads(const DrawList& list) {
     return out;
 }
 }  // namespace
+
+// What touches the screen is drawn, what lies wholly beside it is left out, at every edge and
+// corner and at more than one screen size (a cull that mixed up its axes would lose the right
+// edge of a wide screen, or the top of a tall one).
+TEST_F(NodeTest, CullingKeepsWhatTouchesTheScreenAtEveryEdge) {
+    writePng("dot.png", 20, 20);
+    const Size sizes[] = {{1024, 768}, {1280, 720}, {600, 900}};
+    for (const Size& screen : sizes) {
+        SCOPED_TRACE(testing::Message() << screen.width << "x" << screen.height);
+        Director::instance().reset();
+        Director::instance().setVisibleRect({0, 0}, screen);
+        Layer* layer = startScene();
+        const float w = screen.width, h = screen.height;
+        struct Dot {
+            Vec2 at;
+            bool drawn;
+        };
+        std::vector<Dot> dots;
+        // Centres 20 points across: inside by 2, half over the edge, beyond it by 2.
+        for (float along : {0.1f, 0.5f, 0.9f}) {
+            const float x = w * along, y = h * along;
+            for (const auto& [in, edge, out] : {std::array<Vec2, 3>{Vec2{12, y}, Vec2{0, y}, Vec2{-12, y}},
+                                                 std::array<Vec2, 3>{Vec2{w - 12, y}, Vec2{w, y}, Vec2{w + 12, y}},
+                                                 std::array<Vec2, 3>{Vec2{x, 12}, Vec2{x, 0}, Vec2{x, -12}},
+                                                 std::array<Vec2, 3>{Vec2{x, h - 12}, Vec2{x, h}, Vec2{x, h + 12}}}) {
+                dots.push_back({in, true});
+                dots.push_back({edge, true});
+                dots.push_back({out, false});
+            }
+        }
+        for (const Vec2& corner : {Vec2{0, 0}, Vec2{w, 0}, Vec2{0, h}, Vec2{w, h}}) {
+            const Vec2 inward{corner.x == 0 ? 12.0f : -12.0f, corner.y == 0 ? 12.0f : -12.0f};
+            dots.push_back({corner + inward, true});
+            dots.push_back({corner, true});
+            dots.push_back({corner - inward, false});
+        }
+        for (const Dot& d : dots) {
+            Sprite* s = Sprite::create("dot.png");
+            s->setPosition(d.at);
+            layer->addChild(s);
+        }
+        DrawList list;
+        Director::instance().buildDrawList(list);
+        std::vector<std::pair<float, float>> drawn, want;
+        for (const DrawnQuad& q : quads(list)) drawn.emplace_back((q.x0 + q.x1) / 2, (q.y0 + q.y1) / 2);
+        for (const Dot& d : dots)
+            if (d.drawn) want.emplace_back(d.at.x, d.at.y);
+        std::sort(drawn.begin(), drawn.end());
+        std::sort(want.begin(), want.end());
+        EXPECT_EQ(drawn, want);
+        EXPECT_EQ(list.culledCount(), dots.size() - want.size());
+    }
+}
 
 TEST_F(NodeTest, DrawingFollowsZOrderVisibilityAndOpacity) {
     Layer* layer = startScene();

@@ -457,6 +457,49 @@ TEST_F(ParticlesTest, AMissingOrBrokenFileGivesALogLineASmallDefaultAndAMissingA
     }
 }
 
+TEST_F(ParticlesTest, AFileOverTheLimitIsRefusedAsMissingAndOneAtTheLimitIsRead) {
+    // The same good list, padded with spaces to the limit and to one byte past it.
+    const std::string list = "<plist><dict><key>maxParticles</key><integer>7</integer></dict></plist>";
+    const std::size_t limit = ParticleSystem::kMaxFileBytes;
+    writeFile("at_limit.plist", list + std::string(limit - list.size(), ' '));
+    writeFile("over_limit.plist", list + std::string(limit - list.size() + 1, ' '));
+    ParticleSystem* fits = ParticleSystem::create("at_limit.plist");
+    EXPECT_EQ(fits->config().maxParticles, 7);
+    EXPECT_TRUE(events("missing_asset").empty());
+
+    logs.clear();
+    ParticleSystem* big = ParticleSystem::create("over_limit.plist");
+    ASSERT_NE(big, nullptr);
+    EXPECT_NE(big->config().maxParticles, 7);  // the small default, not the file
+    ASSERT_EQ(events("missing_asset").size(), 1u);
+    EXPECT_NE(events("missing_asset")[0].find("over_limit.plist"), std::string::npos);
+    ASSERT_FALSE(logs.empty());
+    EXPECT_NE(logs.back().find("larger than 256 KB"), std::string::npos) << logs.back();
+}
+
+TEST_F(ParticlesTest, AFinishedSystemThatIsToLeaveLeavesItsParent) {
+    Layer* layer = startScene();
+    ParticleConfig c = stillConfig(20, 0.3f);
+    c.duration = 0.2f;
+    ParticleSystem* goes = ParticleSystem::createWithConfig(c);
+    goes->setName("goes");
+    goes->setAutoRemoveOnFinish(true);
+    layer->addChild(goes);
+    ParticleSystem* stays = ParticleSystem::createWithConfig(c);
+    stays->setName("stays");
+    layer->addChild(stays);
+    frames(18);  // emitting over, particles still alive
+    EXPECT_NE(layer->getChildByName("goes"), nullptr);
+    frames(30);
+    EXPECT_EQ(layer->getChildByName("goes"), nullptr);
+    EXPECT_NE(layer->getChildByName("stays"), nullptr);
+    // Asked of one that has finished already: it goes in the next frame, not at once.
+    stays->setAutoRemoveOnFinish(true);
+    EXPECT_NE(layer->getChildByName("stays"), nullptr);
+    frames(1);
+    EXPECT_EQ(layer->getChildByName("stays"), nullptr);
+}
+
 TEST_F(ParticlesTest, TexturesFromFileEmbeddedDataOrASoftDot) {
     writePng("spark.png", 16, 8);
     Image img;

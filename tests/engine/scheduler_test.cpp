@@ -120,6 +120,28 @@ TEST_F(SchedulerTest, TimersAreKeyedByTargetAndHandler) {
     EXPECT_EQ(other->ticks, Frames{6});
 }
 
+TEST_F(SchedulerTest, NamedTimersOfDifferentOwnersNeverMeet) {
+    // Two parts of a node's code (pieces of a scene) each with a timer called "rearm", and the
+    // node's own timer of that name: three timers, each on its own time.
+    start();
+    int a = 0, b = 0;  // stand for the two owners
+    Frames fired[3];
+    auto at = [](Frames& f) { return [&f](float) { f.push_back(Director::instance().frameCount()); }; };
+    layer->scheduleOnce(at(fired[0]), 0.5f, &a, "rearm");
+    layer->scheduleOnce(at(fired[1]), 0.25f, &b, "rearm");
+    layer->scheduleOnce(at(fired[2]), 0.1f, "rearm");
+    EXPECT_TRUE(layer->isScheduled(&a, "rearm"));
+    EXPECT_TRUE(layer->isScheduled("rearm"));
+    EXPECT_FALSE(layer->isScheduled(&a, "gate"));
+    // One owner's pending timer keeps its time, whatever the others do.
+    layer->scheduleOnce(at(fired[0]), 0.05f, &a, "rearm");
+    layer->unschedule(&b, "rearm");
+    frames(60);
+    EXPECT_EQ(fired[0], Frames{30});
+    EXPECT_TRUE(fired[1].empty());
+    EXPECT_EQ(fired[2], Frames{6});
+}
+
 TEST_F(SchedulerTest, ATimerMadeDuringAFrameCountsFromTheNext) {
     start();
     // Made in frame 10 by another timer's handler: 0.5 s later is frame 40.

@@ -203,6 +203,69 @@ TEST_F(TextureTest, ABrokenBodyIsFoundWhenDecoding) {
     EXPECT_FALSE(err.empty());
 }
 
+// With nothing to draw on, a picture is checked when first loaded: a broken body is reported at
+// once, drawn or not, and a file is checked once however often it is loaded again.
+TEST_F(TextureTest, CheckOnLoadFindsABrokenBodyWithoutADraw) {
+    std::string bytes = pngBytes(32, 16);
+    writeFile("damaged.png", bytes.substr(0, 33) + std::string(bytes.size() - 33, '\0'));
+    writeFile("good.png", bytes);
+    auto& cache = TextureCache::instance();
+    cache.setCheckOnLoad(true);
+    struct Off {
+        ~Off() { TextureCache::instance().setCheckOnLoad(false); }
+    } off;
+    Texture* good = cache.addImage("good.png");
+    EXPECT_FALSE(good->hasPixels());  // checked, not kept
+    EXPECT_TRUE(logs.empty());
+    Sprite* s = Sprite::create("damaged.png");
+    EXPECT_EQ(s->getContentSize(), (Size{32, 16}));
+    ASSERT_EQ(logs.size(), 1u);
+    EXPECT_NE(logs[0].find("missing picture: damaged.png (corrupt PNG)"), std::string::npos) << logs[0];
+    EXPECT_EQ(events("missing_asset").size(), 1u);
+    cache.removeUnusedTextures();
+    cache.addImage("good.png");
+    cache.addImage("damaged.png");
+    EXPECT_EQ(cache.checkedOnLoad(), 2u);
+    EXPECT_EQ(events("missing_asset").size(), 1u);
+}
+
+// The quick check says what a full decode says, on good pictures and on mangled ones.
+TEST_F(TextureTest, CheckingAgreesWithDecoding) {
+    Image noise;
+    noise.width = 23;
+    noise.height = 17;
+    uint32_t x = 777;
+    for (int i = 0; i < noise.width * noise.height * 4; ++i) {
+        x ^= x << 13; x ^= x >> 17; x ^= x << 5;
+        noise.rgba.push_back(static_cast<uint8_t>(x));
+    }
+    ASSERT_TRUE(savePng(dir_ + "/noise.png", noise));
+    std::string good;
+    ASSERT_TRUE(Files::instance().readAll("noise.png", good));
+    const std::string path = dir_ + "/mangled.png";
+    int failures = 0;
+    for (int round = 0; round < 400; ++round) {
+        std::string b = good;
+        if (round > 0) {
+            for (int k = 0; k < 1 + round % 3; ++k) {
+                x ^= x << 13; x ^= x >> 17; x ^= x << 5;
+                b[33 + x % (b.size() - 33)] = static_cast<char>(x >> 24);  // past the header
+            }
+            if (round % 4 == 0) b.resize(33 + x % (b.size() - 33));
+        }
+        writeFile("mangled.png", b);
+        Image out;
+        std::string why;
+        const bool decodes = loadPng(path, out);
+        EXPECT_EQ(checkPng(path, &why), decodes) << "round " << round;
+        if (!decodes) {
+            ++failures;
+            EXPECT_FALSE(why.empty());
+        }
+    }
+    EXPECT_GT(failures, 100);  // the mangling breaks most of them
+}
+
 TEST_F(TextureTest, DecodingNeverCrashesOnMangledInput) {
     std::string good = pngBytes(8, 8);
     uint32_t x = 12345;
@@ -220,6 +283,56 @@ TEST_F(TextureTest, DecodingNeverCrashesOnMangledInput) {
     }
     Image none;
     EXPECT_FALSE(decodePng(nullptr, 0, none));
+}
+
+// A chunk of a PNG file: length, type, data and the CRC of type and data.
+std::string pngChunk(const char* type, const std::string& data) {
+    auto be32 = [](uint32_t v) {
+        return std::string{char(v >> 24), char(v >> 16), char(v >> 8), char(v)};
+    };
+    std::string body = std::string(type, 4) + data;
+    uint32_t crc = 0xffffffffu;
+    for (unsigned char byte : body) {
+        crc ^= byte;
+        for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xedb88320u & (0u - (crc & 1u)));
+    }
+    return be32(static_cast<uint32_t>(data.size())) + body + be32(~crc);
+}
+
+TEST_F(TextureTest, EmptyDataChunksAreAllowedAndDecodeToThePicture) {
+    // An empty IDAT chunk is valid PNG and holds nothing; ahead of the others it once made the
+    // decoder copy from a null pointer (the sanitizer build stopped there).
+    Image img;
+    img.width = 5;
+    img.height = 3;
+    for (int i = 0; i < 15; ++i) img.rgba.insert(img.rgba.end(), {uint8_t(i * 17), 40, uint8_t(255 - i), 255});
+    ASSERT_TRUE(savePng(dir_ + "/plain.png", img));
+    std::FILE* f = std::fopen((dir_ + "/plain.png").c_str(), "rb");
+    ASSERT_NE(f, nullptr);
+    std::string bytes;
+    for (int c; (c = std::fgetc(f)) != EOF;) bytes += static_cast<char>(c);
+    std::fclose(f);
+    const std::size_t idat = bytes.find("IDAT");
+    ASSERT_NE(idat, std::string::npos);
+    const std::size_t chunkStart = idat - 4;
+    const std::string empty = pngChunk("IDAT", "");
+    for (const std::string& file : {
+             bytes.substr(0, chunkStart) + empty + bytes.substr(chunkStart),                 // first
+             bytes.substr(0, chunkStart) + empty + empty + bytes.substr(chunkStart),         // two
+             bytes.substr(0, bytes.size() - 12) + empty + bytes.substr(bytes.size() - 12),  // last
+         }) {
+        Image out;
+        std::string err;
+        ASSERT_TRUE(decodePng(reinterpret_cast<const uint8_t*>(file.data()), file.size(), out, &err)) << err;
+        EXPECT_EQ(out.width, 5);
+        EXPECT_EQ(out.height, 3);
+        EXPECT_EQ(out.rgba, img.rgba);
+    }
+    // And from a file, as sprites load them.
+    writeFile("empty_first.png", bytes.substr(0, chunkStart) + empty + bytes.substr(chunkStart));
+    Sprite* s = Sprite::create("empty_first.png");
+    EXPECT_EQ(s->getTexture()->pixels().rgba, img.rgba);
+    EXPECT_TRUE(logs.empty());
 }
 
 TEST_F(TextureTest, TexturesFromMemory) {

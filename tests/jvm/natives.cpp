@@ -108,4 +108,11 @@ JNIEXPORT jint JNICALL HARNESS(showMoreAppsOnNativeThread)(JNIEnv* env, jclass, 
     return held;
 }
 
+// One banner call on a thread of the game's own that ends without a word to the JVM: the
+// bridge attached it, so the bridge must detach it as it ends.
+JNIEXPORT void JNICALL HARNESS(hideAdOnEndingThread)(JNIEnv*, jclass) {
+    std::thread game([] { AdmobHelper::hideAd(); });
+    game.join();
+}
+
 }  // extern "C"

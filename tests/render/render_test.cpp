@@ -262,6 +262,47 @@ TEST_F(RenderTest, CloseToTheSoftwareRenderersPicture) {
 }
 #endif
 
+#ifdef RENDER_WITH_GLES2
+template <class F>
+void forEachPicture(const DrawList& list, F f) {
+    for (const DrawBatch& b : list.batches())
+        if (b.texture) f(b.texture);
+}
+
+// A lost context: nothing is drawn or uploaded while it is gone. Made again, the renderer builds
+// its program and buffers anew, and the director sends every picture still in use through the
+// preloader again, decoded from the files (the renderer freed their pixels), before anything is
+// drawn; the picture is the one before.
+TEST_F(RenderTest, ALostContextComesBackWithItsPicture) {
+    build();
+    const DrawList list = sceneList();
+    TestCanvas canvas;
+    std::string err;
+    ASSERT_TRUE(canvas.open(kW, kH, &err)) << err;
+    Gles2Renderer* r = canvas.renderer();
+    r->setReleasePixels(true);
+    Director& d = Director::instance();
+    d.setRenderer(r);
+    expectReferenceOn(canvas, list);
+    const Texture* flag = TextureCache::instance().find("flag.png");
+    ASSERT_NE(flag, nullptr);
+    EXPECT_FALSE(flag->hasPixels()) << "the renderer kept the decoded pixels";
+
+    r->contextLost();
+    forEachPicture(list, [&](const Texture* t) { EXPECT_FALSE(r->upload(t)) << t->file() << " went into a lost context"; });
+    canvas.render(list, {kW, kH});
+    EXPECT_EQ(r->lastDrawCalls(), 0);
+
+    ASSERT_TRUE(canvas.loseContext(&err)) << err;
+    forEachPicture(list, [&](const Texture* t) { EXPECT_FALSE(r->hasCopy(t)) << t->file() << " kept a void copy"; });
+    d.reloadTextures();
+    EXPECT_EQ(d.preloadsPending(), 0u);
+    forEachPicture(list, [&](const Texture* t) { EXPECT_TRUE(r->hasCopy(t)) << t->file() << " was not sent again"; });
+    expectReferenceOn(canvas, list);
+    d.setRenderer(nullptr);
+}
+#endif
+
 #ifndef RENDER_WITH_GLES2
 // Building the driver's shaders before the first frame draws nothing that stays, and leaves no
 // state behind that would change how the game's own frames come out.
@@ -566,6 +607,58 @@ TEST_F(RenderTest, QuarterTurnsAreTurnedNotMirrored) {
         EXPECT_GT(red(cx + c.yellowX, 100 + c.yellowY), 0xc0) << c.rotation << ": yellow where it turned to";
         EXPECT_LT(red(cx - c.yellowX, 100 + c.yellowY), 0x40) << c.rotation << ": blue across from it";
         EXPECT_LT(red(cx + c.yellowX, 100 - c.yellowY), 0x40) << c.rotation << ": blue, not mirrored there";
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// What the director draws of a scene it runs: culled to its screen, as the game's frames are.
+DrawList directorsList(Scene* scene) {
+    Director::instance().runWithScene(scene);
+    DrawList list;
+    Director::instance().buildDrawList(list);
+    return list;
+}
+
+// As the game draws: the director's own list, culled to its screen, gives the reference picture.
+TEST_F(RenderTest, TheDirectorsCulledListDrawsTheReference) {
+    build();
+    TestCanvas canvas;
+    std::string err;
+    ASSERT_TRUE(canvas.open(kW, kH, &err)) << err;
+    expectReferenceOn(canvas, directorsList(scene_));
+}
+
+// Pictures half over every edge and in every corner of a wide and a tall screen, drawn through
+// the director's cull rectangle: each shows its inner half.
+TEST_F(RenderTest, PicturesAtEveryEdgeShowThroughTheDirector) {
+    ASSERT_TRUE(savePng(dir_ + "/tile.png", render_support::tile(false)));
+    const std::pair<int, int> screens[] = {{kW, kH}, {kH, kW}};
+    for (const auto& [w, h] : screens) {
+        SCOPED_TRACE(testing::Message() << w << "x" << h);
+        Director::instance().reset();
+        Director::instance().setVisibleRect({0, 0}, {static_cast<float>(w), static_cast<float>(h)});
+        Scene* scene = Scene::create();
+        scene->addChild(ColorLayer::create({200, 40, 40, 255}));
+        const float fw = static_cast<float>(w), fh = static_cast<float>(h);
+        const Vec2 spots[] = {{0, fh / 2}, {fw, fh / 2}, {fw / 2, 0}, {fw / 2, fh},
+                              {0, 0},      {fw, 0},      {0, fh},      {fw, fh}};
+        for (const Vec2& at : spots) add(scene, "tile.png", at.x, at.y)->setScale(2.0f);  // 32 x 32
+        TestCanvas canvas;
+        std::string err;
+        ASSERT_TRUE(canvas.open(w, h, &err)) << err;
+        canvas.render(directorsList(scene), {fw, fh});
+        Image img;
+        ASSERT_TRUE(canvas.read(img, &err)) << err;
+        for (const Vec2& at : spots) {
+            // 6 points in from the spot, towards the middle of the screen: on the picture.
+            const int x = std::clamp(static_cast<int>(at.x) + (at.x == 0 ? 6 : at.x == fw ? -7 : 0), 0, w - 1);
+            const int y = std::clamp(static_cast<int>(at.y) + (at.y == 0 ? 6 : at.y == fh ? -7 : 0), 0, h - 1);
+            const uint8_t* p = &img.rgba[(static_cast<std::size_t>(h - 1 - y) * w + x) * 4];
+            EXPECT_FALSE(p[0] == 200 && p[1] == 40 && p[2] == 40) << "nothing drawn at " << at.x << "," << at.y;
+        }
     }
 }
 

@@ -21,11 +21,11 @@ namespace {
 
 using frost::SdlAudio;
 
-// A mono 16-bit WAV of `seconds` of a quiet tone.
-void writeWav(const std::string& path, double seconds, int rate = 22050) {
+// A mono 16-bit WAV of `seconds` of a quiet tone (or one as loud as `amplitude`).
+void writeWav(const std::string& path, double seconds, int rate = 22050, double amplitude = 3000) {
     const uint32_t samples = static_cast<uint32_t>(seconds * rate);
     std::vector<int16_t> pcm(samples);
-    for (uint32_t i = 0; i < samples; ++i) pcm[i] = static_cast<int16_t>(3000 * std::sin(i * 0.05));
+    for (uint32_t i = 0; i < samples; ++i) pcm[i] = static_cast<int16_t>(amplitude * std::sin(i * 0.05));
     std::FILE* f = std::fopen(path.c_str(), "wb");
     ASSERT_NE(f, nullptr);
     auto u32 = [&](uint32_t v) { std::fwrite(&v, 4, 1, f); };
@@ -111,14 +111,19 @@ TEST_F(SdlAudioTest, PitchIsResampledOncePerFileAndPitch) {
     EXPECT_NEAR(double(low->alen) / base->alen, 2.0, 0.02);
 }
 
-// Sign changes per sample frame of the first channel, and the loudest sample.
-std::pair<double, int> toneOf(const Mix_Chunk* c) {
-    const auto* s = reinterpret_cast<const int16_t*>(c->abuf);
-    const std::size_t frames = c->alen / 4;  // 16-bit stereo
+// Sign changes per sample frame of the first channel, and the loudest sample (16-bit units), of
+// a stereo chunk in the device's format (16-bit or float).
+std::pair<double, int> toneOf(const Mix_Chunk* c, Uint16 format) {
+    const bool f32 = format == AUDIO_F32SYS;
+    const std::size_t frames = c->alen / (f32 ? 8 : 4);
+    auto sample = [&](std::size_t i) {
+        return f32 ? double(reinterpret_cast<const float*>(c->abuf)[2 * i]) * 32768.0
+                   : double(reinterpret_cast<const int16_t*>(c->abuf)[2 * i]);
+    };
     int crossings = 0, peak = 0;
     for (std::size_t i = 0; i < frames; ++i) {
-        if (i > 0 && (s[2 * i] < 0) != (s[2 * (i - 1)] < 0)) ++crossings;
-        peak = std::max(peak, std::abs(int(s[2 * i])));
+        if (i > 0 && (sample(i) < 0) != (sample(i - 1) < 0)) ++crossings;
+        peak = std::max(peak, int(std::lround(std::fabs(sample(i)))));
     }
     return {double(crossings) / frames, peak};
 }
@@ -129,15 +134,16 @@ TEST_F(SdlAudioTest, APitchedToneIsHigherOrLowerAndAsLoud) {
     int rate = 0, channels = 0;
     Uint16 format = 0;
     Mix_QuerySpec(&rate, &format, &channels);
-    if (format != AUDIO_S16SYS || channels != 2) GTEST_SKIP() << "the device is not 16-bit stereo";
+    if ((format != AUDIO_S16SYS && format != AUDIO_F32SYS) || channels != 2)
+        GTEST_SKIP() << "the device is not 16-bit or float stereo";
     audio.playEffect(shortSound_, false, 1.0f, 0, 1);
-    const auto base = toneOf(audio.cachedChunk(shortSound_, 1.0f));
+    const auto base = toneOf(audio.cachedChunk(shortSound_, 1.0f), format);
     ASSERT_GT(base.first, 0);
     for (float pitch : {0.3f, 0.5f, 2.0f, 4.0f}) {
         audio.playEffect(shortSound_, false, pitch, 0, 1);
         const Mix_Chunk* c = audio.cachedChunk(shortSound_, pitch);
         ASSERT_NE(c, nullptr) << pitch;
-        const auto t = toneOf(c);
+        const auto t = toneOf(c, format);
         EXPECT_NEAR(t.first / base.first, pitch, 0.05 * pitch) << "pitch " << pitch;
         EXPECT_NEAR(t.second, base.second, 0.1 * base.second) << "pitch " << pitch;
     }
@@ -192,6 +198,45 @@ TEST_F(SdlAudioTest, MuteSilencesWithoutForgettingTheMusicVolume) {
     EXPECT_EQ(Mix_MasterVolume(-1), MIX_MAX_VOLUME);
     audio.stopMusic(true);
     EXPECT_FALSE(Mix_PlayingMusic());
+}
+
+// SDL's disk driver writes what the device would play into a file, a little faster than real time.
+TEST_F(SdlAudioTest, TheMixLeavesThroughTheLimiterAndNeverClips) {
+    const std::string loud = dir_ + "/loud.wav", out = dir_ + "/out.raw";
+    writeWav(loud, 1.0, 44100, 29000);  // -1 dBFS
+    setenv("SDL_AUDIODRIVER", "disk", 1);
+    setenv("SDL_DISKAUDIOFILE", out.c_str(), 1);
+    setenv("SDL_DISKAUDIODELAY", "2", 1);  // ms per 23 ms buffer
+    SdlAudio audio;
+    ASSERT_TRUE(audio.open()) << (logs_.empty() ? "" : logs_.back());
+    int rate = 0, channels = 0;
+    Uint16 format = 0;
+    Mix_QuerySpec(&rate, &format, &channels);
+    if (format != AUDIO_F32SYS || channels != 2) GTEST_SKIP() << "the device does not mix in float stereo";
+    // Eight loud copies at once (the backend shares nothing; the front end would), and the music.
+    audio.playMusic(loud, true);
+    for (int i = 0; i < 8; ++i) ASSERT_GE(audio.playEffect(loud, true, 1, 0, 1), 0);
+    auto size = [&] {
+        std::FILE* f = std::fopen(out.c_str(), "rb");
+        if (!f) return 0L;
+        std::fseek(f, 0, SEEK_END);
+        long n = std::ftell(f);
+        std::fclose(f);
+        return n;
+    };
+    const long start = size(), second = long(rate) * 2 * 4;
+    for (int i = 0; i < 1000 && size() < start + second; ++i) SDL_Delay(5);
+    audio.close();
+    std::vector<float> mix(static_cast<std::size_t>(size()) / sizeof(float));
+    std::FILE* f = std::fopen(out.c_str(), "rb");
+    ASSERT_NE(f, nullptr);
+    ASSERT_EQ(std::fread(mix.data(), sizeof(float), mix.size(), f), mix.size());
+    std::fclose(f);
+    ASSERT_GT(mix.size(), static_cast<std::size_t>(second / 4)) << "the driver wrote too little";
+    float peak = 0;
+    for (float v : mix) peak = std::max(peak, std::fabs(v));
+    EXPECT_GT(peak, 0.8f);    // nine sounds at -1 dBFS were mixed...
+    EXPECT_LE(peak, 0.892f);  // ...and held to the limiter's -1 dBFS
 }
 
 TEST_F(SdlAudioTest, FilesThatCannotPlayAreLoggedAndSkipped) {

@@ -33,6 +33,22 @@ public:
     }
 };
 
+// A named sprite on the stage.
+frost::Sprite* addPiece(Stage* stage, const char* name) {
+    auto* s = frost::Sprite::create("piece.png");
+    s->setName(name);
+    stage->addChild(s);
+    return s;
+}
+
+// The stage gone and the design frame back.
+void endStage() {
+    frost::Director::instance().reset();
+    frost::AutoreleasePool::instance().drain();
+    frost::Director::instance().setWinSize({1024, 768});
+    frost::Director::instance().setVisibleRect({0, 0}, {1024, 768});
+}
+
 class Pieces : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -47,10 +63,7 @@ protected:
     }
     void TearDown() override {
         frost::setLogSink(nullptr);
-        frost::Director::instance().reset();
-        frost::AutoreleasePool::instance().drain();
-        frost::Director::instance().setWinSize({1024, 768});
-        frost::Director::instance().setVisibleRect({0, 0}, {1024, 768});
+        endStage();
     }
     static void frames(int n) {
         for (int i = 0; i < n; ++i) frost::Director::instance().mainLoop(1.0f / 60);
@@ -69,12 +82,7 @@ protected:
         for (frost::Node* child : stage->getChildren()) n += child->getName() == name;
         return n;
     }
-    frost::Sprite* sprite(const char* name) {
-        auto* s = frost::Sprite::create("piece.png");
-        s->setName(name);
-        stage->addChild(s);
-        return s;
-    }
+    frost::Sprite* sprite(const char* name) { return addPiece(stage, name); }
 
     Stage* stage = nullptr;
     std::vector<std::string> logs;
@@ -91,7 +99,6 @@ TEST_F(Pieces, BurstGateWindowAndWhatACallWhileShutDoes) {
     {
         SCOPED_TRACE("drop: seen from a to a + b, nothing new until the gate opens at a + b");
         app::BurstSettings s;
-        s.stopWhenHidden = true;
         s.madeLog = "particle Called";
         app::Burst burst(*stage, s);
         frost::ParticleSystem* p = burst.fire("burst.plist", 0.6f, 0.4f, {100, 200});
@@ -116,7 +123,7 @@ TEST_F(Pieces, BurstGateWindowAndWhatACallWhileShutDoes) {
         frost::ParticleSystem* next = burst.fire("burst.plist", 0.6f, 0.4f, {0, 0});
         ASSERT_NE(next, nullptr);
         EXPECT_EQ(burst.system(), next);
-        EXPECT_EQ(childrenNamed("particles"), 2);  // systems are never removed
+        EXPECT_EQ(childrenNamed("particles"), 1);  // the old one, never to be seen again, went
         frames(60);
     }
     {
@@ -149,29 +156,33 @@ TEST_F(Pieces, BurstGateWindowAndWhatACallWhileShutDoes) {
         SCOPED_TRACE("gate before the hide: a burst made in between puts the one on show away, "
                      "and is itself seen for its length although the shared hide fired early");
         app::BurstSettings s;
-        s.stopWhenHidden = true;
         s.whileShut = app::BurstSettings::WhileShut::Reuse;
         s.gateAfter = app::BurstSettings::GateAfter::Length;
         app::Burst burst(*stage, s);
+        const int before = childrenNamed("particles");  // the earlier bursts' last systems
         frost::ParticleSystem* first = burst.fire("broom_dust.plist", 0.1f, 0.4f, {0, 0});
+        first->setTag(1);
         frames(27);  // 0.45 s: seen since 0.1 s, the gate open since 0.4 s, hidden at 0.5 s
         ASSERT_TRUE(first->isVisible());
         frost::ParticleSystem* second = burst.fire("broom_dust.plist", 0.1f, 0.4f, {0, 0});
         ASSERT_NE(second, nullptr);
-        EXPECT_FALSE(first->isVisible());
-        EXPECT_FALSE(first->isActive());
+        // The one on show is put away for good: it leaves the scene.
+        EXPECT_EQ(stage->getChildByTag(1), nullptr);
+        EXPECT_EQ(childrenNamed("particles"), before + 1);
         EXPECT_EQ(firstFrame([&] { return second->isVisible(); }), 6);   // 0.1 s after its call
         EXPECT_EQ(firstFrame([&] { return !second->isVisible(); }), 24);  // 0.4 s on show
+        EXPECT_FALSE(second->isActive());  // its window is over: it stops emitting
         frames(120);
-        EXPECT_FALSE(first->isVisible());
         EXPECT_FALSE(second->isVisible());
     }
     {
-        SCOPED_TRACE("a negative length hides before it shows: seen from a on, for good");
+        SCOPED_TRACE("a negative length hides before it shows: seen from a on, for good, and "
+                     "still emitting");
         app::Burst burst(*stage);
         frost::ParticleSystem* p = burst.fire("notes.plist", 0.5f, -0.3f, {0, 0});
         frames(60);
         EXPECT_TRUE(p->isVisible());
+        EXPECT_TRUE(p->isActive());
         EXPECT_TRUE(burst.ready());
     }
 }
@@ -184,8 +195,9 @@ TEST_F(Pieces, FinishComesDownOnItsTimesAndOkAnswersOnlyWhereItIs) {
     EXPECT_EQ(finish.shade->getName(), "doneShade");
     EXPECT_EQ(finish.note->getName(), "wellDoneNote");
     EXPECT_EQ(finish.okButton->getName(), "okButton");
-    expectAt(finish.shade, {10000, 10000});
-    EXPECT_FLOAT_EQ(finish.okButton->getScaleX(), (1.25f + 0.9375f) / 2);
+    const Vec2 parked = stage->designPoint(10000, 10000);
+    expectAt(finish.shade, parked);
+    EXPECT_FLOAT_EQ(finish.okButton->getScaleX(), 0.9375f);  // the shorter side's factor
     EXPECT_FLOAT_EQ(finish.note->getScaleY(), 0.9375f);
     const Vec2 ok = stage->designPoint(512, 285);
     EXPECT_FALSE(finish.okTouched(ok));  // parked far off: nothing reaches it
@@ -200,7 +212,7 @@ TEST_F(Pieces, FinishComesDownOnItsTimesAndOkAnswersOnlyWhereItIs) {
 
     const float even = stage->avgScale;
     frames(90);  // 1.5 s: everything still waits
-    expectAt(finish.shade, {10000, 10000});
+    expectAt(finish.shade, parked);
     frames(12);  // 1.7 s: the first beat's peak (1.5 s wait, 0.2 s up)
     EXPECT_NEAR(finish.okButton->getScaleX(), 1.1f * even, 1e-4);
     frames(18);  // 2.0 s: the shade is down
@@ -220,9 +232,9 @@ TEST_F(Pieces, FinishComesDownOnItsTimesAndOkAnswersOnlyWhereItIs) {
         EXPECT_EQ(fw->getName(), "fireworks[" + std::to_string(k) + "]");
         EXPECT_EQ(fw->getLocalZOrder(), 500);
     }
-    // Design points, then 50 screen points up (not scaled).
-    expectAt(finish.fireworkSystems[1], {640, 360 + 50});
-    expectAt(finish.fireworkSystems[0], {250 * 1.25f, 200 * 0.9375f + 50});
+    // Design points lifted by 50 design points.
+    expectAt(finish.fireworkSystems[1], {640, (384 + 50) * 0.9375f});
+    expectAt(finish.fireworkSystems[0], {250 * 1.25f, (200 + 50) * 0.9375f});
     finish.fireworks();  // a finish played again makes five more
     EXPECT_EQ(childrenNamed("fireworks[4]"), 2);
 }
@@ -242,7 +254,7 @@ TEST_F(Pieces, FinishWithoutWaitsMovesAtOnceAndCanLeaveTheNoteStanding) {
     down.noteWait = 1.2f;
     finish.comeDown(down);
     frames(1);  // no wait: the shade starts down in the first frame
-    EXPECT_LT(finish.shade->getPosition().y, 10000);
+    EXPECT_LT(finish.shade->getPosition().y, stage->designPoint(0, 10000).y - 1);
     frames(71);  // 1.2 s: the board starts now
     expectAt(finish.note, stage->designPoint(512, 1200));
     frames(60);
@@ -362,11 +374,11 @@ TEST_F(Pieces, DragItemFollowsOnlyWhileHeldAndGoesHomeAtOnceOrInAFlight) {
     drag.grab();
     EXPECT_EQ(gift->getLocalZOrder(), 100);
     EXPECT_TRUE(drag.follow({500, 500}));
-    expectAt(gift, {500, 430});
+    expectAt(gift, {500, 500 - 70 * 0.9375f});  // 70 design points below the finger
     frost::Sprite* table = sprite("table");
-    table->setPosition(500, 430);
+    table->setPosition(gift->getPosition());
     EXPECT_TRUE(drag.over(table));
-    EXPECT_TRUE(drag.covers({500, 430}));
+    EXPECT_TRUE(drag.covers(gift->getPosition()));
     drag.goHome();  // a miss: home in this very frame, still held
     expectAt(gift, {300, 300});
     EXPECT_TRUE(drag.held());
@@ -574,6 +586,172 @@ TEST_F(Pieces, TapLockAndReArmCountFromTheFirstLockAndTheFirstLift) {
     frames(60);
     EXPECT_TRUE(thumbs.ready(1));
 }
+
+TEST_F(Pieces, TwoPiecesWithDefaultSettingsNeverShareATimer) {
+    // Each pair on one scene, the second started while the first one's timer is pending: with
+    // shared timers the second would be dropped, or go at the first one's time.
+    {
+        SCOPED_TRACE("bursts");
+        app::Burst first(*stage), second(*stage);
+        frost::ParticleSystem* a = first.fire("a.plist", 0.5f, 0.2f, {0, 0});
+        frames(6);
+        frost::ParticleSystem* b = second.fire("b.plist", 0.2f, 0.2f, {0, 0});
+        EXPECT_EQ(firstFrame([&] { return b->isVisible(); }), 12);  // 0.2 s after its own call
+        EXPECT_EQ(firstFrame([&] { return a->isVisible(); }), 30 - 18);
+        EXPECT_FALSE(b->isVisible());  // hidden in this frame too, 0.2 s after its show
+        EXPECT_TRUE(second.ready());
+        EXPECT_FALSE(first.ready());
+        frames(30);
+    }
+    {
+        SCOPED_TRACE("re-arms");
+        app::Rearm first(*stage, {2, 0.5f}), second(*stage, {2, 0.2f});
+        first.tap(0);
+        first.lifted();
+        frames(6);
+        second.tap(1);
+        second.lifted();
+        EXPECT_EQ(firstFrame([&] { return second.ready(1); }), 12);
+        EXPECT_FALSE(first.ready(0));
+        EXPECT_EQ(firstFrame([&] { return first.ready(0); }), 30 - 18);
+    }
+    {
+        SCOPED_TRACE("tool bars, and the gates of one bar");
+        app::ToolBar left(*stage), right(*stage);
+        app::ToolSettings quick, slow;
+        quick.rearmDelay = 0.2f;
+        slow.rearmDelay = 0.5f;
+        const int l = left.add(sprite("left"), {0, 0}, slow);
+        const int r1 = right.add(sprite("right1"), {0, 0}, quick);
+        const int r2 = right.add(sprite("right2"), {0, 0}, slow);
+        left.pick(l);
+        left.sendBack(l);
+        right.pick(r2);
+        right.sendBack(r2);
+        frames(6);
+        right.pick(r1);
+        right.sendBack(r1);
+        EXPECT_EQ(firstFrame([&] { return right.mayPick(r1); }), 12);
+        EXPECT_FALSE(right.mayPick(r2));
+        EXPECT_EQ(firstFrame([&] { return left.mayPick(l) && right.mayPick(r2); }), 30 - 18);
+    }
+    {
+        SCOPED_TRACE("a name the scene gives is the scene's own timer, shared as it says");
+        app::Rearm group(*stage, {1, 0.5f, "schedularForBackPart"});
+        group.tap(0);
+        group.lifted();
+        EXPECT_TRUE(stage->isScheduled("schedularForBackPart"));
+        stage->unschedule("schedularForBackPart");  // the scene's step that calls it off
+        frames(60);
+        EXPECT_FALSE(group.ready(0));
+        app::lockTouches(*stage, 0.3f, "schedularForTouchOn");
+        EXPECT_TRUE(stage->isScheduled("schedularForTouchOn"));
+        frames(18);
+        EXPECT_TRUE(stage->touchActive);
+    }
+}
+
+// ---- every screen size -------------------------------------------------------------------------
+
+// The pieces whose distances are written in design points, on screens of other shapes: a drag's
+// lead, the fireworks' lift, where the note's shade waits, and a shade's reach. Each follows the
+// screen per axis, with no origin in a distance.
+struct ScreenCase {
+    const char* name;
+    Vec2 origin;
+    frost::Size size;
+};
+
+void PrintTo(const ScreenCase& c, std::ostream* os) { *os << c.name; }
+
+class SizedPieces : public ::testing::TestWithParam<ScreenCase> {
+protected:
+    void SetUp() override {
+        const ScreenCase& c = GetParam();
+        auto& director = frost::Director::instance();
+        director.reset();
+        director.setWinSize({c.origin.x * 2 + c.size.width, c.origin.y * 2 + c.size.height});
+        director.setVisibleRect(c.origin, c.size);
+        director.runWithScene(Stage::createScene());
+        stage = dynamic_cast<Stage*>(director.getRunningScene()->getChildren().front());
+        ASSERT_NE(stage, nullptr);
+        xs = c.size.width / 1024;
+        ys = c.size.height / 768;
+    }
+    void TearDown() override { endStage(); }
+    frost::Sprite* sprite(const char* name) { return addPiece(stage, name); }
+    Stage* stage = nullptr;
+    float xs = 1, ys = 1;
+};
+
+TEST_P(SizedPieces, DragLeadIsInDesignPoints) {
+    const Vec2 o = GetParam().origin;
+    frost::Sprite* cleaner = sprite("cleaner");
+    app::DragSettings s;
+    s.offset = {20, -70};
+    app::DragItem drag(*stage, s);
+    drag.attach(cleaner, stage->designPoint(950, 570));
+    drag.grab();
+    // The finger on design point (400, 300): the item's centre on design point (420, 230).
+    drag.follow(stage->designPoint(400, 300));
+    expectAt(cleaner, stage->designPoint(420, 230));
+    expectAt(cleaner, {o.x + 420 * xs, o.y + 230 * ys});
+
+    // Through a tool bar, the same lead.
+    frost::Sprite* broom = sprite("broom");
+    app::ToolBar bar(*stage);
+    app::ToolSettings t;
+    t.drag.offset = {0, -70};
+    const int i = bar.add(broom, stage->designPoint(950, 570), t);
+    bar.pick(i);
+    bar.follow(i, stage->designPoint(512, 384));
+    expectAt(broom, stage->designPoint(512, 314));
+}
+
+TEST_P(SizedPieces, FinishLiftAndParkFollowTheScreen) {
+    app::Finish finish(*stage);
+    finish.build();
+    // Parked at a design point far off the screen, whatever its size.
+    expectAt(finish.shade, stage->designPoint(10000, 10000));
+    const frost::Rect seen(GetParam().origin.x, GetParam().origin.y, GetParam().size.width,
+                           GetParam().size.height);
+    EXPECT_FALSE(finish.shade->getBoundingBox().intersectsRect(seen));
+    finish.fireworks();
+    // Lifted 50 design points: the same share of the screen's height everywhere.
+    expectAt(finish.fireworkSystems[1], stage->designPoint(512, 434));
+    expectAt(finish.fireworkSystems[4], stage->designPoint(752, 600));
+    EXPECT_NEAR(finish.fireworkSystems[0]->getPosition().y - stage->designPoint(250, 200).y,
+                50 * ys, 1e-3);
+
+    app::FinishSettings low;
+    low.shadeName = "benchShade";
+    low.shadeParked = {0, 2000};
+    low.fireworkLift = 0;
+    app::Finish other(*stage, low);
+    other.build();
+    expectAt(other.shade, stage->designPoint(0, 2000));
+    other.fireworks();
+    expectAt(other.fireworkSystems[3], stage->designPoint(250, 550));
+}
+
+TEST_P(SizedPieces, ShadeAtTheCornerCoversTheWholeVisibleArea) {
+    frost::ColorLayer* shade = stage->addShade("exitShade", {0, 0});
+    const ScreenCase& c = GetParam();
+    const frost::Rect box = shade->getBoundingBox();
+    EXPECT_LE(box.minX(), c.origin.x);
+    EXPECT_LE(box.minY(), c.origin.y);
+    EXPECT_GE(box.maxX(), c.origin.x + c.size.width);
+    EXPECT_GE(box.maxY(), c.origin.y + c.size.height);
+    // A distance has no origin in it.
+    EXPECT_EQ(stage->designOffset(10, -10), (Vec2{10 * xs, -10 * ys}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Screens, SizedPieces,
+    ::testing::Values(ScreenCase{"design", {0, 0}, {1024, 768}},
+                      ScreenCase{"phone", {0, 0}, {2400, 1080}},
+                      ScreenCase{"shifted", {40, 30}, {915, 412}}),
+    [](const ::testing::TestParamInfo<ScreenCase>& info) { return std::string(info.param.name); });
 
 TEST_F(Pieces, SlideInsAndTwinkle) {
     stage->homeButton = sprite("homeButton");

@@ -8,6 +8,7 @@
 #include "scenes/home/BusScene.h"
 #include "scenes/home/HelloWorld.h"
 #include "scenes/home/SelectionScene.h"
+#include "scenes/service/RepairingScene.h"
 
 namespace {
 
@@ -101,6 +102,27 @@ TEST_F(ShiftedScreen, MapBuildingTouchedAtItsShiftedPlace) {
     ASSERT_NE(ride, nullptr);
     expectAt(ride->place, {40 + 180 * 1.25f, 30 + 390 * 0.9375f});
     EXPECT_EQ(ride->place->imageFile(), "busstop2.png");
+}
+
+TEST_F(ShiftedScreen, ServiceCentreMenusAndShadesCoverTheShiftedScreen) {
+    frost::Director::instance().runWithScene(RepairingScene::createScene());
+    auto* bus = running<RepairingScene>();
+    ASSERT_NE(bus, nullptr);
+    const Vec2 centre{40 + 640, 30 + 360};
+    // The boards stand at the screen's centre (the wheel board 50 design points up), the
+    // windscreen's drop point 100 up: all shifted with the origin, the distances scaled.
+    expectAt(bus->panelMenuBoard, {centre.x, centre.y + 50 * 0.9375f});
+    expectAt(bus->wheelMenuBoard, {centre.x, centre.y + 50 * 0.9375f});
+    expectAt(bus->musicBoard, centre);
+    expectAt(bus->glassTarget, {centre.x, centre.y + 100 * 0.9375f});
+    // Parked at design y 2000; a shade brought to (0, 0) reaches the far corner of the screen.
+    expectAt(bus->wheelMenu, {40, 30 + 2000 * 0.9375f});
+    const frost::Size shade = bus->wheelShade->getContentSize();
+    EXPECT_GE(shade.width, 40 + kSize.width);
+    EXPECT_GE(shade.height, 30 + kSize.height);
+    // The bolts are scaled like the panel they hold.
+    EXPECT_FLOAT_EQ(bus->bolts[0]->getScaleX(), 1.25f);
+    EXPECT_FLOAT_EQ(bus->bolts[0]->getScaleY(), 0.9375f);
 }
 
 }  // namespace

@@ -43,7 +43,7 @@ TEST(Placement, ScaleFactorsIgnoreTheOrigin) {
     app::Screen a{{1280, 720}, {0, 0}}, b{{1280, 720}, {40, 30}};
     EXPECT_FLOAT_EQ(a.xScale(), 1.25f);
     EXPECT_FLOAT_EQ(a.yScale(), 0.9375f);
-    EXPECT_FLOAT_EQ(a.avgScale(), 1.09375f);
+    EXPECT_FLOAT_EQ(a.evenScale(), 0.9375f);  // the shorter side's: a round button stays in its share
     EXPECT_EQ(a.xScale(), b.xScale());
     EXPECT_EQ(a.yScale(), b.yScale());
 }

@@ -14,7 +14,7 @@ from common import (INK, OUT, OUT_S, WHITE, SNOW, SNOW_D, RED, RED_D, BLUE, BLUE
                     YELLOW, YELLOW_D, ORANGE, ORANGE_D, PURPLE, PURPLE_D, PINK, PINK_D, TEAL, TEAL_D,
                     GOLD, GOLD_D, GREY, GREY_D, DARK, GLASS, GLASS_D, BROWN, BROWN_D, SKY_DAY_TOP,
                     SKY_DAY_LOW, f, rect, circle, ellipse, path, line, poly, group, doc, linear, star,
-                    twinkle, highlight, shadow, round_button, pointing_glove)
+                    twinkle, highlight, shadow, round_button, pointing_glove, padded)
 
 W, H = 1024, 768
 
@@ -399,7 +399,8 @@ def scratch(k):
         d = "M%s,%s Q%s,%s %s,%s" % (f(x0), f(y + 4), f((x0 + x1) / 2), f(y - 4 + k % 2 * 6), f(x1), f(y + 2))
         b += path(d, "none", stroke=INK, sw=9)
         b += path(d, "none", stroke="#DCE6F4", sw=5)
-    return doc(w, h, group(b, "rotate(%d 60 26)" % rot))
+    # The brush must rub it: a clear margin above and below makes it the touch size.
+    return padded(w, h, group(b, "rotate(%d 60 26)" % rot))
 
 
 # ---------------------------------------------------------------- hints
@@ -553,7 +554,8 @@ def bolt_out():
         g += line(x, 16, x - 3, 28, stroke=GREY_D, sw=2)
     g += poly([(8, 8), (28, 6), (32, 22), (28, 38), (8, 36), (4, 22)], GREY, sw=OUT_S)
     g += line(12, 14, 12, 30, stroke=WHITE, sw=3, extra='opacity="0.6"')
-    return doc(w, h, g)
+    # The big hammer's tip must meet it: a clear margin above and below makes it the touch size.
+    return padded(w, h, g)
 
 
 def bolt_fixed():

@@ -33,6 +33,10 @@ GOLD, GOLD_D = "#FFD84A", "#E8B22C"
 
 W, H = 1024, 768
 
+# The smallest side, in points of the 1024 x 768 frame, of anything a child must touch or hit
+# with a tool; smaller drawings get transparent padding around them (see padded()).
+TOUCH = 60
+
 
 def f(v):
     """Compact number formatting for SVG attributes."""
@@ -146,6 +150,15 @@ def doc(w, h, body, defs=""):
     d = "<defs>%s</defs>" % defs if defs else ""
     return ('<svg xmlns="http://www.w3.org/2000/svg" width="%d" height="%d" viewBox="0 0 %d %d">%s%s</svg>\n'
             % (w, h, w, h, d, body))
+
+
+def padded(w, h, body, least=TOUCH):
+    """A w x h drawing centred in a picture at least `least` on each side: the padding is clear, so
+    the drawing stays where it was on the screen (pictures are placed by their centres) while its
+    touch area grows. Each side grows by an even number of pixels, so the centre does not move."""
+    pw = max(w, least + (least - w) % 2)
+    ph = max(h, least + (least - h) % 2)
+    return doc(pw, ph, group(body, "translate(%s,%s)" % (f((pw - w) / 2), f((ph - h) / 2))))
 
 
 def fit(body, box, w, h, pad=0):

@@ -16,7 +16,7 @@ from common import (INK, OUT, OUT_S, WHITE, SNOW, SNOW_D, RED, RED_D, BLUE, BLUE
                     BROWN, BROWN_D, GREY, GREY_D, DARK, GLASS, GLASS_D, GOLD, GOLD_D, SKIN, SKIN_D,
                     SKY_DAY_TOP, SKY_DAY_LOW, W, H, f, rect, circle, ellipse, path, line, poly, group,
                     doc, linear, star, twinkle, highlight, shadow, fit, round_button, pill_button,
-                    pointing_glove)
+                    pointing_glove, padded)
 from scenery import pine, snow_bank, snowflakes
 
 # Where the gifts stand on the shelves (design points, y up): gift k at SHELF[k - 1].
@@ -466,14 +466,20 @@ def tape_roll():
 
 
 def ribbon_roll():
+    # Stands at (978, 222), 46 points from the right edge: the spool sits in the left of its
+    # picture and its loose end curls back to the left, so nothing reaches the screen's edge.
     w, h = 84, 84
-    b = shadow(42, 78, 32, 5)
-    b += circle(42, 42, 34, RED, sw=OUT_S)
-    for r in (26, 18):
-        b += circle(42, 42, r, "none", stroke=RED_D, sw=3)
-    b += circle(42, 42, 10, "#FFF3DB", sw=OUT_S)
-    b += path("M70,60 Q80,76 64,82", "none", stroke=RED, sw=7)
-    b += highlight(22, 16, 20, 7, opacity=0.5)
+    cx, cy, r = 34, 46, 25
+    b = shadow(cx, 78, 26, 5)
+    b += path("M%d,%d Q%d,%d %d,%d Q%d,%d %d,%d" % (cx - 8, cy + r - 2, cx - 14, 76, cx - 22, 74,
+                                                    cx - 28, 72, cx - 24, 64), "none", stroke=INK, sw=10)
+    b += path("M%d,%d Q%d,%d %d,%d Q%d,%d %d,%d" % (cx - 8, cy + r - 2, cx - 14, 76, cx - 22, 74,
+                                                    cx - 28, 72, cx - 24, 64), "none", stroke=RED, sw=5)
+    b += circle(cx, cy, r, RED, sw=OUT_S)
+    for rr in (18, 12):
+        b += circle(cx, cy, rr, "none", stroke=RED_D, sw=3)
+    b += circle(cx, cy, 8, "#FFF3DB", sw=OUT_S)
+    b += highlight(cx - 15, cy - 20, 15, 6, opacity=0.5)
     return doc(w, h, b)
 
 
@@ -540,7 +546,8 @@ def arrow_button(up):
     w, h = 100, 56
     d = "M30,36 L50,18 L70,36" if up else "M30,20 L50,38 L70,20"
     icon = path(d, "none", stroke=INK, sw=14) + path(d, "none", stroke=WHITE, sw=7)
-    return doc(w, h, pill_button(w, h, ORANGE, ORANGE_D, icon))
+    # A clear margin above and below makes the pill the touch size.
+    return padded(w, h, pill_button(w, h, ORANGE, ORANGE_D, icon))
 
 
 def category_button(kind):

@@ -84,9 +84,10 @@ TITLE_COLOURS = [RED, ORANGE, YELLOW, GREEN, None, BLUE, PURPLE, PINK]
 
 
 def title_board():
-    # The board hangs at design y 660, so its top 40 px would be above the screen: keep them empty.
+    # The board hangs at design y 660, so its top 37 px lie above a 1024 x 768 screen: the board
+    # and its snow start lower, so the whole board shows with a margin under the top edge.
     w, h = 830, 290
-    top, bot = 44, 262
+    top, bot = 64, 262
     b = rect(10, top + 8, w - 20, bot - top, BLUE_D, r=56)
     b += rect(10, top, w - 20, bot - top, "#7FC8F8", r=56)
     b += rect(30, top + 18, w - 60, bot - top - 40, "#A9DBFF", r=40, stroke=WHITE, sw=4, extra='stroke-opacity="0.7"')
@@ -151,6 +152,12 @@ def play_button():
                twinkle(30, 30, 9, fill=WHITE) + twinkle(172, 82, 7, fill=WHITE))
 
 
+# The More Games and sound buttons rest with their centres 40 points above the bottom edge; the
+# button is drawn in the upper part of its picture and the strip below it is left clear, so the
+# whole button shows above the edge (the picture's lower part hangs off the screen).
+BOTTOM_CLEAR = 22
+
+
 def more_button():
     w, h = 140, 80
     icon = ""
@@ -160,7 +167,7 @@ def more_button():
         y = 14 + (i // 2) * 26
         icon += rect(x, y, 24, 22, c, r=6, sw=3)
     icon += circle(110, 38, 13, WHITE, sw=3) + path("M104,38 h12 M110,32 v12", "none", sw=4)
-    return doc(w, h, pill_button(w, h, PURPLE, PURPLE_D, icon))
+    return doc(w, h + BOTTOM_CLEAR, pill_button(w, h, PURPLE, PURPLE_D, icon))
 
 
 def sound_button(on):
@@ -169,11 +176,11 @@ def sound_button(on):
         icon = path("M18,38 H34 L56,20 V80 L34,62 H18 Z", WHITE, sw=5)
         icon += path("M66,34 Q76,50 66,66 M76,24 Q94,50 76,76", "none", stroke=WHITE, sw=9)
         icon += path("M66,34 Q76,50 66,66 M76,24 Q94,50 76,76", "none", stroke=INK, sw=3)
-        return doc(size, size, round_button(size, ORANGE, ORANGE_D, icon))
+        return doc(size, size + BOTTOM_CLEAR, round_button(size, ORANGE, ORANGE_D, icon))
     icon = path("M18,38 H34 L56,20 V80 L34,62 H18 Z", WHITE, sw=5)
     icon += path("M66,36 L90,64 M90,36 L66,64", "none", stroke=INK, sw=12)
     icon += path("M66,36 L90,64 M90,36 L66,64", "none", stroke=RED, sw=6)
-    return doc(size, size, round_button(size, GREY, GREY_D, icon))
+    return doc(size, size + BOTTOM_CLEAR, round_button(size, GREY, GREY_D, icon))
 
 
 def items():

@@ -2,8 +2,8 @@
 
 import math
 
-from common import (INK, OUT, OUT_S, WHITE, SNOW, SNOW_D, GREEN, BROWN, BROWN_D, RED, BLUE, BLUE_D,
-                    ORANGE, GOLD, PINK, DARK, f, rect, circle, ellipse, path, line, group,
+from common import (INK, OUT, OUT_S, WHITE, SNOW, SNOW_D, GREEN, BROWN, BROWN_D, RED, RED_D, BLUE, BLUE_D,
+                    ORANGE, GOLD, PINK, DARK, SKIN, f, rect, circle, ellipse, path, line, group,
                     highlight, shadow)
 
 
@@ -120,33 +120,48 @@ def snowflakes(w, h, n, seed=1, r=(2, 5), opacity=0.9):
     return out
 
 
-def reindeer(cx, base, s=1.0):
-    """A friendly reindeer in a Santa hat, waving: Santa's helper by the roadside."""
-    g = shadow(0, 0, 60, 10)
-    g += rect(-26, -70, 18, 70, BROWN_D, r=8) + rect(10, -70, 18, 70, BROWN_D, r=8)
-    g += ellipse(0, -90, 48, 42, BROWN)
-    g += ellipse(0, -80, 28, 26, "#E8C39A", stroke=None)
-    # Waving arm.
-    g += path("M34,-110 Q70,-140 76,-178", "none", stroke=INK, sw=20)
-    g += path("M34,-110 Q70,-140 76,-178", "none", stroke=BROWN, sw=13)
-    g += circle(76, -182, 12, BROWN_D, sw=3)
-    g += path("M-34,-104 Q-56,-84 -50,-60", "none", stroke=INK, sw=20)
-    g += path("M-34,-104 Q-56,-84 -50,-60", "none", stroke=BROWN, sw=13)
-    # Antlers.
-    g += path("M-22,-186 Q-40,-220 -30,-246 M-32,-222 Q-52,-226 -58,-240 M22,-186 Q40,-220 30,-246 M32,-222 Q52,-226 58,-240",
-              "none", stroke=INK, sw=11)
-    g += path("M-22,-186 Q-40,-220 -30,-246 M-32,-222 Q-52,-226 -58,-240 M22,-186 Q40,-220 30,-246 M32,-222 Q52,-226 58,-240",
-              "none", stroke="#E2A86A", sw=5)
-    g += ellipse(0, -160, 44, 40, BROWN)
-    g += ellipse(-44, -176, 16, 9, BROWN, extra='transform="rotate(-25 -44 -176)"')
-    g += ellipse(44, -176, 16, 9, BROWN, extra='transform="rotate(25 44 -176)"')
-    g += ellipse(0, -140, 28, 20, "#E8C39A", sw=3)
-    g += circle(0, -150, 11, RED, sw=3) + circle(-3, -153, 3, WHITE, stroke=None)
-    g += circle(-15, -172, 6, DARK, stroke=None) + circle(15, -172, 6, DARK, stroke=None)
-    g += circle(-13, -174, 2, WHITE, stroke=None) + circle(17, -174, 2, WHITE, stroke=None)
-    g += path("M-10,-132 Q0,-124 10,-132", "none", sw=3)
-    # Santa hat.
-    g += path("M-36,-190 Q-20,-250 30,-236 Q52,-226 58,-196 Q40,-214 30,-190 Z", RED, sw=OUT_S)
-    g += rect(-40, -198, 76, 16, WHITE, r=8, sw=OUT_S)
-    g += circle(60, -194, 10, WHITE, sw=OUT_S)
+def santa_claus(cx, base, s=1.0):
+    """Santa standing in the snow, waving, his sack of presents beside him (about 205 x 215)."""
+    def limb(d, fill, w=16):
+        return path(d, "none", stroke=INK, sw=w + 7) + path(d, "none", stroke=fill, sw=w)
+
+    g = shadow(-8, 0, 92, 10)
+    # The sack on the snow at his side, tied with a gold cord, a present peeping out.
+    g += rect(-98, -86, 26, 24, GREEN, r=5, sw=3) + rect(-89, -86, 8, 24, GOLD, stroke=None)
+    g += path("M-88,-86 q-12,-14 -2,-16 q6,0 2,16 q6,-16 14,-12 q4,6 -14,12 Z", GOLD, sw=2)
+    g += path("M-122,-2 Q-136,-44 -110,-66 Q-100,-74 -96,-72 L-76,-72 Q-70,-74 -60,-66 Q-34,-44 -48,-2 "
+              "Q-85,6 -122,-2 Z", "#C98A4B", sw=OUT_S)
+    g += path("M-102,-68 Q-86,-60 -70,-68", "none", stroke=GOLD, sw=5)
+    g += path("M-112,-40 Q-104,-20 -110,-8", "none", stroke="#E0A66A", sw=4)
+    # Boots and trousers.
+    g += rect(-30, -40, 22, 30, RED_D, r=6, sw=3) + rect(8, -40, 22, 30, RED_D, r=6, sw=3)
+    g += path("M-36,-2 Q-38,-16 -26,-18 H-6 Q0,-18 0,-10 V-2 Z", DARK, sw=3)
+    g += path("M36,-2 Q38,-16 26,-18 H6 Q0,-18 0,-10 V-2 Z", DARK, sw=3)
+    # The arm by his side, behind the coat, its mitten on the sack's neck.
+    g += limb("M-30,-120 Q-58,-100 -70,-78", RED)
+    g += circle(-72, -76, 10, WHITE, sw=3)
+    # The round red coat with white fur trim, a black belt with a gold buckle.
+    g += path("M-44,-46 Q-52,-104 -30,-128 Q0,-142 30,-128 Q52,-104 44,-46 Q0,-36 -44,-46 Z", RED)
+    g += path("M-22,-124 Q-34,-100 -30,-60", "none", stroke=WHITE, sw=7, extra='opacity="0.35"')
+    g += path("M-46,-54 Q0,-42 46,-54 Q50,-46 46,-38 Q0,-28 -46,-38 Q-50,-46 -46,-54 Z", WHITE, sw=3)
+    g += rect(-6, -126, 12, 76, WHITE, r=4, sw=3)
+    g += path("M-48,-90 Q0,-80 48,-90 V-76 Q0,-66 -48,-76 Z", DARK, sw=3)
+    g += rect(-10, -92, 20, 20, GOLD, r=4, sw=3) + rect(-4, -86, 8, 8, DARK, r=2, stroke=None)
+    # The waving arm and its mitten.
+    g += limb("M30,-122 Q56,-138 62,-168", RED)
+    g += ellipse(64, -178, 11, 13, WHITE, sw=3) + ellipse(54, -176, 5, 7, WHITE, sw=3)
+    # Head: round face, rosy cheeks, a big white beard and moustache.
+    g += circle(0, -160, 22, SKIN, sw=3)
+    g += path("M-28,-160 Q-36,-118 0,-104 Q36,-118 28,-160 Q20,-140 0,-142 Q-20,-140 -28,-160 Z", WHITE, sw=3)
+    g += circle(-13, -152, 5, "#FF9EB5", stroke=None, extra='opacity="0.8"')
+    g += circle(13, -152, 5, "#FF9EB5", stroke=None, extra='opacity="0.8"')
+    g += circle(-8, -164, 3.2, INK, stroke=None) + circle(8, -164, 3.2, INK, stroke=None)
+    g += circle(-7, -165.5, 1.1, WHITE, stroke=None) + circle(9, -165.5, 1.1, WHITE, stroke=None)
+    g += path("M-6,-132 Q0,-126 6,-132", "none", sw=2.5)
+    g += path("M0,-146 Q-10,-154 -20,-146 Q-12,-138 0,-143 Q12,-138 20,-146 Q10,-154 0,-146 Z", WHITE, sw=2.5)
+    g += circle(0, -151, 5, "#FF9C8A", sw=2)
+    # The hat, its tip flopping away from the waving hand, fur brim and pompom.
+    g += path("M24,-176 Q16,-214 -14,-212 Q-34,-208 -40,-186 Q-28,-196 -22,-178 Z", RED, sw=OUT_S)
+    g += rect(-28, -184, 56, 14, WHITE, r=7, sw=3)
+    g += circle(-41, -184, 9, WHITE, sw=3)
     return group(g, "translate(%s,%s) scale(%s)" % (f(cx), f(base), f(s)))

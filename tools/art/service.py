@@ -17,7 +17,7 @@ from common import (INK, OUT, OUT_S, WHITE, SNOW, SNOW_D, YELLOW, YELLOW_D, RED,
                     GREEN, GREEN_D, PURPLE, PURPLE_D, ORANGE, ORANGE_D, PINK, PINK_D, TEAL, TEAL_D,
                     GOLD, GOLD_D, GREY, GREY_D, DARK, GLASS, GLASS_D, BROWN, BROWN_D, SKY_DAY_TOP,
                     SKY_DAY_LOW, f, rect, circle, ellipse, path, line, poly, group, doc, fit, linear,
-                    star, twinkle, highlight, shadow)
+                    star, twinkle, highlight, shadow, padded)
 
 # Interior trim: a warm bus yellow outside, a soft blue-grey cabin inside.
 CABIN, CABIN_D = "#6E86B5", "#566C99"
@@ -345,7 +345,8 @@ def bolt_shape():
 
 
 def bolt():
-    return doc(30, 30, bolt_shape())
+    # A 30 x 30 bolt head in a 60 x 60 touch area.
+    return padded(30, 30, bolt_shape())
 
 
 def loose_bolt():
@@ -481,7 +482,8 @@ def dirt(k):
     b = path(d + "Z", "#8A6B45", stroke="#6B5033", sw=3, extra='opacity="0.92"')
     b += circle(cx - w * 0.18, cy - h * 0.1, 6, "#6B5033", stroke=None) + circle(cx + w * 0.2, cy + h * 0.12, 4, "#A5845A", stroke=None)
     b += circle(cx + w * 0.05, cy - h * 0.2, 3, "#A5845A", stroke=None)
-    return doc(w, h, b)
+    # The cleaner rubs the spot away: the flatter spots get a clear margin up to the touch size.
+    return padded(w, h, b)
 
 
 # ---------------------------------------------------------------- the music player (200 x 170)

@@ -1,4 +1,5 @@
-"""The town map behind the four buildings, and the night ride: sky, star layers, the bus with Santa."""
+"""The town map behind the four buildings, and the night ride: sky, star layers, the bus with Santa
+waiting beside it."""
 
 import math
 
@@ -90,7 +91,7 @@ BUS2_SCALE = 0.6
 RIDE_FRAMES = 23
 RIDE_DRIVE = 17          # frames spent driving in; the rest the bus stands, then rests
 RIDE_START = BUS2_W + 6  # the bus starts just past the picture's right edge (off the screen)
-RIDE_STOP = 14           # where it stops: beside the building, clear of the reindeer
+RIDE_STOP = 14           # where it stops: beside the building, its back beside Santa
 
 
 def ride_left(i):
@@ -102,7 +103,8 @@ def ride_left(i):
 
 
 def bus2_frame(i):
-    # Santa drives to the left, towards the building, slows down and stops beside it. The wheels
+    # The bus drives to the left, towards the building, slows down and stops beside it, with
+    # Santa's presents on the roof; Santa himself waits in the snow beside it. The wheels
     # turn with the distance driven; braking dips the nose, then the bus settles with one puff.
     x0, y0, x1, y1 = bus.WHOLE_BOX
     s = BUS2_SCALE
@@ -116,7 +118,7 @@ def bus2_frame(i):
     body = bus.back_part(0) + bus.gift_sack()
     upper = group(body, "translate(0,%s)" % f(lift / s))
     wheels = bus.tyres_part(0, angle)
-    front = group(bus.windows_part(0) + bus.front_part(0, santa=True, driver=False),
+    front = group(bus.windows_part(0) + bus.front_part(0, driver=True),
                   "translate(0,%s)" % f(lift / s))
     pivot = (x0 + 60, bus.WY)
     hull = group(upper + front, "rotate(%s %s %s)" % (f(-tilt), f(pivot[0]), f(pivot[1])))
@@ -145,8 +147,10 @@ def puff(x, y, r, opacity):
 
 
 def santa():
+    # Stands at (915, 90): the picture's lowest 20 rows lie below a 1024 x 768 screen, so Santa's
+    # boots stand well above them, on the snow in front of the road.
     w, h = 180, 220
-    return doc(w, h, scenery.reindeer(w / 2 + 10, h - 8, 0.7))
+    return doc(w, h, scenery.santa_claus(w / 2 + 24, h - 36, 0.8))
 
 
 def items():

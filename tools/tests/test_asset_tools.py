@@ -3,9 +3,11 @@ packs atlases, the tune notation catches bad bars and the music loop has no jump
 
 import contextlib
 import io
+import json
 import math
 import os
 import plistlib
+import shutil
 import struct
 import sys
 import tempfile
@@ -282,7 +284,8 @@ class BuildAssets(unittest.TestCase):
         self.assertEqual(shipped, ["alone.png", "atlas.txt", "atlas_scene_0.png", "blue.png", "red.png", "snow.plist"])
         with open(os.path.join(self.out, "atlas.txt")) as fh:
             lines = [l.split() for l in fh if not l.startswith("#")]
-        self.assertIn(["page", "atlas_scene_0.png", "1024", "64"], lines)
+        # As tall as it needs, in eighths of a page, and said to be the group's.
+        self.assertIn(["page", "atlas_scene_0.png", "1024", "128", "scene"], lines)
         pics = {l[1]: l[2:] for l in lines if l[0] == "pic"}
         self.assertEqual(pics["nothing.png"], ["-", "0", "0", "0", "0", "0", "0", "8", "8"])
         page, x, y, w, h, ox, oy, fw, fh = pics["dot.png"][0], *map(int, pics["dot.png"][1:])
@@ -378,6 +381,134 @@ class Tunes(unittest.TestCase):
         seam = abs(out[0] - out[-1])
         self.assertLessEqual(seam, max(steps) * 1.01)
         self.assertLess(abs(out[0]) + abs(out[-1]), 0.1)
+
+
+def sine(hz, peak_db, seconds, channels=1, rate=None):
+    rate = rate or soundlib.RATE
+    a = 10 ** (peak_db / 20.0)
+    one = [a * math.sin(2 * math.pi * hz * i / rate) for i in range(int(seconds * rate))]
+    return [list(one) for _ in range(channels)]
+
+
+@unittest.skipUnless(shutil.which("sox"), "needs sox")
+class Loudness(unittest.TestCase):
+    def test_a_known_tone_measures_as_the_standard_says(self):
+        # EBU Tech 3341's first case: 1 kHz at -23 dBFS on both channels is -23.0 LUFS. A mono
+        # file is heard on both speakers, so it measures the same.
+        lufs, peak = soundlib.measure(sine(1000, -23, 2.0, channels=2))
+        self.assertAlmostEqual(lufs, -23.0, delta=0.1)
+        self.assertAlmostEqual(peak, -23.0, delta=0.05)
+        self.assertAlmostEqual(soundlib.measure(sine(1000, -23, 2.0))[0], -23.0, delta=0.1)
+        # A short click is measured over its own length, not padded out to a gating block.
+        self.assertAlmostEqual(soundlib.measure(sine(1000, -23, 0.1))[0], -23.0, delta=0.3)
+
+    def test_leveling_reaches_the_target_with_peaks_under_the_ceiling(self):
+        cases = [
+            ("a quiet sustained tone", sine(440, -30, 1.0)),
+            ("a loud bright tone", sine(2000, -0.5, 1.0)),
+            # Clicks: reaching the target needs gain that would put the peaks over.
+            ("clicks", [[(0.5 if i % 4410 < 400 else 0.0) * math.sin(i * 0.3) * math.exp(-(i % 4410) / 80.0)
+                         for i in range(44100)]]),
+        ]
+        for what, chans in cases:
+            with self.subTest(what):
+                out = soundlib.level(chans, "effect")
+                lufs, peak = soundlib.measure(out)
+                self.assertAlmostEqual(lufs, soundlib.LOUDNESS_TARGET["effect"], delta=0.5)
+                self.assertLessEqual(peak, soundlib.LEVEL_CEILING_DB + 0.01)
+
+    def test_the_limiter_holds_any_peak_and_leaves_the_rest(self):
+        quiet = sine(300, -12, 0.5)[0]
+        burst = sine(300, 6, 0.1)[0]
+        out = soundlib.limit([quiet + burst + quiet], -1.5, release=0.05)[0]
+        self.assertLessEqual(max(abs(v) for v in out), 10 ** (-1.5 / 20) + 1e-9)
+        # Well before the burst nothing changed; a while after it the tone is back to itself.
+        self.assertEqual(out[:1000], quiet[:1000])
+        n = len(quiet) + len(burst)
+        self.assertAlmostEqual(max(abs(v) for v in out[-2000:]), max(abs(v) for v in quiet[-2000:]), delta=0.01)
+        self.assertEqual(len(out), n + len(quiet))
+
+
+@unittest.skipUnless(shutil.which("sox"), "needs sox")
+class CheckSounds(unittest.TestCase):
+    """check_assets measures every sound that has a recipe against its kind's range."""
+
+    def setUp(self):
+        self.tmp = tempfile.TemporaryDirectory()
+        self.root = os.path.join(self.tmp.name, "repo")
+        self.out = os.path.join(self.tmp.name, "out")
+        os.makedirs(os.path.join(self.root, "assets", "sounds"))
+        os.makedirs(self.out)
+
+    def tearDown(self):
+        self.tmp.cleanup()
+
+    def check(self, sounds):
+        recipes = {}
+        for name, (recipe, chans) in sounds.items():
+            recipes[name] = recipe
+            soundlib.write_wav(os.path.join(self.out, name), chans)
+        with open(os.path.join(self.root, "assets", "sounds", "t.sounds.json"), "w") as fh:
+            json.dump(recipes, fh)
+        buf = io.StringIO()
+        with contextlib.redirect_stdout(buf):
+            problems = check_assets.check_loudness(self.out, check_assets.sound_recipes(self.root), set(sounds))
+        return problems, buf.getvalue()
+
+    def test_each_sound_is_held_to_its_kinds_range(self):
+        effect, voice, music = ({"synth": "notes"}, {"synth": "jingle", "say": "Hi", "hear": "hello"},
+                                {"synth": "tune"})
+        target = soundlib.LOUDNESS_TARGET
+        right = soundlib.level(sine(700, -20, 1.0), "effect")
+        cases = [
+            # name, recipe, sound, the problem expected (None: passes)
+            ("ok.wav", effect, right, None),
+            ("loud.wav", effect, [[v * 2.0 for v in right[0]]], "outside"),         # +6 dB
+            ("quiet.wav", effect, [[v * 0.6 for v in right[0]]], "outside"),        # -4.4 dB
+            ("edge.wav", effect, [[v * 1.2 for v in right[0]]], None),              # +1.6 dB
+            ("spike.wav", effect, [right[0][:1000] + [0.95] + right[0][1001:]], "peaks"),
+            # A level right for an effect, 1.5 LU under it, is far too quiet for a voice; a tune is
+            # held to the music's target.
+            ("line.wav", voice, [[v * 10 ** (-1.5 / 20) for v in right[0]]],
+             "outside" if target["voice"] - target["effect"] + 1.5 > soundlib.LOUDNESS_RANGE else None),
+            ("tune.wav", music, soundlib.level(sine(300, -20, 1.0, channels=2), "music"), None),
+        ]
+        problems, table = self.check({name: (recipe, chans) for name, recipe, chans, _ in cases})
+        for name, _, _, want in cases:
+            with self.subTest(name):
+                mine = [p for p in problems if p.startswith("sound %s " % name)]
+                if want is None:
+                    self.assertEqual(mine, [])
+                else:
+                    self.assertEqual(len(mine), 1, problems)
+                    self.assertIn(want, mine[0])
+                self.assertIn(name, table)
+
+    def test_speech_check_says_why_it_is_skipped(self):
+        recipes = {"hi.wav": {"synth": "jingle", "say": "Hi", "hear": "hello"}}
+        soundlib.write_wav(os.path.join(self.out, "hi.wav"), sine(700, -20, 0.5))
+        real = check_assets.shutil.which
+        buf = io.StringIO()
+        try:
+            check_assets.shutil.which = lambda prog: None if prog.startswith("pocketsphinx") else real(prog)
+            with contextlib.redirect_stdout(buf):
+                problems = check_assets.check_speech(self.out, recipes, {"hi.wav"})
+        finally:
+            check_assets.shutil.which = real
+        self.assertEqual(problems, [])
+        self.assertIn("speech check skipped: pocketsphinx is not installed", buf.getvalue())
+
+    @unittest.skipIf(check_assets.why_no_recogniser(), "needs pocketsphinx")
+    def test_a_line_that_is_not_speech_is_not_heard_as_its_words(self):
+        recipes = {"hum.wav": {"synth": "jingle", "say": "Bus stop!", "hear": "bus stop"},
+                   "bare.wav": {"synth": "jingle", "say": "Gift shop!"}}
+        soundlib.write_wav(os.path.join(self.out, "hum.wav"), sine(220, -6, 1.0))
+        soundlib.write_wav(os.path.join(self.out, "bare.wav"), sine(220, -6, 1.0))
+        with contextlib.redirect_stdout(io.StringIO()):
+            problems = check_assets.check_speech(self.out, recipes, {"hum.wav", "bare.wav"})
+        self.assertEqual(len(problems), 2, problems)
+        self.assertIn("voice bare.wav: its recipe says nothing under 'hear'", problems)
+        self.assertTrue(any(p.startswith("voice hum.wav: the recogniser hears") for p in problems), problems)
 
 
 if __name__ == "__main__":

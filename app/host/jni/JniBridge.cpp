@@ -1,11 +1,42 @@
 #include "app/host/jni/JniBridge.h"
 
+#include <pthread.h>
+
 #include <string>
 
 #include "app/host/HostBridge.h"
 
 namespace host {
 namespace {
+
+constexpr jint kVersion = JNI_VERSION_1_6;
+
+// Threads the bridge attached carry their JavaVM under this key; when such a thread ends, the
+// key's destructor detaches it (unless it detached itself meanwhile).
+void detachEndingThread(void* vm) {
+    auto* jvm = static_cast<JavaVM*>(vm);
+    JNIEnv* env = nullptr;
+    if (jvm->GetEnv(reinterpret_cast<void**>(&env), kVersion) == JNI_OK) jvm->DetachCurrentThread();
+}
+
+struct ThreadKey {
+    pthread_key_t key{};
+    bool made = pthread_key_create(&key, detachEndingThread) == 0;
+};
+
+const ThreadKey& attachedThreads() {
+    static const ThreadKey threads;
+    return threads;
+}
+
+jint attach(JavaVM* vm, JNIEnv** env) {
+    JavaVMAttachArgs args{kVersion, const_cast<char*>("snowbus game"), nullptr};
+#ifdef __ANDROID__
+    return vm->AttachCurrentThreadAsDaemon(env, &args);
+#else
+    return vm->AttachCurrentThreadAsDaemon(reinterpret_cast<void**>(env), &args);
+#endif
+}
 
 // A Java exception left pending would poison every later JNI call on this thread, and the game
 // has no use for it: report it on stderr and carry on, as if the host had done nothing.
@@ -33,9 +64,16 @@ public:
     }
 
     ~JniBridge() override {
+        if (!hostClass_) return;
         JNIEnv* env = nullptr;
-        if (hostClass_ && vm_->GetEnv(reinterpret_cast<void**>(&env), JNI_VERSION_1_6) == JNI_OK)
+        const jint got = vm_->GetEnv(reinterpret_cast<void**>(&env), kVersion);
+        if (got == JNI_OK) {
             env->DeleteGlobalRef(hostClass_);
+        } else if (got == JNI_EDETACHED && attach(vm_, &env) == JNI_OK) {
+            // Only an attached thread can free a global reference: attach for that moment.
+            env->DeleteGlobalRef(hostClass_);
+            vm_->DetachCurrentThread();
+        }
     }
 
     JniBridge(const JniBridge&) = delete;
@@ -93,16 +131,12 @@ public:
 private:
     JNIEnv* currentEnv() {
         JNIEnv* env = nullptr;
-        jint got = vm_->GetEnv(reinterpret_cast<void**>(&env), JNI_VERSION_1_6);
+        jint got = vm_->GetEnv(reinterpret_cast<void**>(&env), kVersion);
         if (got == JNI_OK) return env;
-        if (got != JNI_EDETACHED) return nullptr;
-        JavaVMAttachArgs args{JNI_VERSION_1_6, const_cast<char*>("snowbus game"), nullptr};
-#ifdef __ANDROID__
-        jint attached = vm_->AttachCurrentThreadAsDaemon(&env, &args);
-#else
-        jint attached = vm_->AttachCurrentThreadAsDaemon(reinterpret_cast<void**>(&env), &args);
-#endif
-        return attached == JNI_OK ? env : nullptr;
+        if (got != JNI_EDETACHED || attach(vm_, &env) != JNI_OK) return nullptr;
+        // Detached again when the thread ends.
+        if (attachedThreads().made) pthread_setspecific(attachedThreads().key, vm_);
+        return env;
     }
 
     JavaVM* vm_;

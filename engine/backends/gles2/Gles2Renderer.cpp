@@ -111,6 +111,20 @@ bool Gles2Renderer::init(std::string* error) {
     return true;
 }
 
+void Gles2Renderer::contextLost() {
+    lost_ = true;
+    forgetCopies();
+    program_ = vbo_ = ibo_ = white_ = 0;
+    haveBlend_ = false;
+    blending_ = true;
+}
+
+bool Gles2Renderer::contextRestored(std::string* error) {
+    contextLost();  // anything made while the context was gone is void too
+    lost_ = false;
+    return init(error);
+}
+
 void Gles2Renderer::applyBlend(BlendFunc f, bool opaque) {
     const bool blend = !opaque;
     if (blend != blending_) {
@@ -131,6 +145,9 @@ void Gles2Renderer::applyBlend(BlendFunc f, bool opaque) {
 }
 
 CopyingRenderer::Copy Gles2Renderer::makeCopy(const Texture& tex, int width, int height) {
+    // Nothing can be made without a context; what is asked for meanwhile is forgotten when it
+    // comes back, and made then.
+    if (lost_) return kNoCopy;
     if (width > maxSide_ || height > maxSide_) {
         log("cannot make a texture for %s: %dx%d is over the limit of %d", tex.file().c_str(), width, height,
             maxSide_);
@@ -172,6 +189,7 @@ void Gles2Renderer::destroyCopy(Copy copy) {
 void Gles2Renderer::render(const DrawList& list, Size points) {
     startFrame();
     drawCalls_ = 0;
+    if (lost_) return;
     glViewport(0, 0, outW_, outH_);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);

@@ -50,6 +50,14 @@ void HeadlessAudio::stopAllEffects() {
     calls.push_back(c);
 }
 
+void HeadlessAudio::setEffectGain(int id, float gain) {
+    Call c;
+    c.op = "effectGain";
+    c.id = id;
+    c.gain = gain;
+    calls.push_back(c);
+}
+
 void HeadlessAudio::setMuted(bool muted) {
     Call c;
     c.op = "mute";

@@ -10,10 +10,10 @@ namespace frost {
 class HeadlessAudio : public AudioBackend {
 public:
     struct Call {
-        std::string op;    // "playMusic", "stopMusic", "musicVolume", "playEffect", "stopEffect", "stopAllEffects", "mute"
+        std::string op;    // "playMusic", "stopMusic", "musicVolume", "playEffect", "stopEffect", "stopAllEffects", "mute", "effectGain"
         std::string path;  // full path for the play calls
         bool loop = false;
-        float pitch = 1, pan = 0, gain = 1;
+        float pitch = 1, pan = 0, gain = 1;  // gain: also the new gain of effectGain
         float value = 0;   // music volume, or 1 / 0 for mute on / off
         int id = -1;       // effect id returned or stopped
         bool release = false;
@@ -26,6 +26,7 @@ public:
     void stopEffect(int id) override;
     void stopAllEffects() override;
     void setMuted(bool muted) override;
+    void setEffectGain(int id, float gain) override;
 
     std::vector<Call> calls;
 

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstring>
 #include <thread>
+#include <type_traits>
 
 #include "frost/director.h"
 #include "frost/log.h"
@@ -21,40 +22,54 @@ constexpr int kBasePitch = 1000;
 constexpr std::chrono::milliseconds kWorkerGrace{8};
 
 // SDL's own converter filters well but slowly (3.5 ms for half a second of sound at pitch 0.3).
-// For the device's usual 16-bit samples, straight-line interpolation between neighbours when
-// slowing down, and the mean of the samples passed over when speeding up (so high pitches do not
-// alias), take a fraction of that.
-Mix_Chunk* resampledS16(const Mix_Chunk* base, double step, int channels) {
-    const int ch = std::max(1, channels);
-    const auto* in = reinterpret_cast<const Sint16*>(base->abuf);
-    const std::size_t frames = base->alen / (sizeof(Sint16) * ch);
-    const auto outFrames = static_cast<std::size_t>(frames / step);
-    if (frames == 0 || outFrames == 0) return nullptr;
-    const std::size_t bytes = outFrames * ch * sizeof(Sint16);
-    auto* out = static_cast<Sint16*>(SDL_malloc(bytes));
+// For the device's usual 16-bit or float samples, straight-line interpolation between neighbours
+// when slowing down, and the mean of the samples passed over when speeding up (so high pitches do
+// not alias), take a fraction of that.
+template <typename Sample>
+Sample* resampleLinear(const Sample* in, std::size_t frames, int ch, double step, std::size_t outFrames) {
+    using Acc = std::conditional_t<std::is_same_v<Sample, float>, double, std::int64_t>;
+    auto* out = static_cast<Sample*>(SDL_malloc(outFrames * ch * sizeof(Sample)));
     if (!out) return nullptr;
     // Source positions in 16.16 fixed point.
     const auto delta = static_cast<std::uint64_t>(step * 65536.0 + 0.5);
     std::uint64_t at = 0;
     for (std::size_t j = 0; j < outFrames; ++j, at += delta) {
         const std::size_t i = std::min(frames - 1, static_cast<std::size_t>(at >> 16));
-        Sint16* o = out + j * ch;
+        Sample* o = out + j * ch;
         if (delta <= 65536) {
             const auto frac = static_cast<std::int32_t>(at & 0xffff);
-            const Sint16* a = in + i * ch;
-            const Sint16* b = in + std::min(i + 1, frames - 1) * ch;
-            for (int c = 0; c < ch; ++c) o[c] = static_cast<Sint16>(a[c] + ((static_cast<std::int64_t>(b[c] - a[c]) * frac) >> 16));
+            const Sample* a = in + i * ch;
+            const Sample* b = in + std::min(i + 1, frames - 1) * ch;
+            for (int c = 0; c < ch; ++c) {
+                if constexpr (std::is_same_v<Sample, float>)
+                    o[c] = a[c] + (b[c] - a[c]) * (frac / 65536.0f);
+                else
+                    o[c] = static_cast<Sample>(a[c] + ((static_cast<Acc>(b[c] - a[c]) * frac) >> 16));
+            }
         } else {
             const std::size_t end = std::min(frames, std::max(i + 1, static_cast<std::size_t>((at + delta) >> 16)));
             const auto n = static_cast<std::int32_t>(end - i);
             for (int c = 0; c < ch; ++c) {
-                std::int32_t sum = 0;
+                Acc sum = 0;
                 for (std::size_t k = i; k < end; ++k) sum += in[k * ch + c];
-                o[c] = static_cast<Sint16>(sum / n);
+                o[c] = static_cast<Sample>(sum / n);
             }
         }
     }
-    Mix_Chunk* chunk = Mix_QuickLoad_RAW(reinterpret_cast<Uint8*>(out), static_cast<Uint32>(bytes));
+    return out;
+}
+
+Mix_Chunk* resampledFast(const Mix_Chunk* base, double step, Uint16 format, int channels) {
+    const int ch = std::max(1, channels);
+    const std::size_t size = format == AUDIO_F32SYS ? sizeof(float) : sizeof(Sint16);
+    const std::size_t frames = base->alen / (size * ch);
+    const auto outFrames = static_cast<std::size_t>(frames / step);
+    if (frames == 0 || outFrames == 0) return nullptr;
+    void* out = format == AUDIO_F32SYS
+                    ? static_cast<void*>(resampleLinear(reinterpret_cast<const float*>(base->abuf), frames, ch, step, outFrames))
+                    : static_cast<void*>(resampleLinear(reinterpret_cast<const Sint16*>(base->abuf), frames, ch, step, outFrames));
+    if (!out) return nullptr;
+    Mix_Chunk* chunk = Mix_QuickLoad_RAW(static_cast<Uint8*>(out), static_cast<Uint32>(outFrames * ch * size));
     if (!chunk) {
         SDL_free(out);
         return nullptr;
@@ -137,7 +152,8 @@ ChunkCache::Made ChunkCache::make(const Device& device, const std::string& path,
     }
     // Played at pitch p, a sound recorded at rate*p is heard p times higher and faster.
     const double step = pitchKey / 1000.0;
-    m.chunk = device.format == AUDIO_S16SYS ? resampledS16(base, step, device.channels)
+    m.chunk = device.format == AUDIO_S16SYS || device.format == AUDIO_F32SYS
+                  ? resampledFast(base, step, device.format, device.channels)
                                             : resampledBySdl(base, step, device.rate, device.format, device.channels);
     if (!m.chunk) m.error = std::string("cannot change the pitch of ") + path + ": " + SDL_GetError();
     if (own) Mix_FreeChunk(own);

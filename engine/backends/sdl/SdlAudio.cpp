@@ -1,12 +1,14 @@
 #include "sdl/SdlAudio.h"
 
 #include <SDL.h>
+#include <dlfcn.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 
+#include "frost/limiter.h"
 #include "frost/log.h"
 
 namespace frost {
@@ -17,13 +19,15 @@ bool SdlAudio::open() {
     if (open_) return true;
     if (triedOpen_) return false;
     triedOpen_ = true;
+    const QuietAlsa quiet;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        log("no sound device (%s): the game runs silent", SDL_GetError());
+        log("no sound device: the game plays silent (%s)", SDL_GetError());
         return false;
     }
     Mix_Init(MIX_INIT_MP3 | MIX_INIT_OGG);
-    if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
-        log("no sound device (%s): the game runs silent", Mix_GetError());
+    // Mixed in floats, so that the sum of every channel reaches the limiter unclipped.
+    if (Mix_OpenAudio(44100, AUDIO_F32SYS, 2, 1024) != 0) {
+        log("no sound device: the game plays silent (%s)", Mix_GetError());
         Mix_Quit();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return false;
@@ -31,6 +35,7 @@ bool SdlAudio::open() {
     Mix_QuerySpec(&rate_, &format_, &channelsOut_);
     chunks_.open(rate_, format_, channelsOut_);
     channels_.assign(static_cast<std::size_t>(Mix_AllocateChannels(kChannels)), Channel{});
+    startLimiter();
     open_ = true;
     Mix_VolumeMusic(muted_ ? 0 : static_cast<int>(musicVolume_ * MIX_MAX_VOLUME));
     Mix_MasterVolume(muted_ ? 0 : MIX_MAX_VOLUME);
@@ -41,6 +46,7 @@ void SdlAudio::close() {
     if (!open_) return;
     Mix_HaltChannel(-1);
     Mix_HaltMusic();
+    stopLimiter();
     if (music_) Mix_FreeMusic(music_);
     music_ = nullptr;
     musicPath_.clear();
@@ -149,6 +155,66 @@ void SdlAudio::stopEffect(int id) {
 
 void SdlAudio::stopAllEffects() {
     if (open_) Mix_HaltChannel(-1);
+}
+
+void SdlAudio::setEffectGain(int id, float gain) {
+    if (!open_) return;
+    const int ch = channelOf(id);
+    if (!std::isfinite(gain)) gain = 1.0f;
+    if (ch >= 0) Mix_Volume(ch, static_cast<int>(std::lround(std::clamp(gain, 0.0f, 1.0f) * MIX_MAX_VOLUME)));
+}
+
+bool SdlAudio::isEffectPlaying(int id) const { return open_ && channelOf(id) >= 0; }
+
+// ---- the final mix's limiter, a stage after SDL_mixer has summed music and channels
+
+void SdlAudio::startLimiter() {
+    if (format_ != AUDIO_F32SYS && format_ != AUDIO_S16SYS) {
+        log("sound: no limiter for sample format 0x%x", unsigned(format_));
+        return;
+    }
+    limiter_ = std::make_unique<Limiter>(channelsOut_, rate_);
+    Mix_SetPostMix(&SdlAudio::limitMix, this);
+}
+
+void SdlAudio::stopLimiter() {
+    Mix_SetPostMix(nullptr, nullptr);  // takes the audio lock: no mix runs past this
+    limiter_.reset();
+}
+
+// On the audio thread.
+void SdlAudio::limitMix(void* self, Uint8* stream, int len) {
+    auto* audio = static_cast<SdlAudio*>(self);
+    Limiter* limiter = audio->limiter_.get();
+    if (!limiter || len <= 0) return;
+    const auto ch = static_cast<std::size_t>(limiter->channels());
+    if (audio->format_ == AUDIO_F32SYS)
+        limiter->process(reinterpret_cast<float*>(stream), static_cast<std::size_t>(len) / (sizeof(float) * ch));
+    else
+        limiter->process(reinterpret_cast<short*>(stream), static_cast<std::size_t>(len) / (sizeof(short) * ch));
+}
+
+// ---- ALSA's own complaints
+
+// With no sound card, ALSA's library prints a dozen lines of its configuration errors to stderr
+// while SDL looks for a device; the game says it in one line of its own instead. SDL loads ALSA
+// at run time, so we reach the same library the same way, if it is there at all.
+namespace {
+using AlsaErrorHandler = void (*)(const char*, int, const char*, int, const char*, ...);
+using AlsaSetHandler = int (*)(AlsaErrorHandler);
+void ignoreAlsa(const char*, int, const char*, int, const char*, ...) {}
+}  // namespace
+
+SdlAudio::QuietAlsa::QuietAlsa() {
+    lib_ = dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL);
+    if (!lib_) return;
+    setHandler_ = dlsym(lib_, "snd_lib_error_set_handler");
+    if (setHandler_) reinterpret_cast<AlsaSetHandler>(setHandler_)(&ignoreAlsa);
+}
+
+SdlAudio::QuietAlsa::~QuietAlsa() {
+    if (setHandler_) reinterpret_cast<AlsaSetHandler>(setHandler_)(nullptr);  // ALSA's own again
+    if (lib_) dlclose(lib_);
 }
 
 }  // namespace frost

@@ -3,12 +3,14 @@
 #include <SDL_mixer.h>
 
 #include <map>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "frost/audio.h"
 #include "sdl/ChunkCache.h"
+#include "frost/limiter.h"
 
 namespace frost {
 
@@ -33,6 +35,8 @@ public:
     void stopEffect(int id) override;
     void stopAllEffects() override;
     void setMuted(bool muted) override;
+    void setEffectGain(int id, float gain) override;
+    bool isEffectPlaying(int id) const override;
 
     // For tests: what the mixer holds.
     std::size_t cachedChunks() const { return chunks_.size(); }
@@ -47,6 +51,25 @@ private:
         unsigned long long started = 0;
     };
     int pickChannel();
+
+    // The final mix goes through a limiter (a post-mix stage on the audio thread).
+    void startLimiter();
+    void stopLimiter();
+    static void limitMix(void* self, Uint8* stream, int len);
+    std::unique_ptr<Limiter> limiter_;
+
+    // Keeps ALSA's library from printing its own lines while the device is looked for.
+    class QuietAlsa {
+    public:
+        QuietAlsa();
+        ~QuietAlsa();
+        QuietAlsa(const QuietAlsa&) = delete;
+        QuietAlsa& operator=(const QuietAlsa&) = delete;
+
+    private:
+        void* lib_ = nullptr;
+        void* setHandler_ = nullptr;
+    };
 
     bool open_ = false;
     bool triedOpen_ = false;

@@ -164,8 +164,9 @@ public:
     std::size_t countFor(const Node* target) const;
     std::size_t count() const;
     void removeEverything();
-    // Steps every action that was added before this frame.
-    void update(float dt);
+    // Steps every action that was added before this frame; with `only`, just those on the nodes
+    // it accepts (the others hold still).
+    void update(float dt, const std::function<bool(const Node*)>& only = {});
     // The director tells the manager which frame is running, as for timers: an action added at
     // any point of frame N (launch is frame 0) takes its first step in frame N + 1.
     void setFrame(unsigned long long frame) { frame_ = frame; }

@@ -12,7 +12,7 @@
 //   what the pool cannot keep is destroyed about a screenful a frame;
 // - when the drawing context is lost with every copy in it (a WebGL context, an Android surface),
 //   forgetCopies() drops them all without touching the context, and the next uploads make them
-//   again (Director::preloadAgain() hands every picture in use back to the preloader).
+//   again (Director::reloadTextures() hands every picture in use back to the preloader).
 //
 // A backend gives the three primitives (make, fill rows, destroy) and draws; it calls
 // startFrame() before drawing, copyFor() for each batch's texture and destroyAll() in its

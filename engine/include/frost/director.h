@@ -53,6 +53,10 @@ public:
     void setVisibleRect(Vec2 origin, Size size) { visibleOrigin_ = origin; visibleSize_ = size; }
     Size getWinSize() const { return winSize_; }
     void setWinSize(Size s) { winSize_ = s; }
+    // What the renderer and a screenshot show, from (0, 0): the window, or, where the visible
+    // area reaches beyond it (a window size never set), up to the visible area's far corner. A
+    // visible area that does not start at (0, 0) is thus drawn where it lies, not cut off.
+    Size getFrameSize() const;
 
     GLView* getGLView() const { return view_; }
     void setGLView(GLView* v);
@@ -78,6 +82,7 @@ public:
     // A modal overlay (a dialog) drawn above the running scene and its fade. While it is open it
     // alone gets touches and keys, and everything below holds still: no timers, actions,
     // particles or fade advance, so the scene goes on where it stood when the overlay closes.
+    // The overlay's own timers and actions run (a button's press, a dialog that closes itself).
     // Touches the scene had claimed are forgotten. Opening while one is open replaces it.
     void openOverlay(Scene* overlay);
     // Closes the open overlay (its handlers may call this); it is destroyed after this frame.
@@ -110,15 +115,21 @@ public:
     // Builds the draw list of what is on screen now (fade overlay included).
     void buildDrawList(DrawList& list) const;
     void setRenderer(Renderer* r);  // not owned; nullptr draws nothing
+    // Whether frames are handed to the renderer (on by default). A host running frames nobody
+    // sees (a test stepping ahead) turns it off: the draw list is still built and its pictures
+    // still go up, so the next frame drawn is the same as ever.
+    void setDrawing(bool on) { drawing_ = on; }
     Renderer* renderer() const { return renderer_; }
     // A texture about to be drawn (a sprite, a particle system or an animation was given it):
     // decoded in the background and uploaded a few a frame, before its first draw. The first
     // scene's pictures are all ready before its first frame; anything drawn before it is ready
     // is finished on the spot. Nothing happens without a renderer.
     void preload(Texture* tex);
-    // Every picture a node uses goes to the preloader again: the renderer lost its copies with
-    // its context (CopyingRenderer::forgetCopies) and makes them afresh, a few a frame.
-    void preloadAgain();
+    // The renderer lost its copies of the pictures (a lost GL context, made again; see
+    // CopyingRenderer::forgetCopies): every picture still in use goes to it again through the
+    // preloader, decoded from its file (or its page's) where its pixels were freed, all before
+    // the next frame draws, so the game goes on with its picture.
+    void reloadTextures();
     // Textures still on their way to the renderer.
     std::size_t preloadsPending() const;
     // Whether the decoding threads are at work, or have work they may start now.
@@ -180,6 +191,7 @@ private:
     std::deque<Input> input_;
     std::size_t inputBeforeStop_ = 0;  // what was queued before the loop stopped
     Renderer* renderer_ = nullptr;
+    bool drawing_ = true;
     std::unique_ptr<Preloader> preloader_;
     double uploadBudgetSeconds_ = kUploadBudgetSeconds;
     DrawList drawList_;

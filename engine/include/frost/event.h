@@ -98,6 +98,10 @@ public:
     void dispatchKeyReleased(KeyCode k);
     // Forget claimed touches (their owners will never hear of them again), e.g. on a scene change.
     void forgetTouches();
+    // One finger at a time: a touch that begins while another is down is offered to no listener,
+    // and its moves and its end go nowhere. Off unless asked for.
+    void setSingleTouch(bool on) { singleTouch_ = on; }
+    bool isSingleTouch() const { return singleTouch_; }
 
     std::size_t listenerCount() const;
 
@@ -108,6 +112,7 @@ private:
     std::vector<std::unique_ptr<Touch>> touches_;               // live touches by id
     int dispatching_ = 0;
     bool pendingRemoval_ = false;
+    bool singleTouch_ = false;
     void sweep();
     void dropTouch(int id);  // the touch and its claims
     void dispatchKey(KeyCode k, EventListenerKeyboard::Handler EventListenerKeyboard::*handler);

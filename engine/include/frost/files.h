@@ -1,5 +1,6 @@
 #pragma once
 // Where asset files are looked up: a bare name is resolved against the asset directory.
+#include <cstddef>
 #include <string>
 
 namespace frost {
@@ -14,6 +15,10 @@ public:
     std::string fullPath(const std::string& name) const;
     bool exists(const std::string& name) const;
     bool readAll(const std::string& name, std::string& out) const;
+    // The same, for a file that may hold at most maxBytes: a larger one is not read (false,
+    // with *tooLarge set).
+    bool readAll(const std::string& name, std::string& out, std::size_t maxBytes,
+                 bool* tooLarge) const;
 
 private:
     std::string dir_ = "assets";

@@ -20,6 +20,11 @@ struct Image {
 bool readPngSize(const std::string& path, int& width, int& height, std::string* error = nullptr);
 // Decodes a whole PNG to RGBA8. False (with a reason) for a missing, corrupt or truncated file.
 bool loadPng(const std::string& path, Image& out, std::string* error = nullptr);
+// Whether loadPng would decode the file, found at a fraction of its cost: for the common kind of
+// picture (8-bit RGB or RGBA, not interlaced, no palette) the chunks are walked and the picture
+// data inflated and measured as the decoder does, but not unfiltered into pixels; any other kind
+// is decoded in full. False with the decoder's reason.
+bool checkPng(const std::string& path, std::string* error = nullptr);
 // Decodes a PNG held in memory (embedded particle textures).
 bool decodePng(const uint8_t* data, std::size_t size, Image& out, std::string* error = nullptr);
 bool savePng(const std::string& path, const Image& img, std::string* error = nullptr);

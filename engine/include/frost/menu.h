@@ -57,7 +57,10 @@ public:
     bool isEnabled() const { return enabled_; }
 
 private:
+    // The shown, enabled item under a point, the one drawn on top first.
     MenuItem* itemAt(Vec2 worldPoint) const;
+    // Whether a point lies on the item, shown or not.
+    static bool over(const MenuItem* item, Vec2 worldPoint);
     bool enabled_ = true;
     MenuItem* held_ = nullptr;
 };

@@ -141,6 +141,17 @@ public:
     }
     void unschedule(const std::string& key) { unscheduleKeyed("s:" + key); }
     bool isScheduled(const std::string& key) const { return isScheduledKeyed("s:" + key); }
+    // A timer that belongs to `owner`, a part of this node's code (a piece a scene is built
+    // from): keyed by the owner as well as the name, so two owners' timers of one name never
+    // meet, and neither meets the node's own timer of that name.
+    void scheduleOnce(std::function<void(float)> fn, float delay, const void* owner,
+                      const std::string& key) {
+        scheduleKeyed(ownedKey(owner, key), std::move(fn), 0.0f, 0, delay);
+    }
+    void unschedule(const void* owner, const std::string& key) { unscheduleKeyed(ownedKey(owner, key)); }
+    bool isScheduled(const void* owner, const std::string& key) const {
+        return isScheduledKeyed(ownedKey(owner, key));
+    }
     void unscheduleAllCallbacks();
 
     static constexpr unsigned kRepeatForever = Scheduler::kRepeatForever;
@@ -161,6 +172,7 @@ protected:
                        unsigned repeat, float delay);
     void unscheduleKeyed(const std::string& key);
     bool isScheduledKeyed(const std::string& key) const;
+    static std::string ownedKey(const void* owner, const std::string& key);
 
     template <class T>
     std::function<void(float)> bindTimer(void (T::*fn)(float)) {

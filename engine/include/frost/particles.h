@@ -6,6 +6,7 @@
 // the system later does not drag the particles already emitted. Sizes and offsets follow the
 // system's scale. A system that has finished emitting and has no live particles is taken off the
 // per-frame update list and costs nothing until resetSystem().
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -45,8 +46,11 @@ bool parseParticlePlist(const std::string& xml, ParticleConfig& out, std::string
 
 class ParticleSystem : public Node {
 public:
-    // A missing or malformed file gives a log line and a small default system. A file that was
-    // read well is kept by name and not read again (see forgetParsedFiles).
+    // The most a particle file may hold. Real ones hold a few kilobytes (a few tens with an
+    // embedded texture); reading and parsing a huge one would stall the game for seconds.
+    static constexpr std::size_t kMaxFileBytes = 256 * 1024;
+    // A missing, malformed or too large file gives a log line and a small default system. A
+    // file that was read well is kept by name and not read again (see forgetParsedFiles).
     static ParticleSystem* create(const std::string& plistFile);
     static void forgetParsedFiles();
     static ParticleSystem* createWithConfig(const ParticleConfig& config);
@@ -78,6 +82,10 @@ public:
     std::size_t particleCount() const { return particles_.size(); }
     // True while the system needs per-frame updates (emitting, or particles alive).
     bool isLive() const { return active_ || !particles_.empty(); }
+    // Once it has stopped emitting and its last particle is gone, it can no longer be seen: it
+    // then takes itself off its parent (in the particle step of a frame, never at once).
+    void setAutoRemoveOnFinish(bool on);
+    bool isAutoRemoveOnFinish() const { return autoRemove_; }
 
     void update(float dt);
     void draw(DrawList& list, const Affine& world, uint8_t opacity) const override;
@@ -105,6 +113,7 @@ private:
     bool active_ = true;
     float elapsed_ = 0, emitCounter_ = 0;
     bool listed_ = false;
+    bool autoRemove_ = false;
 };
 
 }  // namespace frost

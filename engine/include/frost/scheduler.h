@@ -25,8 +25,9 @@ public:
     bool isScheduled(const void* target, const std::string& key) const;
     std::size_t count() const;
 
-    // Advances every timer by dt (seconds); fires the ones due, in order of scheduling.
-    void update(float dt);
+    // Advances every timer by dt (seconds); fires the ones due, in order of scheduling. With
+    // `only`, just the timers of the targets it accepts advance; the others hold still.
+    void update(float dt, const std::function<bool(const void*)>& only = {});
     // The director tells the scheduler which frame is running, so that a timer made at any point
     // of frame N (input, timers, actions) starts counting in frame N + 1.
     void setFrame(unsigned long long frame) { frame_ = frame; }

@@ -2,6 +2,7 @@
 // Textures and the texture cache.
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -123,8 +124,6 @@ public:
     // A texture made from pixels under a key (no file).
     Texture* addImage(const std::string& key, Image pixels);
     Texture* find(const std::string& file) const;
-    // The textures some node holds now.
-    std::vector<Texture*> inUse() const;
     // Drops every texture no node holds; writes a purge trace event. During a scene change,
     // what the old scene still holds goes too once the fade has ended and the old scene is gone
     // (the director sweeps again then; see sweepPending).
@@ -133,7 +132,15 @@ public:
     // last one (true then). The director calls it when no fade is running.
     bool sweepPending();
     void removeAll();
+    // The textures something besides the cache holds (a node, an action, the preloader).
+    std::vector<Texture*> inUse() const;
     std::size_t size() const { return textures_.size(); }
+    // Runs with nothing to draw on: every picture file is checked when first loaded (once per
+    // run, however often it is loaded again), so that one the decoder would refuse is reported
+    // as a window reports it, drawn or not (see checkPng).
+    void setCheckOnLoad(bool on) { checkOnLoad_ = on; }
+    // Picture files checked on load so far.
+    std::size_t checkedOnLoad() const { return checked_.size(); }
 
 private:
     void dropUnused();
@@ -159,6 +166,9 @@ private:
     std::string indexDir_;  // the asset folder index_ was read from
     bool indexRead_ = false;
     bool sweepPending_ = false;
+    bool checkOnLoad_ = false;
+    std::set<std::string> checked_;
+    std::map<std::string, std::string> pageChecks_;  // page checked on load: empty, or what is wrong
 };
 
 }  // namespace frost

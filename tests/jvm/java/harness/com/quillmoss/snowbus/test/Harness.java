@@ -21,6 +21,7 @@ public final class Harness {
     static native int showMoreAppsInOneCall(int n);
     static native int showMoreAppsOnNativeThread(int n);
     static native void bannerCallsInOneCall(int n);
+    static native void hideAdOnEndingThread();
 
     static final int MANY = 10_000;
     private static int failures = 0;
@@ -38,6 +39,12 @@ public final class Harness {
             if (r.get() != null) held++;
         }
         return held;
+    }
+
+    // Live threads the bridge attached (it names them "snowbus game").
+    static long gameThreads() {
+        return Thread.getAllStackTraces().keySet().stream()
+            .filter(t -> t.getName().equals("snowbus game") && t.isAlive()).count();
     }
 
     static void reset() {
@@ -104,6 +111,12 @@ public final class Harness {
         bannerCallsInOneCall(MANY);
         check(AppActivity.calls.size() == (full ? 3 : 2) * MANY,
               MANY + " rounds of banner calls inside one native call: " + AppActivity.calls.size());
+
+        reset();
+        hideAdOnEndingThread();
+        check(AppActivity.calls.equals(List.of("hideAd")), "a call from a thread that then ends");
+        check(gameThreads() == 0, "the thread the bridge attached was detached as it ended: "
+                                      + gameThreads() + " left");
 
         reset();
         loadAdmob();

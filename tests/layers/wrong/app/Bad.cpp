@@ -1,0 +1,2 @@
+#include "app/Bad.h"
+int bad() { return installRoutes(); }

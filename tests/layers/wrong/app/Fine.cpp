@@ -1,0 +1,4 @@
+// app/ using its own headers and the engine: allowed.
+#include "app/Fine.h"
+#include "Fine.h"
+int appFine() { return fine(); }

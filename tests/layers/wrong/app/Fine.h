@@ -1,0 +1,3 @@
+#pragma once
+#include "engine/Engine.h"
+inline int fine() { return engineFrame(); }

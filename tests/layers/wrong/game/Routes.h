@@ -1,0 +1,2 @@
+#pragma once
+inline int installRoutes() { return 5; }

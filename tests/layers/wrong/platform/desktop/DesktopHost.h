@@ -1,0 +1,2 @@
+#pragma once
+inline int desktopHost() { return 4; }

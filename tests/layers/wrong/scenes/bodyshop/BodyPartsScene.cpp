@@ -1,0 +1,2 @@
+#include "scenes/bodyshop/BodyPartsScene.h"
+int bodyShop() { return bodyParts(); }

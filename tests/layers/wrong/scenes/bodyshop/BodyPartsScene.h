@@ -1,0 +1,2 @@
+#pragma once
+inline int bodyParts() { return 9; }

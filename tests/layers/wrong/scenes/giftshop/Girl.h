@@ -1,0 +1,2 @@
+#pragma once
+inline int girl() { return 8; }

@@ -1,3 +1,0 @@
-// app/ reaching into a scene: refused.
-#include "app/GameLayer.h"
-#include "scenes/home/HelloWorld.h"

@@ -1,3 +1,0 @@
-#pragma once
-// The composition is above app/ too.
-#  include <game/Routes.h>
