@@ -201,7 +201,7 @@ public:
     }
     bool hasCopy(const frost::Texture* tex) const override { return window_.renderer()->hasCopy(tex); }
     int lastDrawCalls() const override { return window_.renderer()->lastDrawCalls(); }
-    void prepareCopy(const frost::Texture* tex) override { window_.renderer()->prepareCopy(tex); }
+    bool prepareCopy(const frost::Texture* tex) override { return window_.renderer()->prepareCopy(tex); }
     void idle() override { window_.renderer()->idle(); }
     void startFrame() { frameStart_ = next_ = Clock::now(); }
     std::set<unsigned long long> quadsOf_;  // frames whose quads go to stderr

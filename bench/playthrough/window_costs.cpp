@@ -176,7 +176,7 @@ public:
         return whole;
     }
     bool hasCopy(const frost::Texture* tex) const override { return window_.renderer()->hasCopy(tex); }
-    void prepareCopy(const frost::Texture* tex) override { window_.renderer()->prepareCopy(tex); }
+    bool prepareCopy(const frost::Texture* tex) override { return window_.renderer()->prepareCopy(tex); }
     void idle() override { window_.renderer()->idle(); }
     void startFrame() { frameStart_ = next_ = Clock::now(); }
     double idleMs_ = 0;  // the longest time between frames making and letting go of copies

@@ -42,11 +42,14 @@ CopyingRenderer::Held CopyingRenderer::obtain(const Texture& tex, int width, int
     return h;
 }
 
-void CopyingRenderer::prepareCopy(const Texture* tex) {
-    if (!tex || tex->width() <= 0 || tex->height() <= 0 || copies_.count(tex->id()) || partial_.count(tex->id())) return;
+bool CopyingRenderer::prepareCopy(const Texture* tex) {
+    if (!tex || tex->width() <= 0 || tex->height() <= 0 || copies_.count(tex->id()) || partial_.count(tex->id()))
+        return false;
     Held h = obtain(*tex, tex->width(), tex->height());
     // One that cannot be made is tried again when it is filled, and says why then.
-    if (h.copy != kNoCopy) partial_.emplace(tex->id(), h);
+    if (h.copy == kNoCopy) return false;
+    partial_.emplace(tex->id(), h);
+    return true;
 }
 
 void CopyingRenderer::done(const Texture* tex, const Held& h) {

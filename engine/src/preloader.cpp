@@ -346,10 +346,11 @@ void Preloader::finish(Renderer* renderer, const DrawList& list) {
 
 void Preloader::prepareCopies(Renderer* renderer, long pixels) {
     if (!renderer) return;
+    // Only what is made now counts: copies made between earlier frames and not filled yet would
+    // otherwise take the budget every time, and the pictures after them would be made in a frame.
     for (Texture* tex : order_) {
         if (pixels <= 0) break;
-        if (jobs_[tex]->rowsDone > 0) continue;
-        renderer->prepareCopy(tex);
+        if (jobs_[tex]->rowsDone > 0 || !renderer->prepareCopy(tex)) continue;
         pixels -= static_cast<long>(std::max(1, tex->width())) * std::max(1, tex->height());
     }
 }

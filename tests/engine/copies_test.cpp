@@ -160,10 +160,10 @@ TEST_F(CopiesTest, WhatThePoolCannotKeepIsDestroyedAFewAFrame) {
 TEST_F(CopiesTest, CopiesAreMadeAndLetGoOfBetweenFrames) {
     NotingRenderer r;
     Texture* t = picture("next", 64, 64);
-    r.prepareCopy(t);
+    EXPECT_TRUE(r.prepareCopy(t));
     EXPECT_EQ(r.makes, 1);
     EXPECT_FALSE(r.hasCopy(t)) << "made, not filled";
-    r.prepareCopy(t);
+    EXPECT_FALSE(r.prepareCopy(t)) << "made already";
     EXPECT_EQ(r.makes, 1) << "once";
     EXPECT_FALSE(r.uploadRows(t, 0, 32));
     EXPECT_TRUE(r.uploadRows(t, 32, 64));
@@ -188,6 +188,23 @@ TEST_F(CopiesTest, CopiesAreMadeAndLetGoOfBetweenFrames) {
     EXPECT_EQ(destroyed(), 1) << "and none in a frame, once the host says when it is between frames";
     r.idle();
     EXPECT_EQ(destroyed(), 2);
+}
+
+// Between frames the director has a screenful of copies made for the pictures on their way; a
+// copy made between earlier frames and not filled yet does not take that room again, so each
+// picture's copy is made between frames, none in a frame.
+TEST_F(CopiesTest, EveryPictureOnItsWayGetsItsCopyBetweenFrames) {
+    NotingRenderer r;
+    Director& d = Director::instance();
+    d.setRenderer(&r);
+    for (int i = 0; i < 3; ++i) d.preload(picture("screen" + std::to_string(i), 1024, 768));
+    for (int i = 1; i <= 3; ++i) {
+        d.idle();
+        EXPECT_EQ(r.makes, i) << "one screenful made between frames, after " << i;
+    }
+    d.idle();
+    EXPECT_EQ(r.makes, 3) << "each made once";
+    d.setRenderer(nullptr);
 }
 
 TEST_F(CopiesTest, ALostContextForgetsEveryCopyAndDestroysNone) {

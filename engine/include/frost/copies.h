@@ -40,7 +40,7 @@ public:
     // both are done here, between frames, where the host calls idle() (the desktop window does,
     // after its present); elsewhere copies are made when first filled and let go of as a frame
     // starts.
-    void prepareCopy(const Texture* tex) final;
+    bool prepareCopy(const Texture* tex) final;
     void idle() final;
 
     // Whether a picture's decoded pixels are freed once its copy is whole (the game's renderer:

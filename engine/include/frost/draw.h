@@ -117,8 +117,9 @@ public:
     // Draw calls made by the last render().
     virtual int lastDrawCalls() const { return 0; }
     // A copy of the texture's size will be filled soon (its first rows go up in a coming frame):
-    // a renderer may make it now, between frames (see Director::idle).
-    virtual void prepareCopy(const Texture* /*tex*/) {}
+    // a renderer may make it now, between frames (see Director::idle). True when it made one
+    // just now (not when it had one made already, or makes none).
+    virtual bool prepareCopy(const Texture* /*tex*/) { return false; }
     // The frame is on screen: until the next one, a renderer may do what must not hold up a frame
     // (letting go of copies no longer used).
     virtual void idle() {}
