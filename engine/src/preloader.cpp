@@ -96,7 +96,10 @@ void Preloader::work() {
             std::vector<std::unique_ptr<Image>> trash;
             trash.swap(inbox_.trash);
             mutex_.unlock();
+            std::size_t bytes = 0;
+            for (const auto& img : trash) bytes += img->rgba.capacity();
             trash.clear();
+            trashBytes_ -= bytes;
             mutex_.lock();
         } else if (inbox_.trim) {
             inbox_.trim = false;
@@ -214,6 +217,11 @@ void Preloader::discard(std::unique_ptr<Image> pixels) {
     if (!pixels) return;
     // Where no worker runs yet, nothing else takes the lock either.
     if (!kThreads || workers_.empty()) return;
+    // On a machine whose cores are all busy the decoding threads may not run for many frames, and
+    // what they have to free piles up beside the copies made of it; past a bound it is freed here.
+    const std::size_t bytes = pixels->rgba.capacity();
+    if (trashBytes_ + bytes > kMaxTrashBytes) return;
+    trashBytes_ += bytes;
     outbox_.trash.push_back(std::move(pixels));
 }
 

@@ -59,11 +59,14 @@ public:
     // such threads). It must not log, and must tell its own caller that it is done.
     void runInBackground(std::function<void()> task);
     // Frees decoded pixels on a decoding thread: giving big blocks back to the system takes the
-    // address-space lock, which a frame must not wait for.
+    // address-space lock, which a frame must not wait for. While the decoding threads are so far
+    // behind that kMaxTrashBytes wait for them, they are freed here instead.
     void discard(std::unique_ptr<Image> pixels);
     // Forgets all pending work (the renderer went away, or a reset).
     void clear();
     std::size_t pending() const { return jobs_.size(); }
+    // Bytes of pixels waiting for a decoding thread to free them.
+    std::size_t pixelsToFree() const { return trashBytes_; }
     // Whether a decoding thread is at work or has work it may start now.
     bool decodersBusy() const;
     // Whether the texture is still being decoded or waiting for its upload. Drawing it now
@@ -152,6 +155,9 @@ private:
     std::atomic<std::size_t> picturesQueued_{0};  // handed over, not taken by a worker
     std::atomic<std::size_t> tasksQueued_{0};
     std::atomic<int> decodingNow_{0};             // workers at work
+    // Bytes of pixels handed to the workers to free and not freed yet; at most kMaxTrashBytes.
+    std::atomic<std::size_t> trashBytes_{0};
+    static constexpr std::size_t kMaxTrashBytes = 2 * 4 * 1024 * 1024;
     static constexpr std::size_t kMaxWaitingBytes = 2 * 4 * 1024 * 1024;
     bool roomFor(const Job& job) const {
         const std::size_t now = waitingBytes_;

@@ -420,6 +420,39 @@ TEST_F(PreloadTest, TheGameThreadNeverWaitsForTheWorkersLock) {
     EXPECT_EQ(ran, 1);
 }
 
+// Workers that get no core leave what they are to free waiting; past a bound the game thread
+// frees it itself, so memory does not grow while they wait.
+TEST_F(PreloadTest, PixelsToFreeWaitForTheWorkersOnlyUpToABound) {
+    HeldDecoder held;
+    held.release();
+    Preloader preloader;
+    preloader.setDecoder(held.decoder());
+    writePng("start.png", 8, 8);
+    Texture* start = TextureCache::instance().addImage("start.png");
+    preloader.want(start, &renderer_);
+    for (int i = 0; i < 5000 && !renderer_.hasCopy(start); ++i) {
+        preloader.flush();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        preloader.step(&renderer_, 1.0, 1L << 30);
+    }
+    ASSERT_TRUE(renderer_.hasCopy(start)) << "the workers run";
+    PreloaderProbe::hold(preloader);  // as a worker put aside with the lock would
+    const std::size_t page = 4u << 20;
+    for (int i = 0; i < 5; ++i) {
+        auto pixels = std::make_unique<Image>();
+        pixels->rgba.resize(page);
+        preloader.discard(std::move(pixels));
+        preloader.flush();
+    }
+    EXPECT_EQ(preloader.pixelsToFree(), 2 * page) << "two wait for the workers, the rest were freed here";
+    PreloaderProbe::letGo(preloader);
+    for (int i = 0; i < 5000 && preloader.pixelsToFree() > 0; ++i) {
+        preloader.flush();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_EQ(preloader.pixelsToFree(), 0u);
+}
+
 // What a bench waits on: busy from when the work is handed over until the decoding is done.
 TEST_F(PreloadTest, TheDecodersSayWhenTheyAreAtWork) {
     HeldDecoder held;
