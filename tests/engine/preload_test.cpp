@@ -89,6 +89,18 @@ protected:
         Director::instance().setRenderer(nullptr);
         EngineTest::TearDown();
     }
+    // A picture wanted, decoded by the workers and uploaded, frame by frame (a few seconds at most).
+    Texture* decodedByTheWorkers(Preloader& preloader, const std::string& name) {
+        writePng(name, 8, 8);
+        Texture* tex = TextureCache::instance().addImage(name);
+        preloader.want(tex, &renderer_);
+        for (int i = 0; i < 5000 && !renderer_.hasCopy(tex); ++i) {
+            preloader.flush();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            preloader.step(&renderer_, 1.0, 1L << 30);
+        }
+        return tex;
+    }
     Scene* sceneWith(const std::vector<std::string>& pictures) {
         Scene* scene = Scene::create();
         for (std::size_t i = 0; i < pictures.size(); ++i) {
@@ -381,15 +393,9 @@ TEST_F(PreloadTest, TheGameThreadNeverWaitsForTheWorkersLock) {
     held.release();  // workers decode at once; the decoder counts what the game thread decodes
     Preloader preloader;
     preloader.setDecoder(held.decoder());
-    writePng("first.png", 8, 8);
-    Texture* first = TextureCache::instance().addImage("first.png");
-    preloader.want(first, &renderer_);
-    // The workers start and decode it (handed over by a later frame if one held the lock).
-    for (int i = 0; i < 5000 && !renderer_.hasCopy(first); ++i) {
-        preloader.flush();
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        preloader.step(&renderer_, 1.0, 1L << 30);
-    }
+    // The workers start and decode a first picture (handed over by a later frame if one held
+    // the lock).
+    Texture* first = decodedByTheWorkers(preloader, "first.png");
     ASSERT_TRUE(renderer_.hasCopy(first));
     ASSERT_EQ(held.here(), 0);
     std::vector<Texture*> pics;
@@ -427,15 +433,7 @@ TEST_F(PreloadTest, PixelsToFreeWaitForTheWorkersOnlyUpToABound) {
     held.release();
     Preloader preloader;
     preloader.setDecoder(held.decoder());
-    writePng("start.png", 8, 8);
-    Texture* start = TextureCache::instance().addImage("start.png");
-    preloader.want(start, &renderer_);
-    for (int i = 0; i < 5000 && !renderer_.hasCopy(start); ++i) {
-        preloader.flush();
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        preloader.step(&renderer_, 1.0, 1L << 30);
-    }
-    ASSERT_TRUE(renderer_.hasCopy(start)) << "the workers run";
+    ASSERT_TRUE(renderer_.hasCopy(decodedByTheWorkers(preloader, "start.png"))) << "the workers run";
     PreloaderProbe::hold(preloader);  // as a worker put aside with the lock would
     const std::size_t page = 4u << 20;
     for (int i = 0; i < 5; ++i) {
