@@ -132,6 +132,8 @@ class CheckAssets(unittest.TestCase):
             ("s.wav", b"RIFF\0\0\0\0WAVEjunk", "s.wav"),
             ("m.mp3", b"\0" * 600, "m.mp3"),
             ("m.mp3", mp3_bytes()[:500] + b"\0" * 600, "do not follow"),
+            # A .wav may hold an MP3 stream, held to the same rule as an .mp3.
+            ("s.wav", mp3_bytes()[:500] + b"\0" * 600, "do not follow"),
             ("p.plist", b"<plist><array/></plist>", "p.plist"),
             ("p.plist", plistlib.dumps(particle_dict(speed=None)), "speed"),
             ("p.plist", plistlib.dumps(particle_dict(textureFileName="gone.png")), "gone.png"),
@@ -146,6 +148,11 @@ class CheckAssets(unittest.TestCase):
                 self.files[name] = good
                 self.assertEqual(rc, 1, text)
                 self.assertIn(expect, text)
+
+    def test_a_wav_name_may_hold_mp3(self):
+        self.files["s.wav"] = mp3_bytes()
+        rc, text = self.run_check()
+        self.assertEqual(rc, 0, text)
 
     def test_embedded_texture_needs_no_file(self):
         self.files["p.plist"] = plistlib.dumps(particle_dict(textureFileName="gone.png", textureImageData="H4sI"))
@@ -348,6 +355,24 @@ class CheckSounds(unittest.TestCase):
         with contextlib.redirect_stdout(buf):
             problems = check_assets.check_loudness(self.out, check_assets.sound_recipes(self.root), set(sounds))
         return problems, buf.getvalue()
+
+    def test_encoding_keeps_each_kinds_length_and_loudness(self):
+        """Each kind stored at its bitrate decodes to the frames it was made of (no encoder delay
+        or padding left in) and to the loudness it was leveled to, within what leveling allows."""
+        cases = [("effect", sine(2000, -20, 0.07)), ("voice", sine(300, -20, 0.9)),
+                 ("music", sine(440, -20, 2.0, channels=2))]
+        for kind, chans in cases:
+            with self.subTest(kind):
+                chans = soundlib.level(chans, kind)
+                path = os.path.join(self.out, kind + ".wav")
+                soundlib.encode(kind + ".wav", chans, path, self.out, kind, kind)
+                with open(path, "rb") as fh:
+                    self.assertTrue(soundlib.is_mp3(fh.read(4)))
+                self.assertLessEqual(abs(soundlib.frames_of_file(path) - len(chans[0])), soundlib.LENGTH_SLACK)
+                made, _ = soundlib.measure(chans)
+                got, peak = soundlib.measure_file(path)
+                self.assertLess(abs(got - made), 0.5)
+                self.assertLess(peak, 0.0)
 
     def test_each_sound_is_held_to_its_kinds_range(self):
         effect, voice, music = ({"synth": "notes"}, {"synth": "jingle", "say": "Hi", "hear": "hello"},
