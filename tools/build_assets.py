@@ -9,6 +9,12 @@ Sources:
   * sound recipes, every *.sounds.json under --src          -> .wav / .mp3 (tools/soundlib.py)
   * particle property lists, every *.plist under --src      -> copied as they are
 
+Last, every picture the folder ships is made smaller without a visible loss (compress_pictures):
+a palette of at most 192 colours (pngquant, where it reaches its quality bar, finished by
+tools/palette/palette_png.cpp so the bled rim and which texels are solid stay as they were), or
+else the same pixels packed tighter (optipng), whichever is smallest. It runs on whatever the
+folder ships, so pictures packed together later are made smaller the same way.
+
 Each output keeps a stamp (hash of its source or recipe and of this tool's version) in
 DIR/.stamps.json, so only what changed is rebuilt. Outputs whose source went away are removed.
 """
@@ -30,8 +36,11 @@ TOOL_VERSION = "3"
 HERE = os.path.dirname(os.path.abspath(__file__))
 ART_DIR = os.path.join(HERE, "art")
 BLEED_SRC = os.path.join(HERE, "bleed", "bleed_png.cpp")
+PALETTE_SRC = os.path.join(HERE, "palette", "palette_png.cpp")
 BLEED_DIR = ".tools"
 STAMPS = ".stamps.json"
+COMPRESSED = ".compressed.json"
+PALETTE_COLOURS = 192     # the rest of the 256 entries are the rim's and the opacity's twins
 TMP = ".tmp"
 
 
@@ -119,8 +128,10 @@ def collect(src, art_dir=ART_DIR):
     return jobs
 
 
-NEEDS = {"svg_file": [("rsvg-convert", "librsvg2-bin"), ("c++", "build-essential")],
-         "svg_text": [("rsvg-convert", "librsvg2-bin"), ("c++", "build-essential")],
+NEEDS = {"svg_file": [("rsvg-convert", "librsvg2-bin"), ("c++", "build-essential"), ("pngquant", "pngquant"),
+                      ("optipng", "optipng")],
+         "svg_text": [("rsvg-convert", "librsvg2-bin"), ("c++", "build-essential"), ("pngquant", "pngquant"),
+                      ("optipng", "optipng")],
          "sound": [("sox", "sox"), ("lame", "lame"), ("text2wave", "festival"), ("espeak-ng", "espeak-ng"),
                    ("fluidsynth", "fluidsynth")]}
 
@@ -148,22 +159,93 @@ def stb_dir():
     raise SystemExit("build_assets: stb_image_write.h not found; install the Debian package libstb-dev")
 
 
-def bleeder(out):
-    """The edge-bleeding program, compiled for this machine into OUT/.tools when its source changed."""
-    src = read(BLEED_SRC)
-    exe = os.path.join(out, BLEED_DIR, "bleed_png-" + sha("bleed", src)[:12])
+def helper(out, source, stem):
+    """A helper program, compiled for this machine into OUT/.tools when its source changed."""
+    src = read(source)
+    exe = os.path.join(out, BLEED_DIR, stem + "-" + sha(stem, src)[:12])
     if os.path.exists(exe):
         return exe
     os.makedirs(os.path.dirname(exe), exist_ok=True)
     for old in os.listdir(os.path.dirname(exe)):
-        os.remove(os.path.join(os.path.dirname(exe), old))
+        if old.startswith(stem + "-"):
+            os.remove(os.path.join(os.path.dirname(exe), old))
     part = exe + ".part"
-    r = subprocess.run(["c++", "-O2", "-std=c++17", "-w", "-I" + stb_dir(), BLEED_SRC, "-o", part, "-lz"],
+    r = subprocess.run(["c++", "-O2", "-std=c++17", "-w", "-I" + stb_dir(), source, "-o", part, "-lz"],
                        capture_output=True)
     if r.returncode != 0:
-        raise SystemExit("build_assets: cannot compile %s:\n%s" % (BLEED_SRC, r.stderr.decode(errors="replace")))
+        raise SystemExit("build_assets: cannot compile %s:\n%s" % (source, r.stderr.decode(errors="replace")))
     os.replace(part, exe)
     return exe
+
+
+def bleeder(out):
+    """The edge-bleeding program."""
+    return helper(out, BLEED_SRC, "bleed_png")
+
+
+def compress_one(path, tmp, palette):
+    """Replaces the picture at `path` with its smallest form that looks the same; (name, error)."""
+    name = os.path.basename(path)
+    base = os.path.join(tmp, name[:-4])
+    try:
+        candidates = []
+        quant, pal, opt = base + ".q.png", base + ".p.png", base + ".o.png"
+        # 99: the palette would not reach the quality bar; the picture keeps its colours.
+        r = subprocess.run(["pngquant", str(PALETTE_COLOURS), "--quality=80-100", "--speed", "3", "--strip",
+                            "--force", "--output", quant, path], capture_output=True)
+        if r.returncode == 0:
+            # 3: the finished palette picture differs visibly; left out.
+            r = subprocess.run([palette, path, quant, pal], capture_output=True)
+            if r.returncode == 0:
+                candidates.append(pal)
+            elif r.returncode != 3:
+                return name, "palette_png: " + r.stderr.decode(errors="replace").strip()
+        elif r.returncode != 99:
+            return name, "pngquant: " + r.stderr.decode(errors="replace").strip()
+        subprocess.run(["optipng", "-quiet", "-o2", "-strip", "all", "-out", opt, path], check=True,
+                       capture_output=True)
+        candidates.append(opt)
+        best = min(candidates, key=os.path.getsize)
+        if os.path.getsize(best) < os.path.getsize(path):
+            os.replace(best, path)
+        for f in (quant, pal, opt):
+            if os.path.exists(f):
+                os.remove(f)
+        return name, None
+    except subprocess.CalledProcessError as e:
+        return name, "%s: %s" % (" ".join(e.cmd[:2]), (e.stderr or b"").decode(errors="replace").strip())
+
+
+def compress_pictures(out, jobs, quiet):
+    """Every picture the folder ships, made smaller once (OUT/.compressed.json remembers what each
+    became, so only a picture written anew is compressed again). Returns [(name, error)]."""
+    record_path = os.path.join(out, COMPRESSED)
+    try:
+        with open(record_path) as fh:
+            record = json.load(fh)
+    except (OSError, ValueError):
+        record = {}
+    key = sha("compress", read(PALETTE_SRC), str(PALETTE_COLOURS))
+    names = sorted(n for n in os.listdir(out) if n.endswith(".png") and not n.startswith("."))
+    todo = [n for n in names if record.get(n) != sha(key, read(os.path.join(out, n)))]
+    failed = []
+    if todo:
+        palette = helper(out, PALETTE_SRC, "palette_png")
+        tmp = os.path.join(out, TMP, "compress")
+        os.makedirs(tmp, exist_ok=True)
+        with concurrent.futures.ProcessPoolExecutor(max_workers=max(1, jobs)) as pool:
+            for name, err in pool.map(compress_one, [os.path.join(out, n) for n in todo],
+                                      [tmp] * len(todo), [palette] * len(todo)):
+                if err:
+                    failed.append((name, err))
+                elif not quiet:
+                    print("  compressed %s" % name)
+    record = {n: sha(key, read(os.path.join(out, n))) for n in names
+              if n not in dict(failed)}
+    with open(record_path + ".new", "w") as fh:
+        json.dump(record, fh, indent=0, sort_keys=True)
+    os.replace(record_path + ".new", record_path)
+    return failed
 
 
 def run_job(job, out, tmp, bleed=None):
@@ -244,6 +326,8 @@ def main(argv=None):
     with open(stamp_path + ".new", "w") as fh:
         json.dump(stamps, fh, indent=0, sort_keys=True)
     os.replace(stamp_path + ".new", stamp_path)
+    if any(j.kind in ("svg_file", "svg_text") for j in jobs.values()):
+        failed += compress_pictures(args.out, args.jobs, args.quiet)
     shutil.rmtree(tmp, ignore_errors=True)
 
     for name, err in sorted(failed):
