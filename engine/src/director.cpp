@@ -63,6 +63,8 @@ void Director::reloadTextures() {
     preloader_->finishAll(renderer_);
 }
 
+void Director::setPictureDecoder(PictureDecoder* decoder) { preloader_->setBackgroundDecoder(decoder); }
+
 std::size_t Director::preloadsPending() const { return preloader_->pending(); }
 bool Director::preloadDecodersBusy() { return preloader_->decodersBusy(); }
 

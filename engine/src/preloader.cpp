@@ -114,6 +114,7 @@ void Preloader::want(Texture* tex, Renderer* renderer) {
     jobs_.emplace(tex, job);
     order_.push_back(tex);
     if (job->state != Job::Queued) return;
+    if (inBackground()) background_->start(job->path);
     std::lock_guard<std::mutex> lock(mutex_);
     staged_.emplace_back(tex, std::move(job));
 }
@@ -139,10 +140,12 @@ void Preloader::trimMemory() {
     wake_.notify_one();
 }
 
+bool Preloader::inBackground() const { return !kThreads && background_ != nullptr; }
+
 void Preloader::decodeHere(Job& job, std::unique_lock<std::mutex>& lock) {
     job.state = Job::Decoding;
     lock.unlock();
-    job.ok = decode_(job.path, job.img, &job.why);
+    job.ok = inBackground() ? background_->decode(job.path, job.img, &job.why) : decode_(job.path, job.img, &job.why);
     lock.lock();
     waitingBytes_ += job.img.rgba.size();
     job.state = Job::Decoded;
@@ -192,9 +195,12 @@ void Preloader::step(Renderer* renderer, double budgetSeconds, long budgetPixels
     std::vector<Texture*> ready;
     {
         std::lock_guard<std::mutex> lock(mutex_);
-        for (Texture* tex : order_)
-            if (!kThreads || (jobs_[tex]->state != Job::Queued && jobs_[tex]->state != Job::Decoding))
+        for (Texture* tex : order_) {
+            const Job& job = *jobs_[tex];
+            if (kThreads ? job.state != Job::Queued && job.state != Job::Decoding
+                         : !inBackground() || job.state != Job::Queued || background_->ready(job.path))
                 ready.push_back(tex);
+        }
     }
     // What is left of the frame's budget, in pixels and in the time uploads have been taking,
     // goes to the pictures in turn. One that does not fit goes up in part where the renderer
@@ -278,7 +284,10 @@ void Preloader::clear() {
         queue_.clear();
         staged_.clear();
         // A worker still on one keeps it alive and throws its result away.
-        for (auto& j : jobs_) j.second->dropped = true;
+        for (auto& j : jobs_) {
+            j.second->dropped = true;
+            if (inBackground() && j.second->state == Job::Queued) background_->forget(j.second->path);
+        }
         waitingBytes_ = 0;  // every decoded picture goes with its job
     }
     std::vector<Texture*> held;
