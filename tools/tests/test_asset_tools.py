@@ -256,8 +256,7 @@ class BuildAssets(unittest.TestCase):
         self.build()
         with open(os.path.join(self.out, "dot.png"), "rb") as fh:
             data = fh.read()
-        # Shipped as a palette picture, its rim kept through the palette.
-        self.assertEqual(data[25], 3)
+        # Shipped in whichever form is smallest (a palette one for most pictures), its rim kept.
         w, h, px = decode_png(data)
         self.assertEqual((w, h), (8, 8))
         self.assertEqual(px[3 * 8 + 3], (0, 0, 255, 255))
