@@ -55,7 +55,8 @@ EM_JS(int, js_picture_pixels, (const char* pathPtr, unsigned char* out), {
     var gl = Module.ctx || (typeof GLctx !== "undefined" ? GLctx : null);
     if (!e || !e.bitmap || !gl || gl.isContextLost()) { if (e && e.bitmap) e.bitmap.close(); return 0; }
     var b = e.bitmap, w = b.width, h = b.height, ok = 0;
-    if (!p.tex) { p.tex = gl.createTexture(); p.fbo = gl.createFramebuffer(); }
+    // (Made again after a lost context: the old ones are void.)
+    if (!p.tex || !gl.isTexture(p.tex)) { p.tex = gl.createTexture(); p.fbo = gl.createFramebuffer(); }
     gl.bindTexture(gl.TEXTURE_2D, p.tex);
     gl.pixelStorei(gl.UNPACK_FLIP_Y_WEBGL, false);
     gl.pixelStorei(gl.UNPACK_PREMULTIPLY_ALPHA_WEBGL, false);
@@ -74,6 +75,8 @@ EM_JS(int, js_picture_pixels, (const char* pathPtr, unsigned char* out), {
     gl.texImage2D(gl.TEXTURE_2D, 0, gl.RGBA, 1, 1, 0, gl.RGBA, gl.UNSIGNED_BYTE, null);
     gl.bindTexture(gl.TEXTURE_2D, null);
     gl.pixelStorei(gl.UNPACK_COLORSPACE_CONVERSION_WEBGL, gl.BROWSER_DEFAULT_WEBGL);
+    // No error of ours is left for the renderer to take for one of its own.
+    for (var i = 0; i < 8 && gl.getError() !== gl.NO_ERROR; i++) {}
     b.close();
     if (ok) p.fromBrowser++;
     return ok;
