@@ -583,8 +583,13 @@ class WebGameTest(OnItsOwnOrigin):
     def test_title_to_map_to_body_shop_and_its_finish_with_touch(self):
         dt = self.page
         # The pieces of the game's files come only when the game asks for them, as on a network
-        # too slow to stream them ahead: the title comes after the first piece alone.
+        # too slow to stream them ahead: the title comes after the first piece alone. A first
+        # visit: the offline copy an earlier test left on this origin would hand every piece over
+        # at once, whatever the network.
+        dt.call("Storage.clearDataForOrigin", origin=self.site.base.rstrip("/"),
+                storageTypes="service_workers,cache_storage")
         dt.call("Network.enable")
+        dt.call("Network.setCacheDisabled", cacheDisabled=True)
         dt.open(self.site.base, "seed=%d&fixed=1&hold=%d&pieces=ask" % (SEED, HOLD), size=(W, H))
         dt.wait_for("snowbus.frame() >= %d" % HOLD, 60, "the title screen")
         loaded = [e["params"]["requestId"] for e in dt.events if e["method"] == "Network.loadingFinished"]
@@ -692,6 +697,7 @@ class WebGameTest(OnItsOwnOrigin):
         # 150 ms): the loading bar over the map, then the ride; the bar over the ride, then the
         # place, with nothing missing.
         dt.call("Network.enable")
+        dt.call("Network.setCacheDisabled", cacheDisabled=True)
         dt.call("Network.emulateNetworkConditions", offline=False, latency=150, downloadThroughput=187500,
                 uploadThroughput=187500)
         bar = "getComputedStyle(document.getElementById('loader')).display === 'flex' && !!Module._snowbus_waiting()"
@@ -708,6 +714,7 @@ class WebGameTest(OnItsOwnOrigin):
             self.assertTrue(dt.eval("snowbus.pieces.arrived('%s')" % waited))
         dt.call("Network.emulateNetworkConditions", offline=False, latency=0, downloadThroughput=-1,
                 uploadThroughput=-1)
+        dt.call("Network.setCacheDisabled", cacheDisabled=False)
         dt.call("Network.disable")
         # About 7 s of game time; on a busy machine the page draws slowly and its game time runs
         # behind the wall clock, so the bound is generous.
