@@ -1,7 +1,9 @@
 #pragma once
-// Pictures decoded by the browser, off the game thread: each file is handed to createImageBitmap
-// as it is wanted, and its pixels read back exactly (straight alpha, through WebGL) when the game
-// takes it; one the browser has not finished by then is decoded by the game as usual.
+// Pictures decoded off the game thread, by two web workers: each file is handed to them as it is
+// wanted, and its pixels (straight alpha, exactly as the game's decoder gives them) are copied in
+// when the game takes it; one they have not finished by then, or cannot read, is decoded by the
+// game as usual. No GL call is made for it: one that waits for the GPU would cost the frame all
+// the drawing the GPU has still to do.
 #include "frost/image.h"
 
 namespace web {

@@ -559,6 +559,7 @@ int main() {
     }
     // GL keeps its own copy of each picture, so the decoded pixels need not stay in memory.
     page.renderer.setReleasePixels(true);
+    page.renderer.setCheckUploads(false);
     page.audio = new web::WebAudio;
     frost::Audio::instance().setBackend(page.audio);
 

@@ -146,12 +146,16 @@ class Browser:
     every address but 127.0.0.1 unresolvable. Frames are not held to 60 a second, so a page on
     the fixed clock plays faster than real time."""
 
-    def __init__(self, tmp):
+    def __init__(self, tmp, paced=False):
+        """`paced`: frames come at the display's rate, as on a device (a bench), rather than as
+        fast as the browser can make them."""
         flags = ["--headless=new", "--use-angle=swiftshader", "--enable-unsafe-swiftshader",
                  "--remote-debugging-port=0", "--remote-allow-origins=*",
                  "--user-data-dir=" + os.path.join(tmp, "profile"), "--no-first-run", "--no-default-browser-check",
                  "--disable-background-networking", "--host-resolver-rules=MAP * ~NOTFOUND, EXCLUDE 127.0.0.1",
-                 "--disable-frame-rate-limit", "--disable-gpu-vsync", "--mute-audio", "about:blank"]
+                 "--mute-audio", "about:blank"]
+        if not paced:
+            flags[-2:-2] = ["--disable-frame-rate-limit", "--disable-gpu-vsync"]
         if os.geteuid() == 0:
             flags.insert(0, "--no-sandbox")  # Chromium refuses to run its sandbox as root
         self.process = subprocess.Popen([CHROMIUM] + flags, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)

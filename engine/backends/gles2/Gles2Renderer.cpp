@@ -183,7 +183,7 @@ GLuint Gles2Renderer::textureFor(const Texture* tex) {
         // scaling shows no dark rim.
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, img.width, img.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
                      img.rgba.data());
-        if (glGetError() != GL_NO_ERROR) {
+        if (checkUploads_ && glGetError() != GL_NO_ERROR) {
             log("cannot make a texture for %s", tex->file().c_str());
             glDeleteTextures(1, &t);
             t = 0;

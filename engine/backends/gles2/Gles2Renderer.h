@@ -43,6 +43,11 @@ public:
     // Whether a picture's decoded pixels are freed once GL holds its copy (the game's renderer:
     // yes; a test that reads pixels back: no).
     void setReleasePixels(bool on) { releasePixels_ = on; }
+    // Whether each upload asks GL for its errors. A browser's WebGL answers glGetError only once
+    // the GPU has done everything asked of it before, so there each check costs the frame all the
+    // drawing still queued (seconds on a loaded software rasteriser); it reports a failed upload
+    // by losing the context instead.
+    void setCheckUploads(bool on) { checkUploads_ = on; }
 
     // The GL blend factors a batch's blend function is drawn with (the same choices the SDL
     // renderer makes, so both draw a particle file alike).
@@ -60,6 +65,7 @@ private:
     bool haveBlend_ = false;
     bool blending_ = true;
     bool releasePixels_ = false;
+    bool checkUploads_ = true;
     bool lost_ = false;
     BlendFunc blend_;
     std::unordered_map<unsigned, GLuint> textures_;  // by Texture::id(); 0: the upload failed
