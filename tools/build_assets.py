@@ -9,22 +9,31 @@ Sources:
   * sound recipes, every *.sounds.json under --src          -> .wav / .mp3 (tools/soundlib.py)
   * particle property lists, every *.plist under --src      -> copied as they are
 
-Last, every picture the folder ships is made smaller without a visible loss (compress_pictures):
-a palette of at most 192 colours (pngquant, where it reaches its quality bar, finished by
-tools/palette/palette_png.cpp so the bled rim and which texels are solid stay as they were), or
-else the same pixels packed tighter (optipng), whichever is smallest. It runs on whatever the
-folder ships, so pictures packed together later are made smaller the same way.
+Pictures are made into a work folder (--work, beside the output by default). Those that
+--src/atlases.txt groups are packed into atlas pages (atlas_GROUP_N.png, tools/atlas/pack_atlas.cpp)
+and trimmed to what shows in them; DIR/atlas.txt says where each one is. The rest are shipped as
+files of their own.
+
+Last, every picture the folder ships (atlas pages and pictures of their own) is made smaller
+without a visible loss (compress_pictures): a palette of at most 192 colours (pngquant, where it
+reaches its quality bar, finished by tools/palette/palette_png.cpp so the bled rim and which
+texels are solid stay as they were), or else the same pixels packed tighter (optipng), whichever
+is smallest.
 
 Each output keeps a stamp (hash of its source or recipe and of this tool's version) in
-DIR/.stamps.json, so only what changed is rebuilt. Outputs whose source went away are removed.
+DIR/.stamps.json, so only what changed is rebuilt; an atlas is packed again when one of its
+pictures, its group or the packer changed (DIR/.atlases.json). Outputs whose source went away are
+removed.
 """
 
 import argparse
 import concurrent.futures
+import fnmatch
 import hashlib
 import importlib
 import json
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -36,12 +45,18 @@ TOOL_VERSION = "3"
 HERE = os.path.dirname(os.path.abspath(__file__))
 ART_DIR = os.path.join(HERE, "art")
 BLEED_SRC = os.path.join(HERE, "bleed", "bleed_png.cpp")
+PACK_SRC = os.path.join(HERE, "atlas", "pack_atlas.cpp")
 PALETTE_SRC = os.path.join(HERE, "palette", "palette_png.cpp")
 BLEED_DIR = ".tools"
 STAMPS = ".stamps.json"
+ATLAS_STAMPS = ".atlases.json"
 COMPRESSED = ".compressed.json"
 PALETTE_COLOURS = 192     # the rest of the 256 entries are the rim's and the opacity's twins
+ATLAS_TABLE = "atlases.txt"
+ATLAS_INDEX = "atlas.txt"
+PAGE_SIDE = 1024
 TMP = ".tmp"
+PICTURE_KINDS = ("svg_file", "svg_text")
 
 
 
@@ -159,7 +174,7 @@ def stb_dir():
     raise SystemExit("build_assets: stb_image_write.h not found; install the Debian package libstb-dev")
 
 
-def helper(out, source, stem):
+def compiled(out, source, stem):
     """A helper program, compiled for this machine into OUT/.tools when its source changed."""
     src = read(source)
     exe = os.path.join(out, BLEED_DIR, stem + "-" + sha(stem, src)[:12])
@@ -180,7 +195,7 @@ def helper(out, source, stem):
 
 def bleeder(out):
     """The edge-bleeding program."""
-    return helper(out, BLEED_SRC, "bleed_png")
+    return compiled(out, BLEED_SRC, "bleed_png")
 
 
 def compress_one(path, tmp, palette):
@@ -230,7 +245,7 @@ def compress_pictures(out, jobs, quiet):
     todo = [n for n in names if record.get(n) != sha(key, read(os.path.join(out, n)))]
     failed = []
     if todo:
-        palette = helper(out, PALETTE_SRC, "palette_png")
+        palette = compiled(out, PALETTE_SRC, "palette_png")
         tmp = os.path.join(out, TMP, "compress")
         os.makedirs(tmp, exist_ok=True)
         with concurrent.futures.ProcessPoolExecutor(max_workers=max(1, jobs)) as pool:
@@ -248,8 +263,70 @@ def compress_pictures(out, jobs, quiet):
     return failed
 
 
-def run_job(job, out, tmp, bleed=None):
-    target = os.path.join(out, job.name)
+def read_atlas_table(src):
+    """[(group, [pattern, ...])] from SRC/atlases.txt, in order; lines that start with a space go on."""
+    path = os.path.join(src, ATLAS_TABLE)
+    if not os.path.exists(path):
+        return []
+    groups = []
+    with open(path, encoding="utf-8") as fh:
+        for lineno, line in enumerate(fh, 1):
+            text = line.split("#", 1)[0]
+            if not text.strip():
+                continue
+            words = text.split()
+            if text[0].isspace():
+                if not groups:
+                    raise SystemExit("build_assets: %s:%d: a continuation with no group" % (path, lineno))
+                groups[-1][1].extend(words)
+            else:
+                if not re.fullmatch(r"[a-z0-9_]+", words[0]):
+                    raise SystemExit("build_assets: %s:%d: bad group name %r" % (path, lineno, words[0]))
+                groups.append((words[0], words[1:]))
+    return groups
+
+
+def png_height(path):
+    """A PNG's height from its header (0 if it has none)."""
+    try:
+        with open(path, "rb") as fh:
+            head = fh.read(24)
+        return int.from_bytes(head[20:24], "big") if head[12:16] == b"IHDR" else 0
+    except OSError:
+        return 0
+
+
+def atlas_groups(table, pictures, height=lambda name: 0):
+    """({group: [picture, ...]} in the order the table names them, {picture: its group}). A picture
+    in two groups is refused, unless the later ones name it with a "+": a copy packed there too,
+    for a scene that draws it among its own pictures."""
+    owner, members = {}, {}
+    for group, patterns in table:
+        if group in members:
+            raise SystemExit("build_assets: atlas group %s is named twice" % group)
+        members[group] = []
+        for pattern in patterns:
+            copy = pattern.startswith("+")
+            # The pictures of one pattern (the frames of an animation, say) have no order of their
+            # own: the tallest first packs tightest.
+            for name in sorted(sorted(pictures), key=lambda n: -height(n)):
+                if name in members[group] or not fnmatch.fnmatchcase(name, pattern.lstrip("+")):
+                    continue
+                if not copy:
+                    if name in owner:
+                        raise SystemExit("build_assets: %s is in both atlas groups %s and %s"
+                                         " (a + before the second makes it a copy)" % (name, owner[name], group))
+                    owner[name] = group
+                members[group].append(name)
+    return {g: m for g, m in members.items() if m}, owner
+
+
+def output_path(job, out, work):
+    """Pictures are made into the work folder (the build ships them after); the rest into OUT."""
+    return os.path.join(work if job.kind in PICTURE_KINDS else out, job.name)
+
+
+def run_job(job, target, tmp, bleed=None):
     part = os.path.join(tmp, job.name)
     try:
         if job.kind == "svg_file":
@@ -271,10 +348,130 @@ def run_job(job, out, tmp, bleed=None):
         return job.name, "%s: %s" % (type(e).__name__, e)
 
 
+def pack_group(packer, work, out, group, names):
+    """Runs the packer on one group: (group, its index lines, error)."""
+    r = subprocess.run([packer, work, out, group, str(PAGE_SIDE)] + names, capture_output=True)
+    if r.returncode != 0:
+        return group, None, "pack_atlas: " + r.stderr.decode(errors="replace").strip()
+    return group, r.stdout.decode(), None
+
+
+def ship_pictures(src, out, work, jobs, rebuilt, quiet, nproc):
+    """Packs the grouped pictures into atlas pages and copies the rest into OUT; writes the index.
+    Returns [(what, error)] for what failed."""
+    pictures = sorted(n for n, j in jobs.items()
+                      if j.kind in PICTURE_KINDS and os.path.exists(os.path.join(work, n)))
+    groups, owner = atlas_groups(read_atlas_table(src), pictures, lambda n: png_height(os.path.join(work, n)))
+    stamp_path = os.path.join(out, ATLAS_STAMPS)
+    try:
+        with open(stamp_path) as fh:
+            stamps = json.load(fh)
+    except (OSError, ValueError):
+        stamps = {}
+    pack_src = read(PACK_SRC)
+
+    def fragment_path(group):
+        return os.path.join(work, ("ungrouped" if group == "-" else group) + ".atlas")
+
+    def pages_of(text):
+        return [l.split()[1] for l in text.splitlines() if l.startswith("page ")]
+
+    # Pictures in no group are shipped as they are, but for those with nothing in them, which the
+    # game must know so it never draws them: the packer's group "-" finds them.
+    ungrouped = [n for n in pictures if n not in owner and not any(n in m for m in groups.values())]
+    if ungrouped:
+        groups = dict(groups)
+        groups["-"] = ungrouped
+    fragments, todo, failed = {}, [], []
+    for group, names in groups.items():
+        key = sha("atlas", group, str(PAGE_SIDE), pack_src, *[n + "=" + jobs[n].key for n in names])
+        try:
+            with open(fragment_path(group)) as fh:
+                text = fh.read()
+        except OSError:
+            text = None
+        if text is not None and stamps.get(group) == key and all(
+                os.path.exists(os.path.join(out, p)) for p in pages_of(text)):
+            fragments[group] = text
+        else:
+            todo.append((group, names, key))
+    if todo:
+        packer = compiled(out, PACK_SRC, "pack_atlas")
+        keys = {g: k for g, _, k in todo}
+        with concurrent.futures.ThreadPoolExecutor(max_workers=max(1, nproc)) as pool:
+            for group, text, err in pool.map(lambda t: pack_group(packer, work, out, t[0], t[1]), todo):
+                if err:
+                    failed.append(("atlas " + group, err))
+                    stamps.pop(group, None)
+                    continue
+                with open(fragment_path(group), "w") as fh:
+                    fh.write(text)
+                fragments[group] = text
+                stamps[group] = keys[group]
+                if not quiet and group != "-":
+                    print("  packed atlas %s (%d pages)" % (group, len(pages_of(text))))
+    for group in sorted(set(stamps) - set(groups)):
+        del stamps[group]
+
+    # What the atlases hold is not shipped as files; the rest is, and nothing else in OUT is a page.
+    packed, loose = set(), set(pictures)
+    for text in fragments.values():
+        for line in text.splitlines():
+            words = line.split()
+            if words and words[0] == "pic":
+                packed.add(words[1])
+    loose -= packed
+    pages = set(p for text in fragments.values() for p in pages_of(text))
+    for name in sorted(loose):
+        target = os.path.join(out, name)
+        if name in rebuilt or not os.path.exists(target):
+            shutil.copyfile(os.path.join(work, name), target + ".part")
+            os.replace(target + ".part", target)
+            if not quiet:
+                print("  made %s" % name)
+    for fn in os.listdir(out):
+        if fn in packed or (fn.startswith("atlas_") and fn.endswith(".png") and fn not in pages):
+            os.remove(os.path.join(out, fn))
+
+    index = os.path.join(out, ATLAS_INDEX)
+    lines = []
+    for group in groups:
+        for line in fragments.get(group, "").splitlines():
+            words = line.split()
+            if words[0] == "loose":
+                continue
+            # A copy: where the picture is too, for the scenes that draw it with that page.
+            if words[0] == "pic" and owner.get(words[1], group) != group:
+                line = "copy" + line[3:]
+            # Each page says its scene: the groups named alike up to a "_" (service, service_use).
+            if words[0] == "page":
+                line += " " + group.split("_")[0]
+            lines.append(line)
+    if lines:
+        text = "\n".join(["# Where each picture packed by the build is (tools/atlas/pack_atlas.cpp): its atlas page,",
+                          "# the part of it that shows, and its own size."] + lines) + "\n"
+        try:
+            with open(index) as fh:
+                same = fh.read() == text
+        except OSError:
+            same = False
+        if not same:
+            with open(index + ".part", "w") as fh:
+                fh.write(text)
+            os.replace(index + ".part", index)
+    elif os.path.exists(index):
+        os.remove(index)
+    with open(stamp_path + ".new", "w") as fh:
+        json.dump(stamps, fh, indent=0, sort_keys=True)
+    os.replace(stamp_path + ".new", stamp_path)
+    return failed
+
+
 def main(argv=None):
     ap = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     ap.add_argument("--src", required=True, help="the assets/ source folder")
     ap.add_argument("--out", required=True, help="flat output folder")
+    ap.add_argument("--work", help="where pictures are made before they are shipped (default: OUT.work)")
     ap.add_argument("--jobs", type=int, default=os.cpu_count() or 2)
     ap.add_argument("--force", action="store_true", help="rebuild everything")
     ap.add_argument("--art", default=ART_DIR, help="folder of picture generators (default tools/art)")
@@ -282,7 +479,9 @@ def main(argv=None):
     args = ap.parse_args(argv)
 
     t0 = time.time()
+    work = args.work or os.path.normpath(args.out) + ".work"
     os.makedirs(args.out, exist_ok=True)
+    os.makedirs(work, exist_ok=True)
     tmp = os.path.join(args.out, TMP)
     os.makedirs(tmp, exist_ok=True)
     stamp_path = os.path.join(args.out, STAMPS)
@@ -297,22 +496,24 @@ def main(argv=None):
 
     # Outputs we made before whose source is gone.
     for name in sorted(set(stamps) - set(jobs)):
-        try:
-            os.remove(os.path.join(args.out, name))
-        except FileNotFoundError:
-            pass
+        for folder in (args.out, work):
+            try:
+                os.remove(os.path.join(folder, name))
+            except FileNotFoundError:
+                pass
         del stamps[name]
 
     todo = [j for j in jobs.values()
-            if args.force or stamps.get(j.name) != j.key or not os.path.exists(os.path.join(args.out, j.name))]
+            if args.force or stamps.get(j.name) != j.key or not os.path.exists(output_path(j, args.out, work))]
     # Slow ones first so the pool stays busy to the end.
     todo.sort(key=lambda j: (j.kind != "sound", j.name))
 
     failed = []
-    bleed = bleeder(args.out) if any(j.kind in ("svg_file", "svg_text") for j in todo) else None
+    rebuilt = set()
+    bleed = bleeder(args.out) if any(j.kind in PICTURE_KINDS for j in todo) else None
     if todo:
         with concurrent.futures.ProcessPoolExecutor(max_workers=max(1, args.jobs)) as pool:
-            futs = {pool.submit(run_job, j, args.out, tmp, bleed): j for j in todo}
+            futs = {pool.submit(run_job, j, output_path(j, args.out, work), tmp, bleed): j for j in todo}
             for fut in concurrent.futures.as_completed(futs):
                 j = futs[fut]
                 name, err = fut.result()
@@ -321,12 +522,15 @@ def main(argv=None):
                     stamps.pop(name, None)
                 else:
                     stamps[name] = j.key
-                    if not args.quiet:
+                    rebuilt.add(name)
+                    # Pictures are said to be made as they are shipped.
+                    if not args.quiet and j.kind not in PICTURE_KINDS:
                         print("  made %s" % name)
     with open(stamp_path + ".new", "w") as fh:
         json.dump(stamps, fh, indent=0, sort_keys=True)
     os.replace(stamp_path + ".new", stamp_path)
-    if any(j.kind in ("svg_file", "svg_text") for j in jobs.values()):
+    failed += ship_pictures(args.src, args.out, work, jobs, rebuilt, args.quiet, args.jobs)
+    if any(j.kind in PICTURE_KINDS for j in jobs.values()):
         failed += compress_pictures(args.out, args.jobs, args.quiet)
     shutil.rmtree(tmp, ignore_errors=True)
 
