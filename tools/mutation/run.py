@@ -1,0 +1,236 @@
+#!/usr/bin/env python3
+"""Mutation runs: one realistic fault at a time, built and run against the tests.
+
+    tools/mutation/run.py --list                     # the faults and where they apply
+    tools/mutation/run.py app-01 gift2-03            # these faults
+    tools/mutation/run.py --area "BusScene" --slots 3
+    tools/mutation/run.py --all --slots 3 --jobs 4
+    tools/mutation/run.py --table                    # the results so far, as markdown rows
+
+Each slot is a copy of the working tree (tracked and new files) with its own Debug + sanitizer
+build under build-mut/slotN/, so several faults build and run side by side. A run copies the
+tree into its slot (only files whose content differs are rewritten, so make rebuilds just
+those), applies one fault (an exact piece of text replaced, found exactly once), builds, runs
+ctest (every test but the browser one, which is the web host's; stopping at the first failure)
+and puts the file back. Results go to build-mut/results.jsonl, one line a fault, newest last.
+
+A fault is caught when the build's tests fail (a crash or a sanitizer report counts); it
+survives when every test passes. A fault that does not apply or does not build is reported as
+such and must be mended in mutants.py.
+"""
+import argparse
+import concurrent.futures
+import json
+import os
+import queue
+import re
+import subprocess
+import sys
+import threading
+import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import mutants as catalogue  # noqa: E402
+
+ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
+WORK = os.path.join(ROOT, "build-mut")
+RESULTS = os.path.join(WORK, "results.jsonl")
+EXCLUDE = "^web_browser$"
+_lock = threading.Lock()
+
+
+def sh(cmd, cwd=None, env=None, timeout=None):
+    return subprocess.run(cmd, cwd=cwd, env=env, timeout=timeout, stdout=subprocess.PIPE,
+                          stderr=subprocess.STDOUT, text=True)
+
+
+def sync(slot_src):
+    """The working tree's files into the slot; a file whose content is the same keeps its time
+    stamp, so make rebuilds only what changed."""
+    files = sh(["git", "ls-files", "-z", "--cached", "--others", "--exclude-standard"], cwd=ROOT).stdout
+    for name in files.split("\0"):
+        src = os.path.join(ROOT, name)
+        if not name or not os.path.isfile(src):
+            continue
+        dst = os.path.join(slot_src, name)
+        with open(src, "rb") as f:
+            data = f.read()
+        try:
+            with open(dst, "rb") as f:
+                if f.read() == data:
+                    continue
+        except FileNotFoundError:
+            os.makedirs(os.path.dirname(dst), exist_ok=True)
+        with open(dst, "wb") as f:
+            f.write(data)
+        os.chmod(dst, os.stat(src).st_mode)
+
+
+def locate(m, text):
+    """The line of the fault in the file (1-based), or an error."""
+    count = text.count(m.old)
+    if count != 1:
+        return None, "the text to replace occurs %d times in %s" % (count, m.file)
+    at = text.index(m.old)
+    # The first line that differs.
+    prefix = os.path.commonprefix([m.old, m.new])
+    return text.count("\n", 0, at + len(prefix)) + 1, None
+
+
+def failed_tests(output):
+    found = []
+    for line in output.splitlines():
+        m = re.match(r"\s*\d+ - (\S+) \(([^)]*)\)\s*$", line)
+        if m and m.group(1) not in found:
+            found.append(m.group(1))
+    if not found:
+        for line in output.splitlines():
+            m = re.search(r"Test\s+#\d+: (\S+) \.+\*+(Failed|Timeout|Exception)", line)
+            if m and m.group(1) not in found:
+                found.append(m.group(1))
+    return found
+
+
+def prepare(slot, jobs):
+    src = os.path.join(WORK, "slot%d" % slot, "src")
+    build = os.path.join(WORK, "slot%d" % slot, "build")
+    sync(src)
+    if not os.path.exists(os.path.join(build, "CMakeCache.txt")):
+        r = sh(["cmake", "-S", src, "-B", build, "-DCMAKE_BUILD_TYPE=Debug", "-DSNOWBUS_SANITIZE=ON",
+                "-DSNOWBUS_WERROR=ON", "-DSNOWBUS_BENCH=OFF"])
+        if r.returncode:
+            raise RuntimeError("slot %d does not configure:\n%s" % (slot, r.stdout[-3000:]))
+    return src, build
+
+
+def run_one(m, slot, jobs):
+    started = time.time()
+    src, build = prepare(slot, jobs)
+    path = os.path.join(src, m.file)
+    with open(path) as f:
+        original = f.read()
+    line, error = locate(m, original)
+    result = {"id": m.id, "area": m.area, "file": m.file, "line": line, "fault": m.fault,
+              "invisible": m.invisible}
+    if error:
+        result.update(status="not applied", detail=error)
+        return finish(result, started)
+    try:
+        with open(path, "w") as f:
+            f.write(original.replace(m.old, m.new))
+        b = sh(["cmake", "--build", build, "-j", str(jobs)])
+        if b.returncode:
+            errors = [l for l in b.stdout.splitlines() if "error" in l][:5]
+            result.update(status="not built", detail="\n".join(errors) or b.stdout[-1500:])
+            return finish(result, started)
+        env = dict(os.environ)
+        env.setdefault("ASAN_OPTIONS", "detect_leaks=1:abort_on_error=1")
+        env.setdefault("UBSAN_OPTIONS", "print_stacktrace=1:halt_on_error=1")
+        t = sh(["ctest", "--test-dir", build, "-j", str(jobs), "-E", EXCLUDE, "--stop-on-failure",
+                "--timeout", "600", "--output-on-failure"], env=env, timeout=3600)
+        caught = failed_tests(t.stdout)
+        if t.returncode == 0:
+            result.update(status="survived", caught_by=[])
+        else:
+            result.update(status="caught", caught_by=caught or ["(ctest failed: %d)" % t.returncode])
+            log = os.path.join(WORK, "logs", m.id + ".log")
+            os.makedirs(os.path.dirname(log), exist_ok=True)
+            with open(log, "w") as f:
+                f.write(t.stdout)
+    finally:
+        with open(path, "w") as f:
+            f.write(original)
+    return finish(result, started)
+
+
+def finish(result, started):
+    result["seconds"] = round(time.time() - started)
+    with _lock:
+        os.makedirs(WORK, exist_ok=True)
+        with open(RESULTS, "a") as f:
+            f.write(json.dumps(result) + "\n")
+        print("%-10s %-12s %s:%s  %s%s" % (result["id"], result["status"], result["file"],
+                                        result["line"], result["fault"],
+                                        ("  <- " + ", ".join(result.get("caught_by", [])))
+                                        if result.get("caught_by") else
+                                        ("  (%s)" % result["detail"] if result.get("detail") else "")),
+              flush=True)
+    return result
+
+
+def latest():
+    out = {}
+    if os.path.exists(RESULTS):
+        with open(RESULTS) as f:
+            for line in f:
+                r = json.loads(line)
+                out[r["id"]] = r
+    return out
+
+
+def table():
+    results = latest()
+    print("| id | area | file:line | fault | result |")
+    print("|---|---|---|---|---|")
+    for m in catalogue.MUTANTS:
+        r = results.get(m.id)
+        if not r:
+            what = "not run"
+        elif r["status"] == "caught":
+            what = "caught by " + ", ".join("`%s`" % t for t in r["caught_by"][:3])
+        elif r["status"] == "survived":
+            what = "survived: " + (m.invisible or "**a player would notice**")
+        else:
+            what = r["status"]
+        print("| %s | %s | %s:%s | %s | %s |" % (m.id, m.area, m.file, r.get("line") if r else "?",
+                                                m.fault, what))
+
+
+def main():
+    ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    ap.add_argument("ids", nargs="*")
+    ap.add_argument("--all", action="store_true")
+    ap.add_argument("--area")
+    ap.add_argument("--survivors", action="store_true", help="only the faults that survived last time")
+    ap.add_argument("--slots", type=int, default=3)
+    ap.add_argument("--jobs", type=int, default=int(os.environ.get("SNOWBUS_JOBS", "4")))
+    ap.add_argument("--list", action="store_true")
+    ap.add_argument("--table", action="store_true")
+    a = ap.parse_args()
+    if a.table:
+        return table()
+    chosen = [m for m in catalogue.MUTANTS
+              if a.all or m.id in a.ids or (a.area and m.area == a.area)]
+    if a.survivors:
+        last = latest()
+        chosen = [m for m in chosen if last.get(m.id, {}).get("status") == "survived"]
+    if a.list:
+        for m in chosen or catalogue.MUTANTS:
+            print("%-10s %-16s %-40s %s" % (m.id, m.area, m.file, m.fault))
+        return
+    unknown = set(a.ids) - {m.id for m in catalogue.MUTANTS}
+    if unknown:
+        sys.exit("unknown fault ids: " + ", ".join(sorted(unknown)))
+    if not chosen:
+        sys.exit("no fault chosen (ids, --area or --all)")
+    slots = queue.Queue()
+    for s in range(a.slots):
+        slots.put(s)
+
+    def work(m):
+        s = slots.get()
+        try:
+            return run_one(m, s, a.jobs)
+        finally:
+            slots.put(s)
+
+    with concurrent.futures.ThreadPoolExecutor(a.slots) as pool:
+        results = list(pool.map(work, chosen))
+    counts = {}
+    for r in results:
+        counts[r["status"]] = counts.get(r["status"], 0) + 1
+    print(", ".join("%d %s" % (n, s) for s, n in sorted(counts.items())))
+
+
+if __name__ == "__main__":
+    main()
