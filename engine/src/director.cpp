@@ -55,6 +55,14 @@ void Director::setRenderer(Renderer* r) {
 
 void Director::preload(Texture* tex) { preloader_->want(tex, renderer_); }
 
+void Director::reloadTextures() {
+    // What was on its way went to the old copies.
+    preloader_->clear();
+    if (!renderer_) return;
+    for (Texture* tex : TextureCache::instance().inUse()) preloader_->want(tex, renderer_);
+    preloader_->finishAll(renderer_);
+}
+
 std::size_t Director::preloadsPending() const { return preloader_->pending(); }
 bool Director::preloadDecodersBusy() { return preloader_->decodersBusy(); }
 
@@ -227,7 +235,7 @@ void Director::mainLoop(float dt) {
     preloader_->step(renderer_, uploadBudgetSeconds_, kUploadBudgetPixels);
     buildDrawList(drawList_);
     preloader_->finish(renderer_, drawList_);
-    if (renderer_) renderer_->render(drawList_, getFrameSize());
+    if (renderer_ && drawing_) renderer_->render(drawList_, getFrameSize());
 
     if (outgoing_ && !held() && frames_ > fadeStartFrame_) {
         fadeElapsed_ += dt;

@@ -149,6 +149,13 @@ void TextureCache::dropUnused() {
     }
 }
 
+std::vector<Texture*> TextureCache::inUse() const {
+    std::vector<Texture*> out;
+    for (const auto& entry : textures_)
+        if (entry.second->referenceCount() > 1) out.push_back(entry.second);
+    return out;
+}
+
 void TextureCache::removeUnusedTextures() {
     dropUnused();
     sweepPending_ = true;

@@ -10,7 +10,7 @@
 EM_JS(void, js_audio_init, (int voices), {
     var AC = window.AudioContext || window.webkitAudioContext;
     var a = { ctx: null, buffers: {}, voices: [], music: null, musicGain: null, musicVolume: 1,
-              maxVoices: voices, plays: 0 };
+              maxVoices: voices, plays: 0, unlocked: false, holds: 0 };
     Module.snowbusAudio = a;
     if (!AC) { console.log("no Web Audio: the game is silent"); return; }
     // Every sound goes into one output chain that keeps the sum from clipping: a fast compressor
@@ -47,7 +47,16 @@ EM_JS(void, js_audio_init, (int voices), {
     a.output = a.makeOutput(a.ctx);
     a.musicGain = a.ctx.createGain();
     a.musicGain.connect(a.output);
-    a.resume = function() { if (a.ctx.state !== "running") a.ctx.resume(); };
+    // Running only once a gesture unlocked it and while nothing holds it.
+    a.apply = function() {
+        if (a.holds) {
+            if (a.ctx.state === "running") a.ctx.suspend();
+        } else if (a.unlocked && a.ctx.state !== "running") {
+            a.ctx.resume();
+        }
+    };
+    a.unlock = function() { a.unlocked = true; a.apply(); };
+    a.hold = function(why, on) { a.holds = on ? (a.holds | why) : (a.holds & ~why); a.apply(); };
     a.buffer = function(path) {
         if (!(path in a.buffers)) {
             var entry = { ready: null, waiting: [] };
@@ -74,6 +83,11 @@ EM_JS(void, js_audio_init, (int voices), {
         var i = a.voices.indexOf(v);
         if (i >= 0) a.voices.splice(i, 1);
     };
+});
+
+EM_JS(void, js_audio_hold, (int why, int on), {
+    var a = Module.snowbusAudio;
+    if (a && a.ctx) a.hold(why, on);
 });
 
 EM_JS(void, js_audio_effect, (int id, const char* pathPtr, int loop, float pitch, float pan, float gain), {
@@ -173,6 +187,8 @@ EM_JS(void, js_audio_music_volume, (float v), {
 namespace web {
 
 WebAudio::WebAudio() { js_audio_init(kVoices); }
+
+void WebAudio::hold(Reason why, bool on) { js_audio_hold(static_cast<int>(why), on ? 1 : 0); }
 
 // Restarting the same file plays it from the start, as on the desktop.
 void WebAudio::playMusic(const std::string& path, bool loop) { js_audio_music(path.c_str(), loop ? 1 : 0); }

@@ -1,8 +1,9 @@
 #pragma once
 // Music and effects through the browser's Web Audio: one AudioContext, every sound decoded once
 // from the preloaded files, a buffer source per effect with its playback rate (pitch), a stereo
-// panner (pan) and a gain node (gain), all into one output chain that limits the sum. The context starts suspended until the first touch or
-// key, as browsers ask; the page resumes it then.
+// panner (pan) and a gain node (gain), all into one output chain that limits the sum. The
+// context starts suspended until the first gesture the browser lets start sound (a touch's lift,
+// a click, a key): the page unlocks it then.
 #include "frost/audio.h"
 
 namespace web {
@@ -11,6 +12,11 @@ class WebAudio : public frost::AudioBackend {
 public:
     // Effects sounding at once; past this the oldest looping effect gives way, then the oldest.
     static constexpr int kVoices = 32;
+
+    // Why the page silences its sound for a while; the game's music and effects go on as they
+    // were and are heard again once no reason is left.
+    enum Reason { Hidden = 1, Upright = 2, ContextLost = 4 };
+    static void hold(Reason why, bool on);
 
     WebAudio();
     void playMusic(const std::string& path, bool loop) override;

@@ -1,11 +1,15 @@
-// The game in a web page: WebGL through the GL ES 2 renderer, Web Audio, touch and mouse as one
-// finger, Escape and the browser's back gesture as the Back key, a hidden page as background.
+// The game in a web page: WebGL through the GL ES 2 renderer, Web Audio, touch and mouse with one
+// leading finger (frost/touch_lead.h), Escape and the browser's back gesture as the Back key, a
+// hidden page as background. The page is the host: while it is hidden, held upright on a touch
+// device or without its GL context, the game holds still and its sound is silent; a page loaded
+// upright starts the game once turned, so the game's size is always a landscape one.
 //
-// The page (shell.html) may ask, in its address, for `seed=N` (the game's random seed) and
-// `fixed=1` (exactly 1/60 s a frame, as headless runs do); `hold=N` stops the game after frame N
-// and keeps showing that frame until snowbus.release() is called (screenshots for the tests);
-// `script=1` runs no frame of its own: snowbus.script(text) then plays a headless script (the
-// desktop's script language) frame by frame, so a trace can be compared with the desktop's.
+// Opened for testing on purpose, with "#test" at the end of its address, the page also reads
+// developer parameters from its address: `seed=N` (the game's random seed), `fixed=1` (exactly
+// 1/60 s a frame, as headless runs do), `hold=N` (the game stops after frame N and keeps showing
+// it until snowbus.release()), `script=1` (no frame of its own: snowbus.script(text) plays a
+// headless script in the desktop's script language, so a trace can be compared with the
+// desktop's). Anywhere else they do nothing, and a game held by them says so on the page.
 #include <emscripten.h>
 #include <emscripten/html5.h>
 
@@ -24,6 +28,7 @@
 #include "frost/files.h"
 #include "frost/log.h"
 #include "frost/random.h"
+#include "frost/touch_lead.h"
 #include "frost/trace.h"
 #include "game/Routes.h"
 #include "gles2/Gles2Renderer.h"
@@ -45,12 +50,22 @@ struct Page {
     bool background = false;
     bool ended = false;
     bool scripted = false;  // frames come from scripts only
+    bool testing = false;   // opened with #test: the developer parameters count
+    bool started = false;   // the game launched (a page loaded upright waits)
+    bool upright = false;   // held upright on a touch device
+    bool contextLost = false;
+    bool heldDrawn = false;  // the frame a test holds at is on the canvas
+    bool drawHeld = true;    // whether it is drawn at all
+    EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context = 0;
     double frameMs = 0;  // smoothed time the game's own work takes a frame (update and draw calls)
-    int pointer = -1;  // the pointer the game follows (the first finger down), -1 none
-    frost::Vec2 lastPoint;
+    frost::TouchLead lead;
+    std::string note;  // what the page says about a held game ("" none)
 };
 
 Page page;
+
+// Whether the address ends in #test: the page was opened for testing on purpose.
+EM_JS(int, js_testing, (), { return window.location.hash === "#test" ? 1 : 0; });
 
 // A number from the page's address (?name=N), or `fallback`.
 EM_JS(double, js_query_number, (const char* namePtr, double fallback), {
@@ -58,30 +73,56 @@ EM_JS(double, js_query_number, (const char* namePtr, double fallback), {
     return v === null || v === "" || isNaN(Number(v)) ? fallback : Number(v);
 });
 
+EM_JS(int, js_query_has_developer_parameters, (), {
+    var q = new URLSearchParams(window.location.search);
+    return ["seed", "fixed", "hold", "script"].some(function(k) { return q.has(k); }) ? 1 : 0;
+});
+
+// Held upright: only a touch device (a tablet, a phone) is turned; a desktop's narrow window is
+// just a window.
+EM_JS(int, js_upright, (), {
+    var touch = (navigator.maxTouchPoints || 0) > 0 || (window.matchMedia && matchMedia("(pointer: coarse)").matches);
+    return touch && window.innerHeight > window.innerWidth ? 1 : 0;
+});
+
+EM_JS(void, js_show_turn, (int on), { if (Module.snowbusTurn) Module.snowbusTurn(!!on); });
+EM_JS(void, js_show_note, (const char* textPtr), { if (Module.snowbusNote) Module.snowbusNote(UTF8ToString(textPtr)); });
+EM_JS(void, js_started, (), { if (Module.snowbusStarted) Module.snowbusStarted(); });
+
 EM_JS(double, js_css_width, (), { return Module.canvas.getBoundingClientRect().width; });
 EM_JS(double, js_css_height, (), { return Module.canvas.getBoundingClientRect().height; });
 EM_JS(double, js_pixel_ratio, (), { return window.devicePixelRatio || 1; });
 
 // Pointer events cover touch, pen and mouse alike; html5.h of this emscripten has none, so they
 // are listened to here. preventDefault keeps a touch from also arriving as a mouse press and
-// from scrolling or zooming the page.
+// from scrolling or zooming the page. Sound may start only from what the browser counts as a
+// gesture: a touch's lift (not its press), a click, a key; the first touch's lift also asks for
+// full screen (the page's, shell.html).
 EM_JS(void, js_listen, (), {
     var canvas = Module.canvas;
     canvas.style.touchAction = "none";
     var send = function(kind, e) {
         var r = canvas.getBoundingClientRect();
-        Module._snowbus_pointer(kind, e.pointerId, e.clientX - r.left, e.clientY - r.top, r.width, r.height);
+        Module._snowbus_pointer(kind, e.pointerId, e.clientX - r.left, e.clientY - r.top, r.width, r.height,
+                                e.timeStamp);
     };
+    var unlock = function() { if (Module.snowbusAudio && Module.snowbusAudio.unlock) Module.snowbusAudio.unlock(); };
     canvas.addEventListener("pointerdown", function(e) {
         if (e.pointerType === "mouse" && e.button !== 0) return;
         e.preventDefault();
-        if (Module.snowbusAudio && Module.snowbusAudio.resume) Module.snowbusAudio.resume();
+        if (e.pointerType === "mouse") unlock();
         try { canvas.setPointerCapture(e.pointerId); } catch (x) {}
         send(0, e);
     });
     canvas.addEventListener("pointermove", function(e) { e.preventDefault(); send(1, e); });
-    canvas.addEventListener("pointerup", function(e) { e.preventDefault(); send(2, e); });
+    canvas.addEventListener("pointerup", function(e) {
+        e.preventDefault();
+        unlock();
+        if (e.pointerType !== "mouse" && Module.snowbusFirstTouch) Module.snowbusFirstTouch();
+        send(2, e);
+    });
     canvas.addEventListener("pointercancel", function(e) { send(3, e); });
+    canvas.addEventListener("click", unlock);
     canvas.addEventListener("contextmenu", function(e) { e.preventDefault(); });
     // The browser's back gesture or button: one page of history is ours to take back each time.
     history.pushState({ snowbus: 1 }, "");
@@ -90,7 +131,7 @@ EM_JS(void, js_listen, (), {
         Module._snowbus_back();
     });
     window.addEventListener("keydown", function(e) {
-        if (Module.snowbusAudio && Module.snowbusAudio.resume) Module.snowbusAudio.resume();
+        unlock();
         if (e.key === "Escape" || e.key === "Backspace") e.preventDefault();
     });
 });
@@ -103,9 +144,11 @@ frost::Vec2 toPoints(double x, double y, double w, double h) {
             static_cast<float>(page.points.height - y * page.points.height / h)};
 }
 
-void cancelPointer() {
-    if (page.pointer >= 0) frost::Director::instance().queueTouchCancelled(0, page.lastPoint);
-    page.pointer = -1;
+// What the page says while the game is held for a developer ("" when it is not).
+void setNote(const std::string& text) {
+    if (text == page.note) return;
+    page.note = text;
+    js_show_note(text.c_str());
 }
 
 // The canvas's drawing buffer follows its size on the page at the screen's full density.
@@ -118,10 +161,30 @@ void fitCanvas() {
     page.pixelH = h;
     emscripten_set_canvas_element_size("#canvas", w, h);
     page.renderer.setOutputSize(w, h);
+    page.heldDrawn = false;
+}
+
+void startGame();
+
+// Held upright on a touch device: the game holds still (its touch let go, its sound silent) and
+// the page shows the tablet turning until it is turned back.
+void checkUpright() {
+    const bool upright = js_upright() != 0;
+    if (upright == page.upright) return;
+    page.upright = upright;
+    js_show_turn(upright);
+    if (upright) page.lead.cancelAll();
+    web::WebAudio::hold(web::WebAudio::Upright, upright);
 }
 
 void frame() {
     if (page.ended) return;
+    checkUpright();
+    if (!page.started) {
+        // Loaded upright: the game starts once the tablet is turned.
+        if (!page.upright) startGame();
+        return;
+    }
     auto& director = frost::Director::instance();
     fitCanvas();
     const double now = emscripten_get_now() / 1000.0;
@@ -129,12 +192,35 @@ void frame() {
     double dt = std::clamp(now - page.last, 0.0, 0.1);
     page.last = now;
     if (page.fixedStep) dt = 1.0 / 60.0;
-    if (page.background || page.scripted) return;
-    if (page.holdAt && director.frameCount() >= page.holdAt) {
-        page.renderer.render(director.lastDrawList(), director.getFrameSize());
+    if (page.background || page.upright || page.contextLost) return;
+    if (page.scripted) {
+        setNote("testing: the game runs only the scripts given to snowbus.script(text)");
         return;
     }
-    director.mainLoop(static_cast<float>(dt));
+    if (page.holdAt && director.frameCount() >= page.holdAt) {
+        setNote("testing: held at frame " + std::to_string(page.holdAt) + "; snowbus.release() lets it go on");
+        // Drawn once: the canvas keeps showing it.
+        if (!page.heldDrawn && page.drawHeld) page.renderer.render(director.lastDrawList(), director.getFrameSize());
+        page.heldDrawn = true;
+        return;
+    }
+    setNote("");
+    page.heldDrawn = false;
+    if (page.holdAt && page.fixedStep) {
+        // A test stepping the game on its fixed clock: the frames up to the one it holds at run
+        // at once, a few milliseconds' worth a browser frame, and only that one is drawn (or
+        // none, if the test asked for no picture).
+        while (!director.hasEnded() && director.frameCount() + 1 < page.holdAt &&
+               emscripten_get_now() - now * 1000.0 < 12.0) {
+            director.setDrawing(false);
+            director.mainLoop(static_cast<float>(dt));
+            director.setDrawing(true);
+        }
+        if (!director.hasEnded() && director.frameCount() + 1 < page.holdAt) return;
+    }
+    director.setDrawing(!page.holdAt || page.drawHeld);
+    if (!director.hasEnded()) director.mainLoop(static_cast<float>(dt));
+    director.setDrawing(true);
     const double work = emscripten_get_now() - now * 1000.0;
     page.frameMs = page.frameMs == 0 ? work : page.frameMs * 0.9 + work * 0.1;
     if (director.hasEnded()) {
@@ -147,6 +233,7 @@ void frame() {
 }
 
 EM_BOOL onKeyUp(int, const EmscriptenKeyboardEvent* e, void*) {
+    if (!page.started) return EM_FALSE;
     // Function keys belong to the browser (reload, full screen, developer tools).
     if (e->key[0] == 'F' && e->key[1] >= '0' && e->key[1] <= '9') return EM_FALSE;
     frost::KeyCode k = frost::KeyCode::Unknown;
@@ -162,9 +249,13 @@ EM_BOOL onKeyUp(int, const EmscriptenKeyboardEvent* e, void*) {
 }
 
 EM_BOOL onVisibility(int, const EmscriptenVisibilityChangeEvent* e, void*) {
+    // The page's sound is the host's to silence; the game's own music and effects go on as they
+    // were, so its state and trace are the same whether anyone hears them.
+    web::WebAudio::hold(web::WebAudio::Hidden, e->hidden);
+    if (!page.started) return EM_FALSE;
     if (e->hidden && !page.background) {
         page.background = true;
-        cancelPointer();
+        page.lead.cancelAll();
         page.app->applicationDidEnterBackground();
     } else if (!e->hidden && page.background) {
         page.background = false;
@@ -172,6 +263,36 @@ EM_BOOL onVisibility(int, const EmscriptenVisibilityChangeEvent* e, void*) {
         page.app->applicationWillEnterForeground();
     }
     return EM_FALSE;
+}
+
+// A lost context (a phone sending the game away, a GPU reset) holds the game still; when the
+// browser gives it back, the renderer is made again, every picture in use goes up again from
+// the files through the preloader, and the game goes on where it was.
+EM_BOOL onContextLost(int, const void*, void*) {
+    frost::log("the WebGL context was lost");
+    page.contextLost = true;
+    page.renderer.contextLost();
+    web::WebAudio::hold(web::WebAudio::ContextLost, true);
+    page.lead.cancelAll();
+    return EM_TRUE;  // so the browser restores it
+}
+
+EM_BOOL onContextRestored(int, const void*, void*) {
+    emscripten_webgl_make_context_current(page.context);
+    std::string error;
+    if (!page.renderer.contextRestored(&error)) {
+        std::fprintf(stderr, "snowbus: the restored WebGL context does not draw: %s\n", error.c_str());
+        return EM_TRUE;
+    }
+    page.pixelW = page.pixelH = 0;  // the viewport is set again
+    page.heldDrawn = false;
+    fitCanvas();
+    frost::Director::instance().reloadTextures();
+    page.contextLost = false;
+    web::WebAudio::hold(web::WebAudio::ContextLost, false);
+    page.last = emscripten_get_now() / 1000.0;
+    frost::log("the WebGL context is back");
+    return EM_TRUE;
 }
 
 bool makeContext() {
@@ -190,6 +311,7 @@ bool makeContext() {
         ctx = emscripten_webgl_create_context("#canvas", &attrs);
     }
     if (ctx <= 0) return false;
+    page.context = ctx;
     emscripten_webgl_make_context_current(ctx);
     frost::log("drawing with WebGL %d", attrs.majorVersion);
     return true;
@@ -199,35 +321,26 @@ bool makeContext() {
 
 extern "C" {
 
-// kind: 0 down, 1 move, 2 up, 3 cancel; x, y in page pixels from the canvas's top left.
-EMSCRIPTEN_KEEPALIVE void snowbus_pointer(int kind, int id, double x, double y, double w, double h) {
-    auto& director = frost::Director::instance();
+// kind: 0 down, 1 move, 2 up, 3 cancel; x, y in page pixels from the canvas's top left; the
+// event's time in milliseconds.
+EMSCRIPTEN_KEEPALIVE void snowbus_pointer(int kind, int id, double x, double y, double w, double h, double ms) {
+    if (!page.started) return;
     const frost::Vec2 p = toPoints(x, y, w, h);
+    const double seconds = ms / 1000.0;
     switch (kind) {
         case 0:
-            if (page.pointer >= 0 || page.background) return;  // the first finger leads
-            page.pointer = id;
-            page.lastPoint = p;
-            director.queueTouchBegan(0, p);
+            if (page.background || page.upright || page.contextLost) return;
+            page.lead.down(id, p, seconds);
             break;
-        case 1:
-            if (id != page.pointer) return;
-            page.lastPoint = p;
-            director.queueTouchMoved(0, p);
-            break;
-        case 2:
-            if (id != page.pointer) return;
-            page.pointer = -1;
-            page.lastPoint = p;
-            director.queueTouchEnded(0, p);
-            break;
-        default:
-            if (id == page.pointer) cancelPointer();
-            break;
+        case 1: page.lead.move(id, p, seconds); break;
+        case 2: page.lead.up(id, p, seconds); break;
+        default: page.lead.cancel(id); break;
     }
 }
 
-EMSCRIPTEN_KEEPALIVE void snowbus_back() { frost::Director::instance().queueKeyReleased(frost::KeyCode::Back); }
+EMSCRIPTEN_KEEPALIVE void snowbus_back() {
+    if (page.started) frost::Director::instance().queueKeyReleased(frost::KeyCode::Back);
+}
 
 // For the page and its tests: the scene graph into the trace, the frame count and game time,
 // letting go of a hold.
@@ -241,6 +354,17 @@ EMSCRIPTEN_KEEPALIVE void snowbus_release(int fixedStep) {
     page.fixedStep = fixedStep != 0;
     page.last = emscripten_get_now() / 1000.0;
 }
+// The game runs on to frame n and holds there (a test stepping it frame by frame; a page waiting
+// for scripts starts running frames of its own then), drawing it, or, with `draw` 0, drawing
+// nothing on the way (a test after touches, not pictures).
+EMSCRIPTEN_KEEPALIVE void snowbus_hold(double n, int draw) {
+    page.holdAt = static_cast<unsigned long long>(std::max(1.0, n));
+    page.scripted = false;
+    if (draw != 0 && !page.drawHeld) page.heldDrawn = false;
+    page.drawHeld = draw != 0;
+}
+EMSCRIPTEN_KEEPALIVE int snowbus_started() { return page.started ? 1 : 0; }
+EMSCRIPTEN_KEEPALIVE int snowbus_held() { return !page.note.empty() ? 1 : 0; }
 
 // Plays a script as the desktop's --headless does: exactly 1/60 s a frame, nothing drawn (as
 // there), the trace written as it goes. 1 when it ran to its end, 0 with the reason logged.
@@ -270,10 +394,10 @@ EMSCRIPTEN_KEEPALIVE int snowbus_script(const char* text) {
 
 }  // extern "C"
 
-int main() {
-    // The trace (JSON Lines) goes to the page, which keeps it for anyone who asks.
-    frost::Trace::instance().open(stdout);
+namespace {
 
+void startGame() {
+    page.started = true;
     const double cssW = js_css_width(), cssH = js_css_height();
     // The game's points are the page's size at launch; later resizes stretch the picture.
     page.points = frost::Size(static_cast<float>(std::max(1.0, std::round(cssW))),
@@ -281,13 +405,36 @@ int main() {
     auto& director = frost::Director::instance();
     director.setWinSize(page.points);
     director.setVisibleRect({0, 0}, page.points);
+    page.lead.setPoints(page.points);
+    fitCanvas();
+    if (!page.app->applicationDidFinishLaunching()) {
+        std::fprintf(stderr, "snowbus: the game failed to start\n");
+        page.ended = true;
+        return;
+    }
+    page.last = emscripten_get_now() / 1000.0;
+    js_started();
+}
+
+}  // namespace
+
+int main() {
+    // The trace (JSON Lines) goes to the page, which keeps it for anyone who asks.
+    frost::Trace::instance().open(stdout);
+
     frost::Files::instance().setAssetDir("/assets");
-    const double seed = js_query_number("seed", -1);
+    page.testing = js_testing() != 0;
+    auto developer = [](const char* name, double fallback) {
+        return page.testing ? js_query_number(name, fallback) : fallback;
+    };
+    if (!page.testing && js_query_has_developer_parameters())
+        frost::log("the address's developer parameters are left alone: they count only with #test at its end");
+    const double seed = developer("seed", -1);
     frost::seedRandom(seed >= 0 ? static_cast<uint32_t>(seed)
                                 : static_cast<uint32_t>(emscripten_get_now() * 1000.0) ^ static_cast<uint32_t>(std::time(nullptr)));
-    page.fixedStep = js_query_number("fixed", 0) != 0;
-    page.holdAt = static_cast<unsigned long long>(std::max(0.0, js_query_number("hold", 0)));
-    page.scripted = js_query_number("script", 0) != 0;
+    page.fixedStep = developer("fixed", 0) != 0;
+    page.holdAt = static_cast<unsigned long long>(std::max(0.0, developer("hold", 0)));
+    page.scripted = developer("script", 0) != 0;
 
     if (!makeContext()) {
         std::fprintf(stderr, "snowbus: this browser has no WebGL\n");
@@ -300,24 +447,23 @@ int main() {
     }
     // GL keeps its own copy of each picture, so the decoded pixels need not stay in memory.
     page.renderer.setReleasePixels(true);
-    fitCanvas();
     page.audio = new web::WebAudio;
     frost::Audio::instance().setBackend(page.audio);
 
     game::installRoutes();
     page.app = app::nativeEntryPoint("main");
     page.app->initGLContextAttrs();
+    auto& director = frost::Director::instance();
     director.setGLView(frost::GLView::create("Snow Bus"));
     director.setRenderer(&page.renderer);
     web::installWebHost();
     js_listen();
     emscripten_set_keyup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_TRUE, onKeyUp);
     emscripten_set_visibilitychange_callback(nullptr, EM_TRUE, onVisibility);
-    if (!page.app->applicationDidFinishLaunching()) {
-        std::fprintf(stderr, "snowbus: the game failed to start\n");
-        return 1;
-    }
-    page.last = emscripten_get_now() / 1000.0;
+    emscripten_set_webglcontextlost_callback("#canvas", nullptr, EM_TRUE, onContextLost);
+    emscripten_set_webglcontextrestored_callback("#canvas", nullptr, EM_TRUE, onContextRestored);
+    checkUpright();
+    if (!page.upright) startGame();
     emscripten_set_main_loop(frame, 0, 0);
     return 0;
 }

@@ -59,11 +59,21 @@ Gles2Canvas::~Gles2Canvas() {
 bool Gles2Canvas::open(int width, int height, std::string* error) {
     if (!available(error)) return false;
     SDL_GL_MakeCurrent(context().window, context().gl);
+    width_ = width;
+    height_ = height;
+    if (!makeTarget(error)) return false;
+    renderer_ = std::make_unique<frost::Gles2Renderer>();
+    if (!renderer_->init(error)) return false;
+    renderer_->setOutputSize(width, height);
+    return true;
+}
+
+bool Gles2Canvas::makeTarget(std::string* error) {
     glGenTextures(1, &color_);
     glBindTexture(GL_TEXTURE_2D, color_);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width_, height_, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
     glGenFramebuffers(1, &fbo_);
     glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, color_, 0);
@@ -71,12 +81,26 @@ bool Gles2Canvas::open(int width, int height, std::string* error) {
         if (error) *error = "the framebuffer is incomplete";
         return false;
     }
-    renderer_ = std::make_unique<frost::Gles2Renderer>();
-    if (!renderer_->init(error)) return false;
-    renderer_->setOutputSize(width, height);
-    width_ = width;
-    height_ = height;
     return true;
+}
+
+bool Gles2Canvas::loseContext(std::string* error) {
+    if (!renderer_) {
+        if (error) *error = "no canvas";
+        return false;
+    }
+    renderer_->contextLost();
+    Context& c = context();
+    // Everything the old context held goes with it; the new one hands out the same names again.
+    SDL_GL_DeleteContext(c.gl);
+    fbo_ = color_ = 0;
+    c.gl = SDL_GL_CreateContext(c.window);
+    if (!c.gl) {
+        if (error) *error = std::string("no new GL ES 2 context: ") + SDL_GetError();
+        return false;
+    }
+    SDL_GL_MakeCurrent(c.window, c.gl);
+    return makeTarget(error) && renderer_->contextRestored(error);
 }
 
 void Gles2Canvas::render(const frost::DrawList& list, frost::Size points) {

@@ -23,9 +23,13 @@ public:
     bool open(int width, int height, std::string* error = nullptr);
     void render(const frost::DrawList& list, frost::Size points);
     bool read(frost::Image& out, std::string* error = nullptr);
+    // Loses the GL context as a browser or a GPU reset does and makes a new one, telling the
+    // renderer (contextLost, then contextRestored); its pictures are the caller's to send again.
+    bool loseContext(std::string* error = nullptr);
     frost::Gles2Renderer* renderer() const { return renderer_.get(); }
 
 private:
+    bool makeTarget(std::string* error);
     unsigned fbo_ = 0, color_ = 0;
     int width_ = 0, height_ = 0;
     std::unique_ptr<frost::Gles2Renderer> renderer_;

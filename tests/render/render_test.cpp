@@ -262,6 +262,47 @@ TEST_F(RenderTest, CloseToTheSoftwareRenderersPicture) {
 }
 #endif
 
+#ifdef RENDER_WITH_GLES2
+template <class F>
+void forEachPicture(const DrawList& list, F f) {
+    for (const DrawBatch& b : list.batches())
+        if (b.texture) f(b.texture);
+}
+
+// A lost context: nothing is drawn or uploaded while it is gone. Made again, the renderer builds
+// its program and buffers anew, and the director sends every picture still in use through the
+// preloader again, decoded from the files (the renderer freed their pixels), before anything is
+// drawn; the picture is the one before.
+TEST_F(RenderTest, ALostContextComesBackWithItsPicture) {
+    build();
+    const DrawList list = sceneList();
+    TestCanvas canvas;
+    std::string err;
+    ASSERT_TRUE(canvas.open(kW, kH, &err)) << err;
+    Gles2Renderer* r = canvas.renderer();
+    r->setReleasePixels(true);
+    Director& d = Director::instance();
+    d.setRenderer(r);
+    expectReferenceOn(canvas, list);
+    const Texture* flag = TextureCache::instance().find("flag.png");
+    ASSERT_NE(flag, nullptr);
+    EXPECT_FALSE(flag->hasPixels()) << "the renderer kept the decoded pixels";
+
+    r->contextLost();
+    forEachPicture(list, [&](const Texture* t) { EXPECT_FALSE(r->upload(t)) << t->file() << " went into a lost context"; });
+    canvas.render(list, {kW, kH});
+    EXPECT_EQ(r->lastDrawCalls(), 0);
+
+    ASSERT_TRUE(canvas.loseContext(&err)) << err;
+    forEachPicture(list, [&](const Texture* t) { EXPECT_FALSE(r->hasCopy(t)) << t->file() << " kept a void copy"; });
+    d.reloadTextures();
+    EXPECT_EQ(d.preloadsPending(), 0u);
+    forEachPicture(list, [&](const Texture* t) { EXPECT_TRUE(r->hasCopy(t)) << t->file() << " was not sent again"; });
+    expectReferenceOn(canvas, list);
+    d.setRenderer(nullptr);
+}
+#endif
+
 #ifndef RENDER_WITH_GLES2
 // Building the driver's shaders before the first frame draws nothing that stays, and leaves no
 // state behind that would change how the game's own frames come out.

@@ -6,11 +6,13 @@
 #include <vector>
 
 #include "frost/frost.h"
+#include "recorder.h"
 #include "sdl/SdlWindow.h"
 
 namespace {
 
 using namespace frost;
+using frost_test::Recorder;
 
 class CountingApp : public Application {
 public:
@@ -26,29 +28,6 @@ public:
     int background = 0, foreground = 0;
 };
 
-// What reached the game, one line per event.
-class Recorder : public Layer {
-public:
-    std::vector<std::string> seen;
-    bool init() override {
-        if (!Layer::init()) return false;
-        auto touch = std::make_unique<EventListenerTouch>();
-        touch->onTouchBegan = [this](Touch* t, Event*) { note("began", t); return true; };
-        touch->onTouchMoved = [this](Touch* t, Event*) { note("moved", t); };
-        touch->onTouchEnded = [this](Touch* t, Event*) { note("ended", t); };
-        touch->onTouchCancelled = [this](Touch* t, Event*) { note("cancelled", t); };
-        Director::instance().eventDispatcher().addTouchListener(std::move(touch), this);
-        auto keys = std::make_unique<EventListenerKeyboard>();
-        keys->onKeyReleased = [this](KeyCode k, Event*) { seen.push_back(std::string("key ") + keyCodeName(k)); };
-        Director::instance().eventDispatcher().addKeyListener(std::move(keys), this);
-        return true;
-    }
-    void note(const char* what, Touch* t) {
-        char buf[64];
-        std::snprintf(buf, sizeof buf, "%s %.0f %.0f", what, t->getLocation().x, t->getLocation().y);
-        seen.emplace_back(buf);
-    }
-};
 
 class SdlWindowTest : public ::testing::Test {
 protected:
@@ -83,9 +62,10 @@ protected:
         Director::instance().mainLoop(1.0f / 60);
         return recorder_->seen;
     }
-    SDL_Event finger(Uint32 type, SDL_FingerID id, float x, float y) {
+    SDL_Event finger(Uint32 type, SDL_FingerID id, float x, float y, Uint32 ms = 0) {
         SDL_Event e{};
         e.type = type;
+        e.tfinger.timestamp = ms;
         e.tfinger.fingerId = id;
         e.tfinger.x = x;
         e.tfinger.y = y;
@@ -149,6 +129,17 @@ TEST_F(SdlWindowTest, OnlyTheFirstFingerIsFollowed) {
     // Free again: the next finger, whichever it is, leads.
     send(finger(SDL_FINGERDOWN, 9, 0.0f, 0.0f));
     EXPECT_EQ(frame(), Seen{"began 0 300"});
+}
+
+// A finger resting on the screen (a palm, a thumb on the edge) gives the lead to the next one.
+TEST_F(SdlWindowTest, AFingerRestingStillGivesWayToTheNext) {
+    send(finger(SDL_FINGERDOWN, 7, 0.25f, 0.5f, 1000));
+    send(finger(SDL_FINGERMOTION, 7, 0.26f, 0.5f, 1300));  // 4 points: a tremble, still
+    send(finger(SDL_FINGERDOWN, 8, 0.75f, 0.5f, 1700));
+    EXPECT_EQ(frame(), (Seen{"began 100 150", "moved 104 150", "cancelled 104 150", "began 300 150"}));
+    send(finger(SDL_FINGERMOTION, 7, 0.0f, 0.0f, 1800));
+    send(finger(SDL_FINGERUP, 8, 0.5f, 0.5f, 1900));
+    EXPECT_EQ(frame(), Seen{"ended 200 150"});
 }
 
 TEST_F(SdlWindowTest, KeyReleasesReachTheGameButTheHostKeysDoNot) {

@@ -115,6 +115,20 @@ bool Gles2Renderer::init(std::string* error) {
     return true;
 }
 
+void Gles2Renderer::contextLost() {
+    lost_ = true;
+    textures_.clear();
+    program_ = vbo_ = ibo_ = white_ = 0;
+    haveBlend_ = false;
+    blending_ = true;
+}
+
+bool Gles2Renderer::contextRestored(std::string* error) {
+    contextLost();  // anything made while the context was gone is void too
+    lost_ = false;
+    return init(error);
+}
+
 BlendFunc Gles2Renderer::glFactorsFor(BlendFunc f) {
     if (f.src == GL_SRC_ALPHA && f.dst == GL_ONE_MINUS_SRC_ALPHA) return f;
     if ((f.src == GL_SRC_ALPHA || f.src == GL_ONE) && f.dst == GL_ONE) return BlendFunc::additive();
@@ -144,6 +158,7 @@ void Gles2Renderer::applyBlend(BlendFunc f, bool opaque) {
 }
 
 GLuint Gles2Renderer::textureFor(const Texture* tex) {
+    if (lost_) return 0;
     auto it = textures_.find(tex->id());
     if (it != textures_.end()) return it->second;
     const Image& img = tex->pixels();
@@ -191,6 +206,7 @@ void Gles2Renderer::textureReleased(const Texture* tex) {
 
 void Gles2Renderer::render(const DrawList& list, Size points) {
     drawCalls_ = 0;
+    if (lost_) return;
     glViewport(0, 0, outW_, outH_);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);

@@ -21,6 +21,14 @@ public:
 
     // Needs the context current. False with a reason when the shaders do not build.
     bool init(std::string* error = nullptr);
+    // The context went away (a browser's lost WebGL context, a GPU reset): every GL name it gave
+    // is void. They are forgotten, not deleted, and nothing is drawn or uploaded until
+    // contextRestored().
+    void contextLost();
+    // A new context is current: the program, buffers and white texel are made again. Pictures
+    // are made again as they are asked for (Director::reloadTextures asks for every live one).
+    bool contextRestored(std::string* error = nullptr);
+    bool isContextLost() const { return lost_; }
     // Pixels of the framebuffer drawn into; `points` are stretched over all of it.
     void setOutputSize(int width, int height) {
         outW_ = width;
@@ -52,6 +60,7 @@ private:
     bool haveBlend_ = false;
     bool blending_ = true;
     bool releasePixels_ = false;
+    bool lost_ = false;
     BlendFunc blend_;
     std::unordered_map<unsigned, GLuint> textures_;  // by Texture::id(); 0: the upload failed
     std::vector<uint16_t> shortIndices_;

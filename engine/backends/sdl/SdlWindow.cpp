@@ -18,6 +18,7 @@ bool SdlWindow::open(const WindowConfig& config, std::string* error) {
         return false;
     };
     points_ = Size(static_cast<float>(config.width), static_cast<float>(config.height));
+    lead_.setPoints(points_);
     // The mouse is handled as mouse; real touches come as finger events only once.
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
@@ -124,15 +125,10 @@ void SdlWindow::toggleFullscreen() {
     log(full ? "window" : "full screen");
 }
 
-void SdlWindow::cancelPointer() {
-    if (pointer_ != Pointer::None) Director::instance().queueTouchCancelled(0, lastPoint_);
-    pointer_ = Pointer::None;
-}
-
 void SdlWindow::enterBackground(Application& app) {
     if (background_) return;
     background_ = true;
-    cancelPointer();
+    lead_.cancelAll();
     app.applicationDidEnterBackground();
 }
 
@@ -188,8 +184,9 @@ void SdlWindow::handleEvent(const SDL_Event& e, Application& app) {
                     break;
                 case SDL_WINDOWEVENT_FOCUS_LOST:
                     // A press held while focus goes elsewhere would never see its release.
-                    if (pointer_ == Pointer::Mouse && !(SDL_GetMouseState(nullptr, nullptr) & SDL_BUTTON_LMASK))
-                        cancelPointer();
+                    if (lead_.hasLead() && lead_.lead() == kMouse &&
+                        !(SDL_GetMouseState(nullptr, nullptr) & SDL_BUTTON_LMASK))
+                        lead_.cancelAll();
                     break;
                 default: break;
             }
@@ -202,41 +199,26 @@ void SdlWindow::handleEvent(const SDL_Event& e, Application& app) {
             director.setRenderer(renderer_.get());
             break;
         case SDL_MOUSEBUTTONDOWN:
-            if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
-            if (pointer_ != Pointer::None || background_) break;
-            pointer_ = Pointer::Mouse;
-            lastPoint_ = windowToPoints(e.button.x, e.button.y);
-            director.queueTouchBegan(0, lastPoint_);
+            if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || background_) break;
+            lead_.down(kMouse, windowToPoints(e.button.x, e.button.y), e.button.timestamp / 1000.0);
             break;
         case SDL_MOUSEMOTION:
-            if (e.motion.which == SDL_TOUCH_MOUSEID || pointer_ != Pointer::Mouse) break;
-            lastPoint_ = windowToPoints(e.motion.x, e.motion.y);
-            director.queueTouchMoved(0, lastPoint_);
+            if (e.motion.which == SDL_TOUCH_MOUSEID) break;
+            lead_.move(kMouse, windowToPoints(e.motion.x, e.motion.y), e.motion.timestamp / 1000.0);
             break;
         case SDL_MOUSEBUTTONUP:
             if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
-            if (pointer_ != Pointer::Mouse) break;
-            pointer_ = Pointer::None;
-            lastPoint_ = windowToPoints(e.button.x, e.button.y);
-            director.queueTouchEnded(0, lastPoint_);
+            lead_.up(kMouse, windowToPoints(e.button.x, e.button.y), e.button.timestamp / 1000.0);
             break;
         case SDL_FINGERDOWN:
-            if (pointer_ != Pointer::None || background_) break;  // the first finger leads
-            pointer_ = Pointer::Finger;
-            finger_ = e.tfinger.fingerId;
-            lastPoint_ = fingerToPoints(e.tfinger);
-            director.queueTouchBegan(0, lastPoint_);
+            if (background_) break;
+            lead_.down(e.tfinger.fingerId, fingerToPoints(e.tfinger), e.tfinger.timestamp / 1000.0);
             break;
         case SDL_FINGERMOTION:
-            if (pointer_ != Pointer::Finger || e.tfinger.fingerId != finger_) break;
-            lastPoint_ = fingerToPoints(e.tfinger);
-            director.queueTouchMoved(0, lastPoint_);
+            lead_.move(e.tfinger.fingerId, fingerToPoints(e.tfinger), e.tfinger.timestamp / 1000.0);
             break;
         case SDL_FINGERUP:
-            if (pointer_ != Pointer::Finger || e.tfinger.fingerId != finger_) break;
-            pointer_ = Pointer::None;
-            lastPoint_ = fingerToPoints(e.tfinger);
-            director.queueTouchEnded(0, lastPoint_);
+            lead_.up(e.tfinger.fingerId, fingerToPoints(e.tfinger), e.tfinger.timestamp / 1000.0);
             break;
         case SDL_KEYDOWN:
             if (hostKeyDown(e.key) || e.key.repeat) break;

@@ -1,7 +1,7 @@
 #pragma once
 // The desktop window and its frame loop: vsync and 60 frames a second without busy-waiting,
 // resizing (the game's points stay, the picture stretches), full screen (F11, Alt+Enter), the
-// mouse or the first finger as the one touch, key releases, background / foreground, and the
+// mouse or the leading finger as the one touch (frost/touch_lead.h), key releases, background / foreground, and the
 // F3 overlay with draw calls and frame time.
 #include <SDL.h>
 
@@ -10,6 +10,7 @@
 #include <string>
 
 #include "frost/event.h"
+#include "frost/touch_lead.h"
 #include "frost/types.h"
 #include "sdl/SdlRenderer.h"
 
@@ -53,11 +54,11 @@ public:
     static KeyCode keyCodeFor(SDL_Keycode key);
 
 private:
-    enum class Pointer { None, Mouse, Finger };
+    // The mouse among the fingers (SDL's finger ids are the touch device's own).
+    static constexpr int64_t kMouse = INT64_MIN;
     void enterBackground(Application& app);
     void enterForeground(Application& app);
     bool onScreen() const;
-    void cancelPointer();
     void drawOverlay();
     bool hostKeyDown(const SDL_KeyboardEvent& k);
 
@@ -69,9 +70,7 @@ private:
     bool background_ = false;
     bool quit_ = false;
     bool overlay_ = false;
-    Pointer pointer_ = Pointer::None;
-    SDL_FingerID finger_ = 0;
-    Vec2 lastPoint_;
+    TouchLead lead_;
     int windowedW_ = 0, windowedH_ = 0;  // the window's size before full screen
     std::set<SDL_Scancode> heldHostKeys_;
     double frameMs_ = 0;   // smoothed CPU time of a frame

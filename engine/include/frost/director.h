@@ -109,12 +109,20 @@ public:
     // Builds the draw list of what is on screen now (fade overlay included).
     void buildDrawList(DrawList& list) const;
     void setRenderer(Renderer* r);  // not owned; nullptr draws nothing
+    // Whether frames are handed to the renderer (on by default). A host running frames nobody
+    // sees (a test stepping ahead) turns it off: the draw list is still built and its pictures
+    // still go up, so the next frame drawn is the same as ever.
+    void setDrawing(bool on) { drawing_ = on; }
     Renderer* renderer() const { return renderer_; }
     // A texture about to be drawn (a sprite, a particle system or an animation was given it):
     // decoded in the background and uploaded a few a frame, before its first draw. The first
     // scene's pictures are all ready before its first frame; anything drawn before it is ready
     // is finished on the spot. Nothing happens without a renderer.
     void preload(Texture* tex);
+    // The renderer lost its copies of the pictures (a lost GL context, made again): every
+    // texture still in use goes to it again through the preloader, decoded from its file where
+    // its pixels were freed, all before the next frame draws, so the game goes on with its picture.
+    void reloadTextures();
     // Textures still on their way to the renderer.
     std::size_t preloadsPending() const;
     // Whether the decoding threads are at work, or have work they may start now.
@@ -169,6 +177,7 @@ private:
     std::deque<Input> input_;
     std::size_t inputBeforeStop_ = 0;  // what was queued before the loop stopped
     Renderer* renderer_ = nullptr;
+    bool drawing_ = true;
     std::unique_ptr<Preloader> preloader_;
     double uploadBudgetSeconds_ = kUploadBudgetSeconds;
     DrawList drawList_;

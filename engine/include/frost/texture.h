@@ -4,6 +4,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "frost/image.h"
 #include "frost/ref.h"
@@ -73,6 +74,8 @@ public:
     // last one (true then). The director calls it when no fade is running.
     bool sweepPending();
     void removeAll();
+    // The textures something besides the cache holds (a node, an action, the preloader).
+    std::vector<Texture*> inUse() const;
     std::size_t size() const { return textures_.size(); }
     // Runs with nothing to draw on: every picture file is checked when first loaded (once per
     // run, however often it is loaded again), so that one the decoder would refuse is reported
