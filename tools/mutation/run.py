@@ -11,8 +11,10 @@ Each slot is a copy of the working tree (tracked and new files) with its own Deb
 build under build-mut/slotN/, so several faults build and run side by side. A run copies the
 tree into its slot (only files whose content differs are rewritten, so make rebuilds just
 those), applies one fault (an exact piece of text replaced, found exactly once), builds, runs
-ctest (every test but the browser one, which is the web host's; stopping at the first failure)
-and puts the file back. Results go to build-mut/results.jsonl, one line a fault, newest last.
+ctest (stopping at the first failure) and puts the file back: every test but the browser one,
+or for a web host fault only the browser one, the only test that runs the web host's code
+(--with-browser adds it for every fault).
+Results go to build-mut/results.jsonl, one line a fault, newest last.
 
 A fault is caught when the build's tests fail (a crash or a sanitizer report counts); it
 survives when every test passes. A fault that does not apply or does not build is reported as
@@ -35,7 +37,9 @@ import mutants as catalogue  # noqa: E402
 ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
 WORK = os.path.join(ROOT, "build-mut")
 RESULTS = os.path.join(WORK, "results.jsonl")
-EXCLUDE = "^web_browser$"
+BROWSER = "^web_browser$"
+WITH_BROWSER = False  # --with-browser: the browser test runs for every fault
+ONLY_TESTS = None     # --tests REGEX: only these tests (a quick check that a new test kills a fault)
 _lock = threading.Lock()
 
 
@@ -126,10 +130,22 @@ def run_one(m, slot, jobs):
         env = dict(os.environ)
         env.setdefault("ASAN_OPTIONS", "detect_leaks=1:abort_on_error=1")
         env.setdefault("UBSAN_OPTIONS", "print_stacktrace=1:halt_on_error=1")
-        t = sh(["ctest", "--test-dir", build, "-j", str(jobs), "-E", EXCLUDE, "--stop-on-failure",
-                "--timeout", "600", "--output-on-failure"], env=env, timeout=3600)
+        # The web host's code runs only in the browser test; every other fault runs the rest.
+        if ONLY_TESTS:
+            which = ["-R", ONLY_TESTS]
+        elif m.area == catalogue.WEB:
+            which = ["-R", BROWSER]
+        elif WITH_BROWSER:
+            which = []
+        else:
+            which = ["-E", BROWSER]
+        t = sh(["ctest", "--test-dir", build, "-j", str(jobs)] + which + ["--stop-on-failure",
+                "--timeout", "900", "--output-on-failure"], env=env, timeout=3600)
         caught = failed_tests(t.stdout)
-        if t.returncode == 0:
+        if t.returncode == 0 and ONLY_TESTS:
+            # Only some tests ran: this says nothing of the whole suite.
+            result.update(status="not caught by subset", detail=ONLY_TESTS, caught_by=[])
+        elif t.returncode == 0:
             result.update(status="survived", caught_by=[])
         else:
             result.update(status="caught", caught_by=caught or ["(ctest failed: %d)" % t.returncode])
@@ -164,6 +180,8 @@ def latest():
         with open(RESULTS) as f:
             for line in f:
                 r = json.loads(line)
+                if r["status"] == "not caught by subset" and r["id"] in out:
+                    continue
                 out[r["id"]] = r
     return out
 
@@ -194,9 +212,17 @@ def main():
     ap.add_argument("--survivors", action="store_true", help="only the faults that survived last time")
     ap.add_argument("--slots", type=int, default=3)
     ap.add_argument("--jobs", type=int, default=int(os.environ.get("SNOWBUS_JOBS", "4")))
+    ap.add_argument("--slot-base", type=int, default=0,
+                    help="first slot number, so a second run can work beside one already going")
+    ap.add_argument("--tests", help="run only the tests matching this regular expression")
     ap.add_argument("--list", action="store_true")
+    ap.add_argument("--with-browser", action="store_true",
+                    help="run the browser test for every fault (it always runs, alone, for web host faults)")
     ap.add_argument("--table", action="store_true")
     a = ap.parse_args()
+    global WITH_BROWSER, ONLY_TESTS
+    WITH_BROWSER = a.with_browser
+    ONLY_TESTS = a.tests
     if a.table:
         return table()
     chosen = [m for m in catalogue.MUTANTS
@@ -214,7 +240,7 @@ def main():
     if not chosen:
         sys.exit("no fault chosen (ids, --area or --all)")
     slots = queue.Queue()
-    for s in range(a.slots):
+    for s in range(a.slot_base, a.slot_base + a.slots):
         slots.put(s)
 
     def work(m):
