@@ -432,6 +432,8 @@ class GiftShopTest(NodeTest):
         self.assertEqual(tr.globals()["c"], 3)
         self.assertEqual(nodes["cardLayer"]["image"], "card_003.png")
         self.assertAt(nodes["cardLayer"], s.point(TARGETS["card"]))
+        # The card flew to the box's corner, where its picture goes.
+        self.assertAt(nodes["cardItems[3]"], s.point(TARGETS["card"]))
         self.assertAlmostEqual(nodes["cardItems[3]"]["sx"], s.sx, places=3)
         self.assertAlmostEqual(nodes["cardItems[3]"]["sy"], s.sy, places=3)
         self.assertAt(nodes["cardThumbs[3]"], s.point(SLOTS[2]))
