@@ -42,6 +42,22 @@ WITH_BROWSER = False  # --with-browser: the browser test runs for every fault
 ONLY_TESTS = None     # --tests REGEX: only these tests (a quick check that a new test kills a fault)
 _lock = threading.Lock()
 
+# The tests that look at each area most closely, run before the rest of the suite.
+FIRST_TESTS = {
+    "app frame": "^e2e_(popup|sound|home)_test$",
+    "HelloWorld": "^e2e_(home|sound|popup)_test$",
+    "SelectionScene": "^e2e_(selection|sound)_test$",
+    "BusScene": "^e2e_ride_test$",
+    "GiftLayer1": "^e2e_giftshop_test$",
+    "GiftLayer2": "^e2e_(giftshop|edges|orders)_test$",
+    "GiftLayer3": "^e2e_(checkout|presses)_test$",
+    "GiftLayer4": "^e2e_(checkout|loops)_test$",
+    "CleaningLayer": "^e2e_busstop_test$",
+    "RepairingScene": "^e2e_service(_repairs)?_test$",
+    "BodyPartsScene": "^e2e_bodyshop_test$",
+    "desktop host": "^e2e_(driver|host|robust)_test$",
+}
+
 
 def sh(cmd, cwd=None, env=None, timeout=None):
     return subprocess.run(cmd, cwd=cwd, env=env, timeout=timeout, stdout=subprocess.PIPE,
@@ -139,8 +155,22 @@ def run_one(m, slot, jobs):
             which = []
         else:
             which = ["-E", BROWSER]
-        t = sh(["ctest", "--test-dir", build, "-j", str(jobs)] + which + ["--stop-on-failure",
-                "--timeout", "900", "--output-on-failure"], env=env, timeout=3600)
+        def ctest(select):
+            return sh(["ctest", "--test-dir", build, "-j", str(jobs)] + select + ["--stop-on-failure",
+                      "--timeout", "900", "--output-on-failure"], env=env, timeout=3600)
+
+        first = FIRST_TESTS.get(m.area) if which and which[0] == "-E" else None
+        if first:
+            # The area's own tests first: most faults fall there, in seconds; then the rest.
+            t = ctest(["-R", first])
+            if t.returncode == 0:
+                t = ctest(["-E", "%s|%s" % (first, BROWSER)])
+        elif which == ["-E", BROWSER] and m.area == catalogue.ENGINE:
+            t = ctest(["-E", "^e2e_|" + BROWSER])  # the engine's unit tests first
+            if t.returncode == 0:
+                t = ctest(["-R", "^e2e_", "-E", BROWSER])
+        else:
+            t = ctest(which)
         caught = failed_tests(t.stdout)
         if t.returncode == 0 and ONLY_TESTS:
             # Only some tests ran: this says nothing of the whole suite.
