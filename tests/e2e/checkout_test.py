@@ -96,6 +96,23 @@ class CheckoutTest(unittest.TestCase):
         self.assertAlmostEqual(node["x"], x, places=places, msg=node["name"])
         self.assertAlmostEqual(node["y"], y, places=places, msg=node["name"])
 
+    def test_the_beam_shows_while_the_gift_is_held(self):
+        # Picked up and held short of the beam: the scanner shows its beam to aim for.
+        script = to_checkout(1) + "down %g %g\nmove %g %g\ndump\nup %g %g\n" % (
+            GIFT_ON_SLIDER + SHORT_OF_BEAM + SHORT_OF_BEAM)
+        self.assertTrue(run(script, seed=1).nodes()["scanRays"]["visible"])
+
+    def test_the_hand_shows_the_way_and_the_beam_swells_with_a_beep(self):
+        # Untouched, the hand is out 2.5 s after the build, showing the way to the beam. Held
+        # in the beam, the beam swells over 0.2 s with the first beep, 0.5 s in.
+        waiting = run(to_checkout(1) + "dump\n", seed=1)
+        self.assertTrue(waiting.nodes()["handHint"]["visible"])
+        script = to_checkout(1) + "down %g %g\nmove %g %g\nmove %g %g\nframes 36\ndump\nup %g %g\n" % (
+            GIFT_ON_SLIDER + GIFT_ON_SLIDER + IN_BEAM + IN_BEAM)
+        tr = run(script, seed=1)
+        self.assertEqual(len(tr.of("effect", file="scan_gift.wav")), 1)
+        self.assertGreater(tr.nodes()["scanRays"]["sx"], 1.04)
+
     def find_repeating_seed(self, size):
         """A seed whose coins repeat a kind and whose notes do too, with its kinds. The probe plays
         the same script as the test up to the money, so the random draws are the same."""

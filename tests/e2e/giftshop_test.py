@@ -195,6 +195,19 @@ class GiftShopTest(NodeTest):
         self.assertEqual(len(hints), 2, hints)  # the wish, then the first hand
         self.assertGreater(hints[1], slide)
 
+    def test_a_gift_tapped_as_it_slides_in_gets_no_hint(self):
+        # Tapped 1.8 s after the build, while it still slides in: the hand that would show the
+        # way at 2.0 s never comes.
+        script = (TO_SHOP + tap(DOOR) + "wait 6.7\n"
+                  "down 600 700\nframes 1\nmove 230 180\nup 230 180\nwait 2.8\n"
+                  + tap((165, 225)) + "wait 1\ndump\n")
+        tr = run(script, seed=SEED)
+        n = tr.nodes()
+        t2 = scene_time(tr, "GiftLayer2")
+        self.assertEqual(len(effect_times(tr, "sparkle.mp3", after=t2)), 1)  # the tap took
+        self.assertFalse(n["handHint"]["visible"])
+        self.assertAt(n["chosenGift"], Screen().point((612, 250)))
+
     def test_the_sides_fold_in_turn(self):
         # Left, right, back, front, 0.4 s apart from 1.0 s after the gift drops in: at 1.75 s the
         # right side is folding and the back still open, the scissors on the right side's cut.

@@ -444,7 +444,10 @@ MUTANTS = [
     M("g2-05", "GiftLayer2", "scenes/giftshop/GiftLayer2.cpp",
       '     612, 250, 2, "rib_texture", &GiftLayer2::rib_texture, &rb},',
       '     612, 250, 0, "rib_texture", &GiftLayer2::rib_texture, &rb},',
-      "the flying ribbon at z 0, under the box"),
+      "the flying ribbon at z 0, under the box",
+      invisible="equivalent while it flies alone: the reorder gives it a new arrival, so at z 0 it "
+                "still draws over the box and all else at z 0 (a dump mid-flight shows it last); "
+                "only a card launched in the same half second would cross over it"),
     M("g2-06", "GiftLayer2", "scenes/giftshop/GiftLayer2.cpp",
       '     710, 184, 1, "card_texture", &GiftLayer2::card_texture, &c},',
       '     612, 250, 1, "card_texture", &GiftLayer2::card_texture, &c},',
