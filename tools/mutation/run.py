@@ -60,8 +60,9 @@ FIRST_TESTS = {
 
 
 def sh(cmd, cwd=None, env=None, timeout=None):
+    # Tests print what they were fed, bytes that are no UTF-8 included.
     return subprocess.run(cmd, cwd=cwd, env=env, timeout=timeout, stdout=subprocess.PIPE,
-                          stderr=subprocess.STDOUT, text=True)
+                          stderr=subprocess.STDOUT, text=True, errors="replace")
 
 
 def sync(slot_src):
@@ -277,6 +278,10 @@ def main():
         s = slots.get()
         try:
             return run_one(m, s, a.jobs)
+        except Exception as err:  # a broken run is reported, and the others go on
+            return finish({"id": m.id, "area": m.area, "file": m.file, "line": None, "fault": m.fault,
+                           "invisible": m.invisible, "status": "run failed", "detail": repr(err)},
+                          time.time())
         finally:
             slots.put(s)
 
