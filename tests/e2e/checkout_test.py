@@ -107,6 +107,12 @@ class CheckoutTest(unittest.TestCase):
         # in the beam, the beam swells over 0.2 s with the first beep, 0.5 s in.
         waiting = run(to_checkout(1) + "dump\n", seed=1)
         self.assertTrue(waiting.nodes()["handHint"]["visible"])
+        # The card sits on the paper's lower right, where the wrapping counter put it.
+        gift, card = waiting.nodes()["wrappedGift"], waiting.nodes()["giftCard"]
+        self.assertAlmostEqual(card["x"], gift["box"][0] + 311 * gift["sx"], places=1)
+        self.assertAlmostEqual(card["y"], gift["box"][1] + 66 * gift["sy"], places=1)
+        # The customer has walked in to wait beside the till, clear of the scale.
+        self.assertAt(waiting.nodes()["customer"], (400, 400), Screen((1024, 768)))
         script = to_checkout(1) + "down %g %g\nmove %g %g\nmove %g %g\nframes 36\ndump\nup %g %g\n" % (
             GIFT_ON_SLIDER + GIFT_ON_SLIDER + IN_BEAM + IN_BEAM)
         tr = run(script, seed=1)
