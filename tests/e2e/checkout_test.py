@@ -257,6 +257,9 @@ class CheckoutTest(unittest.TestCase):
         n12 = tr.nodes(12)
         self.assertEqual(n12["cashDrawer"]["image"], "drawer_1.png")
         self.assertAt(n12["drawerKey"], KEY, scr)
+        # Nor does it pulse before all six are in: still at its size with one, four and five.
+        for i in (8, 11, 12):
+            self.assertEqual(tr.nodes(i)["drawerKey"]["sx"], scr.xs, i)
         bells = tr.of("effect", file="bell_drawer.wav")
         self.assertEqual(len(bells), 1, "only the key after all six rings")
         key = bells[0]["f"]

@@ -256,8 +256,11 @@ def main():
     ONLY_TESTS = a.tests
     if a.table:
         return table()
-    chosen = [m for m in catalogue.MUTANTS
-              if a.all or m.id in a.ids or (a.area and m.area == a.area)]
+    # Named faults in the order given; the others in the catalogue's order.
+    rank = {i: n for n, i in enumerate(a.ids)}
+    chosen = sorted((m for m in catalogue.MUTANTS
+                     if a.all or m.id in rank or (a.area and m.area == a.area)),
+                    key=lambda m: rank.get(m.id, len(rank)))
     if a.survivors:
         last = latest()
         chosen = [m for m in chosen if last.get(m.id, {}).get("status") == "survived"]
