@@ -409,6 +409,17 @@ class TaskTest(BusStopCase):
                          [True, True, False, True])
         self.assertNotIn("sparkle.mp3", tr.effects())
 
+    def test_a_mended_bench_stays_mended(self):
+        # The bench first, counted 1.5 s later; the hammer put on it again after that only goes
+        # back to the bar: no close-up, no strike.
+        tr = run(to_busstop() + fix_bench() + "wait 2.5\n" + stroke(SLOTS["hammer"], [BENCH])
+                 + "wait 1.8\ndump\n")
+        n = tr.nodes()
+        self.assertEqual(n["bench"]["image"], "bench_repaired.png")
+        for name in ("benchShade", "benchZoom", "zoomHammer", "closeButton"):
+            self.assertOffScreen(n[name])
+        self.assertEqual([e["loop"] for e in tr.of("effect", file="hammer.mp3")], [False, True, True])
+
     def test_close_up_closed_early_and_opened_again(self):
         struck = zoom_point(395, 185)   # where the big hammer rests after striking bolt 1
         script = (to_busstop() + open_close_up() + hammer_bolts((1,)) + "dump\n"   # 0

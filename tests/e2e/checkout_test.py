@@ -105,14 +105,16 @@ class CheckoutTest(unittest.TestCase):
     def test_the_hand_shows_the_way_and_the_beam_swells_with_a_beep(self):
         # Untouched, the hand is out 2.5 s after the build, showing the way to the beam. Held
         # in the beam, the beam swells over 0.2 s with the first beep, 0.5 s in.
-        waiting = run(to_checkout(1) + "dump\n", seed=1)
-        self.assertTrue(waiting.nodes()["handHint"]["visible"])
+        waiting = run(to_checkout(1) + "dump\nwait 1.5\ndump\nwait 1.3\ndump\n", seed=1)
+        # 1.2 s out to the beam in sight, 1.2 s back out of sight, and again: 2.7 s, 4.2 s and
+        # 5.5 s after the build.
+        self.assertEqual([waiting.nodes(i)["handHint"]["visible"] for i in range(3)], [True, False, True])
         # The card sits on the paper's lower right, where the wrapping counter put it.
-        gift, card = waiting.nodes()["wrappedGift"], waiting.nodes()["giftCard"]
+        gift, card = waiting.nodes(0)["wrappedGift"], waiting.nodes(0)["giftCard"]
         self.assertAlmostEqual(card["x"], gift["box"][0] + 311 * gift["sx"], places=1)
         self.assertAlmostEqual(card["y"], gift["box"][1] + 66 * gift["sy"], places=1)
         # The customer has walked in to wait beside the till, clear of the scale.
-        self.assertAt(waiting.nodes()["customer"], (400, 400), Screen((1024, 768)))
+        self.assertAt(waiting.nodes(0)["customer"], (400, 400), Screen((1024, 768)))
         script = to_checkout(1) + "down %g %g\nmove %g %g\nmove %g %g\nframes 36\ndump\nup %g %g\n" % (
             GIFT_ON_SLIDER + GIFT_ON_SLIDER + IN_BEAM + IN_BEAM)
         tr = run(script, seed=1)
