@@ -176,6 +176,8 @@ class FullVisitTest(BusStopCase):
                   + "".join(press(*DECOR) + "wait 0.3\ndump\n" for _ in range(4))  # 6..9
                   + press(*DECOR) + "wait 0.3\n"
                   + press(*TICK) + "wait 2.5\ndump\n"                      # 10: the note
+                  # Under the note, Home and the tools do nothing.
+                  + press(950, 720) + press(*SLOTS["hammer"]) + "wait 0.6\n"
                   + press(*OK) + "wait 1.5\ndump\n")                       # 11: the map
         cls.tr = run(script)
 
@@ -285,7 +287,9 @@ class FullVisitTest(BusStopCase):
         tick_click = max(f for f in effect_frames(tr, "click.wav") if f < fw_frame)
         self.assertEqual(fw_frame, tick_click + 30)
         self.assertEqual(effect_frames(tr, "well_done.mp3"), [fw_frame + 60])
-        # OK: the map through a 1 s fade, textures dropped, a click.
+        # OK: the map through a 1 s fade, textures dropped, a click; Home under the note went
+        # nowhere.
+        self.assertEqual([n for n, _, _ in tr.scenes()][-2:], ["CleaningLayer", "SelectionScene"])
         name, fade, t = tr.scenes()[-1]
         self.assertEqual((name, fade), ("SelectionScene", 1.0))
         self.assertTrue(any(abs(x - t) < 1e-3 for x in tr.times("purge")))
