@@ -5,7 +5,7 @@ import unittest
 
 from e2e import NodeTest, effect_frames, log_frames, run
 from homeplay import BUILDINGS, NOT_NOW, SOUND, TO_MAP
-from serviceplay import (CASE, GEAR_DOWN, GEAR_UP, MAGNIFIER, MUSIC_CLOSE, OK, PANEL_CLOSE, PART_HOMES, THUMBS,
+from serviceplay import (CASE, GEAR_DOWN, GEAR_UP, MAGNIFIER, MUSIC_CLOSE, OK, PANEL_CLOSE, PART_HOMES, SCREWDRIVER, THUMBS,
                          TO_SERVICE, WHEEL_CLOSE, down, find_player, first_four, move,
                          music_player, place_part, service_wheel, tap, unbolt_all, up)
 
@@ -35,6 +35,16 @@ class Panel(Base):
     @classmethod
     def setUpClass(cls):
         cls.runs = both_ways_out(unbolt_all, PANEL_CLOSE, THUMBS[2], 3.5)
+
+    def test_a_tip_between_two_bolts_takes_out_the_first(self):
+        # Between the two right bolts the tip touches both: the first one it meets comes out,
+        # the other stays for the next move.
+        tr = run(TO_SERVICE + down(SCREWDRIVER) + move((764.5, 422)) + "wait 0.6\ndump\n"
+                 + up((764.5, 422)))
+        n = tr.nodes()
+        self.assertEqual(len(effect_frames(tr, "open_screw.mp3")), 1)
+        self.assertFalse(n["bolts[2]"]["visible"])
+        self.assertTrue(n["bolts[3]"]["visible"])
 
     def test_one_bolt_per_move_the_fourth_opens_the_menu(self):
         tr = self.runs["close"]
