@@ -6,6 +6,7 @@
     tools/mutation/run.py --area "BusScene" --slots 3
     tools/mutation/run.py --all --slots 3 --jobs 4
     tools/mutation/run.py --table                    # the results so far, as markdown rows
+    tools/mutation/run.py --summary                  # counts per area
 
 Each slot is a copy of the working tree (tracked and new files) with its own Debug + sanitizer
 build under build-mut/slotN/, so several faults build and run side by side. A run copies the
@@ -235,6 +236,35 @@ def table():
                                                 m.fault, what))
 
 
+def summary():
+    """Per area: faults in the catalogue, run, caught, survived (invisible or not)."""
+    results = latest()
+    rows = {}
+    for m in catalogue.MUTANTS:
+        row = rows.setdefault(m.area, {"faults": 0, "run": 0, "caught": 0, "invisible": 0, "open": 0})
+        row["faults"] += 1
+        r = results.get(m.id)
+        if not r or r["status"] not in ("caught", "survived"):
+            continue
+        row["run"] += 1
+        if r["status"] == "caught":
+            row["caught"] += 1
+        elif m.invisible:
+            row["invisible"] += 1
+        else:
+            row["open"] += 1
+    print("| area | faults | run | caught | survived, invisible | survived, a player would notice |")
+    print("|---|---|---|---|---|---|")
+    total = {k: 0 for k in ("faults", "run", "caught", "invisible", "open")}
+    for area, row in rows.items():
+        print("| %s | %d | %d | %d | %d | %d |" % (area, row["faults"], row["run"], row["caught"],
+                                                 row["invisible"], row["open"]))
+        for k in total:
+            total[k] += row[k]
+    print("| all | %d | %d | %d | %d | %d |" % tuple(total[k] for k in ("faults", "run", "caught",
+                                                                     "invisible", "open")))
+
+
 def main():
     ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     ap.add_argument("ids", nargs="*")
@@ -250,12 +280,15 @@ def main():
     ap.add_argument("--with-browser", action="store_true",
                     help="run the browser test for every fault (it always runs, alone, for web host faults)")
     ap.add_argument("--table", action="store_true")
+    ap.add_argument("--summary", action="store_true", help="counts per area, as a markdown table")
     a = ap.parse_args()
     global WITH_BROWSER, ONLY_TESTS
     WITH_BROWSER = a.with_browser
     ONLY_TESTS = a.tests
     if a.table:
         return table()
+    if a.summary:
+        return summary()
     # Named faults in the order given; the others in the catalogue's order.
     rank = {i: n for n, i in enumerate(a.ids)}
     chosen = sorted((m for m in catalogue.MUTANTS
