@@ -6,7 +6,7 @@ import unittest
 from e2e import NodeTest, effect_frames, log_frames, run
 from homeplay import BUILDINGS, NOT_NOW, SOUND, TO_MAP
 from serviceplay import (CASE, GEAR_DOWN, GEAR_UP, MAGNIFIER, MUSIC_CLOSE, OK, PANEL_CLOSE, PART_HOMES, SCREWDRIVER, THUMBS,
-                         TO_SERVICE, WHEEL_CLOSE, down, find_player, first_four, move,
+                         TO_SERVICE, WHEEL_CLOSE, down, find_player, finger_for_bolt, first_four, move,
                          music_player, place_part, service_wheel, tap, unbolt_all, up)
 
 
@@ -45,6 +45,18 @@ class Panel(Base):
         self.assertEqual(len(effect_frames(tr, "open_screw.mp3")), 1)
         self.assertFalse(n["bolts[2]"]["visible"])
         self.assertTrue(n["bolts[3]"]["visible"])
+
+    def test_the_menu_waits_for_the_panel_to_go(self):
+        # The panel starts to leave 1.45 s after the fourth bolt and the menu comes with it:
+        # 1.3 s after that bolt both are still where they were.
+        s = TO_SERVICE + down(SCREWDRIVER)
+        for k in range(4):
+            s += move(finger_for_bolt(k)) + "wait 0.6\n"
+        tr = run(s + "wait 0.7\ndump\n")
+        n = tr.nodes()
+        self.assertEqual(len(log_frames(tr, "bolt_no_done=5")), 1)
+        self.assertGreater(n["panelMenu"]["y"], 1999)
+        self.assertLess(n["middlePanel"]["y"], 2000)
 
     def test_one_bolt_per_move_the_fourth_opens_the_menu(self):
         tr = self.runs["close"]

@@ -865,7 +865,10 @@ MUTANTS = [
     M("eng-11", ENGINE, "engine/src/action.cpp",
       "for (const auto& p : parts) d = std::max(d, p->getDuration());",
       "for (const auto& p : parts) d += p->getDuration();",
-      "a spawn lasts the sum of its parts, not the longest: what follows it waits"),
+      "a spawn lasts the sum of its parts, not the longest: what follows it waits",
+      invisible="equivalent: sequences, spawns and repeats step their parts and end when they "
+                "end; a duration is read only by a parent that maps a fraction of its time onto "
+                "a part, and no action the game builds nests that way"),
     M("eng-12", ENGINE, "engine/src/action.cpp",
       "        if (t) from_ = t->getOpacity();",
       "",
