@@ -5,7 +5,7 @@ import unittest
 
 from e2e import NodeTest, effect_frames, log_frames, run
 from homeplay import BUILDINGS, NOT_NOW, SOUND, TO_MAP
-from serviceplay import (CASE, GEAR_DOWN, GEAR_UP, MAGNIFIER, MUSIC_CLOSE, OK, PANEL_CLOSE, PART_HOMES, SCREWDRIVER, THUMBS,
+from serviceplay import (CASE, GEAR_DOWN, GEAR_UP, HOME, MAGNIFIER, MUSIC_CLOSE, OK, PANEL_CLOSE, PART_HOMES, SCREWDRIVER, THUMBS,
                          TO_SERVICE, WHEEL_CLOSE, down, find_player, finger_for_bolt, first_four, move,
                          music_player, place_part, service_wheel, tap, unbolt_all, up)
 
@@ -45,6 +45,11 @@ class Panel(Base):
         self.assertEqual(len(effect_frames(tr, "open_screw.mp3")), 1)
         self.assertFalse(n["bolts[2]"]["visible"])
         self.assertTrue(n["bolts[3]"]["visible"])
+
+    def test_the_game_answers_again_once_the_menu_is_closed(self):
+        # Closed by its button, the menu gives the touches back: Home then leads home.
+        tr = run(TO_SERVICE + unbolt_all() + tap(PANEL_CLOSE) + "wait 3.5\n" + tap(HOME) + "wait 1\n")
+        self.assertEqual([n for n, _, _ in tr.scenes()][-2:], ["RepairingScene", "HelloWorld"])
 
     def test_the_menu_waits_for_the_panel_to_go(self):
         # The panel starts to leave 1.45 s after the fourth bolt and the menu comes with it:
