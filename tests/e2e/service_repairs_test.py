@@ -132,6 +132,7 @@ class Steering(Base):
         n = tr.nodes(0)
         self.assertAt(n["steeringWheel"], (812, 234))
         self.assertAt(n["wheelMenu"], (0, 0))
+        self.assertAt(n["wheelShade"], (0, 0))  # the bus darkened under the menu
         self.assertAt(n["steeringTool"], (967, 554))
         self.assertFalse(n["steeringArrow"]["visible"])
 
