@@ -47,8 +47,9 @@ class Panel(Base):
         self.assertTrue(n["bolts[3]"]["visible"])
 
     def test_the_game_answers_again_once_the_menu_is_closed(self):
-        # Closed by its button, the menu gives the touches back: Home then leads home.
-        tr = run(TO_SERVICE + unbolt_all() + tap(PANEL_CLOSE) + "wait 3.5\n" + tap(HOME) + "wait 1\n")
+        # Closed by its button, the menu gives the touches back at once: Home a second later
+        # leads home (the repair's count would only give them back 3.2 s after the close).
+        tr = run(TO_SERVICE + unbolt_all() + tap(PANEL_CLOSE) + "wait 1\n" + tap(HOME) + "wait 1\n")
         self.assertEqual([n for n, _, _ in tr.scenes()][-2:], ["RepairingScene", "HelloWorld"])
 
     def test_the_menu_waits_for_the_panel_to_go(self):
