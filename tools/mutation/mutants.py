@@ -838,7 +838,10 @@ MUTANTS = [
     M("eng-05", ENGINE, "engine/src/scheduler.cpp",
       "const double slack = 0.5 * static_cast<double>(dt);",
       "const double slack = 0;",
-      "timers lose their half frame of slack: a delay fires a frame late now and then"),
+      "timers lose their half frame of slack: a delay fires a frame late now and then",
+      invisible="equivalent on the fixed clock (1/60 as a float is a little over 1/60, so a sum "
+                "of frames never falls short of a delay); on a real clock a delay may come one "
+                "frame (16 ms) late, which no child can see"),
     M("eng-06", ENGINE, "engine/src/scheduler.cpp",
       "t.elapsed -= due;  // keep the remainder so repeats do not drift",
       "t.elapsed = 0;",
@@ -896,7 +899,9 @@ MUTANTS = [
     M("eng-18", ENGINE, "engine/src/director.cpp",
       "        if (outgoing_ && !overlay_) {\n            events_.forgetTouches();\n            continue;\n        }\n",
       "",
-      "touches during a fade reach the new scene"),
+      "touches during a fade reach the new scene",
+      invisible="equivalent: the dispatcher itself asks no listener while a fade runs (its order of "
+                "listeners is empty then), so the director's own drop only saves the work"),
     M("eng-19", ENGINE, "engine/src/director.cpp",
       "        black = t * 2.0f;",
       "        black = t;",

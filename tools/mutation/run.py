@@ -271,6 +271,8 @@ def main():
     ap.add_argument("--all", action="store_true")
     ap.add_argument("--area")
     ap.add_argument("--survivors", action="store_true", help="only the faults that survived last time")
+    ap.add_argument("--not-run", action="store_true",
+                    help="only the faults with no result yet (or one that did not build or apply)")
     ap.add_argument("--slots", type=int, default=3)
     ap.add_argument("--jobs", type=int, default=int(os.environ.get("SNOWBUS_JOBS", "4")))
     ap.add_argument("--slot-base", type=int, default=0,
@@ -294,6 +296,10 @@ def main():
     chosen = sorted((m for m in catalogue.MUTANTS
                      if a.all or m.id in rank or (a.area and m.area == a.area)),
                     key=lambda m: rank.get(m.id, len(rank)))
+    if a.not_run:
+        last = latest()
+        chosen = [m for m in (chosen or catalogue.MUTANTS)
+                  if last.get(m.id, {}).get("status") not in ("caught", "survived")]
     if a.survivors:
         last = latest()
         chosen = [m for m in chosen if last.get(m.id, {}).get("status") == "survived"]
