@@ -61,6 +61,7 @@ GameLayer::GameLayer(PopupRules rules) : rules_(rules) {
 
 bool GameLayer::init() {
     if (!Layer::init()) return false;
+    prepareEffects({"click.wav"});  // the popup's and the Home button's
     Screen s = screen();
     xScale = s.xScale();
     yScale = s.yScale();

@@ -11,6 +11,10 @@ int playEffect(const std::string& file, bool loop, float pitch, float pan, float
     return frost::Audio::instance().playEffect(file, loop, pitch, pan, gain);
 }
 
+void prepareEffects(std::initializer_list<Effect> effects) {
+    for (const Effect& e : effects) frost::Audio::instance().prepareEffect(e.file, e.pitch);
+}
+
 const char* applyMenuMusic() {
     auto& audio = frost::Audio::instance();
     if (MUSIC == 1) {

@@ -9,16 +9,25 @@ Sources:
   * sound recipes, every *.sounds.json under --src          -> .wav / .mp3 (tools/soundlib.py)
   * particle property lists, every *.plist under --src      -> copied as they are
 
+Pictures are made into a work folder (--work, beside the output by default). Those that
+--src/atlases.txt groups are packed into atlas pages (atlas_GROUP_N.png, tools/atlas/pack_atlas.cpp)
+and trimmed to what shows in them; DIR/atlas.txt says where each one is. The rest are shipped as
+files of their own.
+
 Each output keeps a stamp (hash of its source or recipe and of this tool's version) in
-DIR/.stamps.json, so only what changed is rebuilt. Outputs whose source went away are removed.
+DIR/.stamps.json, so only what changed is rebuilt; an atlas is packed again when one of its
+pictures, its group or the packer changed (DIR/.atlases.json). Outputs whose source went away are
+removed.
 """
 
 import argparse
 import concurrent.futures
+import fnmatch
 import hashlib
 import importlib
 import json
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -30,9 +39,15 @@ TOOL_VERSION = "3"
 HERE = os.path.dirname(os.path.abspath(__file__))
 ART_DIR = os.path.join(HERE, "art")
 BLEED_SRC = os.path.join(HERE, "bleed", "bleed_png.cpp")
+PACK_SRC = os.path.join(HERE, "atlas", "pack_atlas.cpp")
 BLEED_DIR = ".tools"
 STAMPS = ".stamps.json"
+ATLAS_STAMPS = ".atlases.json"
+ATLAS_TABLE = "atlases.txt"
+ATLAS_INDEX = "atlas.txt"
+PAGE_SIDE = 1024
 TMP = ".tmp"
+PICTURE_KINDS = ("svg_file", "svg_text")
 
 
 
@@ -148,26 +163,94 @@ def stb_dir():
     raise SystemExit("build_assets: stb_image_write.h not found; install the Debian package libstb-dev")
 
 
-def bleeder(out):
-    """The edge-bleeding program, compiled for this machine into OUT/.tools when its source changed."""
-    src = read(BLEED_SRC)
-    exe = os.path.join(out, BLEED_DIR, "bleed_png-" + sha("bleed", src)[:12])
+def compiled(out, source, stem):
+    """A helper program, compiled for this machine into OUT/.tools when its source changed."""
+    src = read(source)
+    exe = os.path.join(out, BLEED_DIR, stem + "-" + sha(stem, src)[:12])
     if os.path.exists(exe):
         return exe
     os.makedirs(os.path.dirname(exe), exist_ok=True)
     for old in os.listdir(os.path.dirname(exe)):
-        os.remove(os.path.join(os.path.dirname(exe), old))
+        if old.startswith(stem + "-"):
+            os.remove(os.path.join(os.path.dirname(exe), old))
     part = exe + ".part"
-    r = subprocess.run(["c++", "-O2", "-std=c++17", "-w", "-I" + stb_dir(), BLEED_SRC, "-o", part, "-lz"],
+    r = subprocess.run(["c++", "-O2", "-std=c++17", "-w", "-I" + stb_dir(), source, "-o", part, "-lz"],
                        capture_output=True)
     if r.returncode != 0:
-        raise SystemExit("build_assets: cannot compile %s:\n%s" % (BLEED_SRC, r.stderr.decode(errors="replace")))
+        raise SystemExit("build_assets: cannot compile %s:\n%s" % (source, r.stderr.decode(errors="replace")))
     os.replace(part, exe)
     return exe
 
 
-def run_job(job, out, tmp, bleed=None):
-    target = os.path.join(out, job.name)
+def bleeder(out):
+    """The edge-bleeding program."""
+    return compiled(out, BLEED_SRC, "bleed_png")
+
+
+def read_atlas_table(src):
+    """[(group, [pattern, ...])] from SRC/atlases.txt, in order; lines that start with a space go on."""
+    path = os.path.join(src, ATLAS_TABLE)
+    if not os.path.exists(path):
+        return []
+    groups = []
+    with open(path, encoding="utf-8") as fh:
+        for lineno, line in enumerate(fh, 1):
+            text = line.split("#", 1)[0]
+            if not text.strip():
+                continue
+            words = text.split()
+            if text[0].isspace():
+                if not groups:
+                    raise SystemExit("build_assets: %s:%d: a continuation with no group" % (path, lineno))
+                groups[-1][1].extend(words)
+            else:
+                if not re.fullmatch(r"[a-z0-9_]+", words[0]):
+                    raise SystemExit("build_assets: %s:%d: bad group name %r" % (path, lineno, words[0]))
+                groups.append((words[0], words[1:]))
+    return groups
+
+
+def png_height(path):
+    """A PNG's height from its header (0 if it has none)."""
+    try:
+        with open(path, "rb") as fh:
+            head = fh.read(24)
+        return int.from_bytes(head[20:24], "big") if head[12:16] == b"IHDR" else 0
+    except OSError:
+        return 0
+
+
+def atlas_groups(table, pictures, height=lambda name: 0):
+    """({group: [picture, ...]} in the order the table names them, {picture: its group}). A picture
+    in two groups is refused, unless the later ones name it with a "+": a copy packed there too,
+    for a scene that draws it among its own pictures."""
+    owner, members = {}, {}
+    for group, patterns in table:
+        if group in members:
+            raise SystemExit("build_assets: atlas group %s is named twice" % group)
+        members[group] = []
+        for pattern in patterns:
+            copy = pattern.startswith("+")
+            # The pictures of one pattern (the frames of an animation, say) have no order of their
+            # own: the tallest first packs tightest.
+            for name in sorted(sorted(pictures), key=lambda n: -height(n)):
+                if name in members[group] or not fnmatch.fnmatchcase(name, pattern.lstrip("+")):
+                    continue
+                if not copy:
+                    if name in owner:
+                        raise SystemExit("build_assets: %s is in both atlas groups %s and %s"
+                                         " (a + before the second makes it a copy)" % (name, owner[name], group))
+                    owner[name] = group
+                members[group].append(name)
+    return {g: m for g, m in members.items() if m}, owner
+
+
+def output_path(job, out, work):
+    """Pictures are made into the work folder (the build ships them after); the rest into OUT."""
+    return os.path.join(work if job.kind in PICTURE_KINDS else out, job.name)
+
+
+def run_job(job, target, tmp, bleed=None):
     part = os.path.join(tmp, job.name)
     try:
         if job.kind == "svg_file":
@@ -189,10 +272,130 @@ def run_job(job, out, tmp, bleed=None):
         return job.name, "%s: %s" % (type(e).__name__, e)
 
 
+def pack_group(packer, work, out, group, names):
+    """Runs the packer on one group: (group, its index lines, error)."""
+    r = subprocess.run([packer, work, out, group, str(PAGE_SIDE)] + names, capture_output=True)
+    if r.returncode != 0:
+        return group, None, "pack_atlas: " + r.stderr.decode(errors="replace").strip()
+    return group, r.stdout.decode(), None
+
+
+def ship_pictures(src, out, work, jobs, rebuilt, quiet, nproc):
+    """Packs the grouped pictures into atlas pages and copies the rest into OUT; writes the index.
+    Returns [(what, error)] for what failed."""
+    pictures = sorted(n for n, j in jobs.items()
+                      if j.kind in PICTURE_KINDS and os.path.exists(os.path.join(work, n)))
+    groups, owner = atlas_groups(read_atlas_table(src), pictures, lambda n: png_height(os.path.join(work, n)))
+    stamp_path = os.path.join(out, ATLAS_STAMPS)
+    try:
+        with open(stamp_path) as fh:
+            stamps = json.load(fh)
+    except (OSError, ValueError):
+        stamps = {}
+    pack_src = read(PACK_SRC)
+
+    def fragment_path(group):
+        return os.path.join(work, ("ungrouped" if group == "-" else group) + ".atlas")
+
+    def pages_of(text):
+        return [l.split()[1] for l in text.splitlines() if l.startswith("page ")]
+
+    # Pictures in no group are shipped as they are, but for those with nothing in them, which the
+    # game must know so it never draws them: the packer's group "-" finds them.
+    ungrouped = [n for n in pictures if n not in owner and not any(n in m for m in groups.values())]
+    if ungrouped:
+        groups = dict(groups)
+        groups["-"] = ungrouped
+    fragments, todo, failed = {}, [], []
+    for group, names in groups.items():
+        key = sha("atlas", group, str(PAGE_SIDE), pack_src, *[n + "=" + jobs[n].key for n in names])
+        try:
+            with open(fragment_path(group)) as fh:
+                text = fh.read()
+        except OSError:
+            text = None
+        if text is not None and stamps.get(group) == key and all(
+                os.path.exists(os.path.join(out, p)) for p in pages_of(text)):
+            fragments[group] = text
+        else:
+            todo.append((group, names, key))
+    if todo:
+        packer = compiled(out, PACK_SRC, "pack_atlas")
+        keys = {g: k for g, _, k in todo}
+        with concurrent.futures.ThreadPoolExecutor(max_workers=max(1, nproc)) as pool:
+            for group, text, err in pool.map(lambda t: pack_group(packer, work, out, t[0], t[1]), todo):
+                if err:
+                    failed.append(("atlas " + group, err))
+                    stamps.pop(group, None)
+                    continue
+                with open(fragment_path(group), "w") as fh:
+                    fh.write(text)
+                fragments[group] = text
+                stamps[group] = keys[group]
+                if not quiet and group != "-":
+                    print("  packed atlas %s (%d pages)" % (group, len(pages_of(text))))
+    for group in sorted(set(stamps) - set(groups)):
+        del stamps[group]
+
+    # What the atlases hold is not shipped as files; the rest is, and nothing else in OUT is a page.
+    packed, loose = set(), set(pictures)
+    for text in fragments.values():
+        for line in text.splitlines():
+            words = line.split()
+            if words and words[0] == "pic":
+                packed.add(words[1])
+    loose -= packed
+    pages = set(p for text in fragments.values() for p in pages_of(text))
+    for name in sorted(loose):
+        target = os.path.join(out, name)
+        if name in rebuilt or not os.path.exists(target):
+            shutil.copyfile(os.path.join(work, name), target + ".part")
+            os.replace(target + ".part", target)
+            if not quiet:
+                print("  made %s" % name)
+    for fn in os.listdir(out):
+        if fn in packed or (fn.startswith("atlas_") and fn.endswith(".png") and fn not in pages):
+            os.remove(os.path.join(out, fn))
+
+    index = os.path.join(out, ATLAS_INDEX)
+    lines = []
+    for group in groups:
+        for line in fragments.get(group, "").splitlines():
+            words = line.split()
+            if words[0] == "loose":
+                continue
+            # A copy: where the picture is too, for the scenes that draw it with that page.
+            if words[0] == "pic" and owner.get(words[1], group) != group:
+                line = "copy" + line[3:]
+            # Each page says its scene: the groups named alike up to a "_" (service, service_use).
+            if words[0] == "page":
+                line += " " + group.split("_")[0]
+            lines.append(line)
+    if lines:
+        text = "\n".join(["# Where each picture packed by the build is (tools/atlas/pack_atlas.cpp): its atlas page,",
+                          "# the part of it that shows, and its own size."] + lines) + "\n"
+        try:
+            with open(index) as fh:
+                same = fh.read() == text
+        except OSError:
+            same = False
+        if not same:
+            with open(index + ".part", "w") as fh:
+                fh.write(text)
+            os.replace(index + ".part", index)
+    elif os.path.exists(index):
+        os.remove(index)
+    with open(stamp_path + ".new", "w") as fh:
+        json.dump(stamps, fh, indent=0, sort_keys=True)
+    os.replace(stamp_path + ".new", stamp_path)
+    return failed
+
+
 def main(argv=None):
     ap = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     ap.add_argument("--src", required=True, help="the assets/ source folder")
     ap.add_argument("--out", required=True, help="flat output folder")
+    ap.add_argument("--work", help="where pictures are made before they are shipped (default: OUT.work)")
     ap.add_argument("--jobs", type=int, default=os.cpu_count() or 2)
     ap.add_argument("--force", action="store_true", help="rebuild everything")
     ap.add_argument("--art", default=ART_DIR, help="folder of picture generators (default tools/art)")
@@ -200,7 +403,9 @@ def main(argv=None):
     args = ap.parse_args(argv)
 
     t0 = time.time()
+    work = args.work or os.path.normpath(args.out) + ".work"
     os.makedirs(args.out, exist_ok=True)
+    os.makedirs(work, exist_ok=True)
     tmp = os.path.join(args.out, TMP)
     os.makedirs(tmp, exist_ok=True)
     stamp_path = os.path.join(args.out, STAMPS)
@@ -215,22 +420,24 @@ def main(argv=None):
 
     # Outputs we made before whose source is gone.
     for name in sorted(set(stamps) - set(jobs)):
-        try:
-            os.remove(os.path.join(args.out, name))
-        except FileNotFoundError:
-            pass
+        for folder in (args.out, work):
+            try:
+                os.remove(os.path.join(folder, name))
+            except FileNotFoundError:
+                pass
         del stamps[name]
 
     todo = [j for j in jobs.values()
-            if args.force or stamps.get(j.name) != j.key or not os.path.exists(os.path.join(args.out, j.name))]
+            if args.force or stamps.get(j.name) != j.key or not os.path.exists(output_path(j, args.out, work))]
     # Slow ones first so the pool stays busy to the end.
     todo.sort(key=lambda j: (j.kind != "sound", j.name))
 
     failed = []
-    bleed = bleeder(args.out) if any(j.kind in ("svg_file", "svg_text") for j in todo) else None
+    rebuilt = set()
+    bleed = bleeder(args.out) if any(j.kind in PICTURE_KINDS for j in todo) else None
     if todo:
         with concurrent.futures.ProcessPoolExecutor(max_workers=max(1, args.jobs)) as pool:
-            futs = {pool.submit(run_job, j, args.out, tmp, bleed): j for j in todo}
+            futs = {pool.submit(run_job, j, output_path(j, args.out, work), tmp, bleed): j for j in todo}
             for fut in concurrent.futures.as_completed(futs):
                 j = futs[fut]
                 name, err = fut.result()
@@ -239,11 +446,14 @@ def main(argv=None):
                     stamps.pop(name, None)
                 else:
                     stamps[name] = j.key
-                    if not args.quiet:
+                    rebuilt.add(name)
+                    # Pictures are said to be made as they are shipped.
+                    if not args.quiet and j.kind not in PICTURE_KINDS:
                         print("  made %s" % name)
     with open(stamp_path + ".new", "w") as fh:
         json.dump(stamps, fh, indent=0, sort_keys=True)
     os.replace(stamp_path + ".new", stamp_path)
+    failed += ship_pictures(args.src, args.out, work, jobs, rebuilt, args.quiet, args.jobs)
     shutil.rmtree(tmp, ignore_errors=True)
 
     for name, err in sorted(failed):

@@ -6,6 +6,8 @@
 (a) every file in assets/manifest.txt exists in DIR and is a valid PNG, WAV (RIFF WAVE, PCM),
     MP3 (ID3 or MPEG frames) or particle property list (an XML <plist><dict> with the particle keys
     and a texture that exists in DIR or is embedded); every file the build made is in the manifest;
+    a picture packed into an atlas is there when DIR/atlas.txt places it inside a valid page of
+    the size it says, and inside its own size;
 (b) every quoted file name ending in .png/.wav/.mp3/.plist in the C++ sources under app/, scenes/
     and platform/ exists in DIR; a name with a printf number (%d, %02d) must match at least one file.
     Pieces of names glued together at run time (".png", "_1.png") cannot be checked and are noted.
@@ -165,7 +167,84 @@ def check_mp3(data):
     return None
 
 
-def check_plist(data, folder):
+def png_size(data):
+    """Width and height from a PNG's header."""
+    return struct.unpack(">II", data[16:24]) if len(data) >= 24 and data[12:16] == b"IHDR" else (0, 0)
+
+
+def read_atlas(folder):
+    """({picture: [(page, x, y, w, h, ox, oy, fw, fh), ...]}, problems) from FOLDER/atlas.txt, each
+    page checked (a picture may be in several pages: "copy" lines); no atlas.txt is no atlas."""
+    path = os.path.join(folder, "atlas.txt")
+    pics, pages, problems, kinds = {}, {}, [], {}
+    if not os.path.exists(path):
+        return pics, problems
+    with open(path, encoding="utf-8") as fh:
+        for lineno, line in enumerate(fh, 1):
+            words = line.split()
+            if not words or words[0].startswith("#"):
+                continue
+            where = "atlas.txt line %d" % lineno
+            try:
+                if words[0] == "page" and len(words) in (4, 5):
+                    name, w, h = words[1], int(words[2]), int(words[3])
+                    page = os.path.join(folder, name)
+                    if not os.path.isfile(page):
+                        problems.append("%s: page %s is not in the folder" % (where, name))
+                        continue
+                    with open(page, "rb") as pf:
+                        data = pf.read()
+                    err = check_png(data)
+                    if err:
+                        problems.append("broken: %s: %s" % (name, err))
+                    elif png_size(data) != (w, h):
+                        problems.append("%s: page %s is %dx%d, not %dx%d" % ((where, name) + png_size(data) + (w, h)))
+                    pages[name] = (w, h)
+                elif words[0] in ("pic", "copy") and len(words) >= 11:
+                    name, page = words[1], words[2]
+                    x, y, w, h, ox, oy, fw, fh = (int(v) for v in words[3:11])
+                    # Parts drawn and a part fully opaque, each inside what is kept of the picture.
+                    extra, boxes = words[11:], []
+                    while extra:
+                        if extra[0] == "parts" and len(extra) >= 2 and len(extra) >= 2 + 4 * int(extra[1]):
+                            n = int(extra[1])
+                            boxes += [tuple(int(v) for v in extra[2 + 4 * i:6 + 4 * i]) for i in range(n)]
+                            extra = extra[2 + 4 * n:]
+                        elif extra[0] == "opaque" and len(extra) >= 5:
+                            boxes.append(tuple(int(v) for v in extra[1:5]))
+                            extra = extra[5:]
+                        else:
+                            raise ValueError
+                    if any(not (ox <= b[0] < b[2] <= ox + w and oy <= b[1] < b[3] <= oy + h) for b in boxes):
+                        problems.append("%s: a part of %s lies outside what is kept of it" % (where, name))
+                        continue
+                    if page != "-":
+                        if page not in pages:
+                            problems.append("%s: %s is on page %s, which comes before no page line" % (where, name, page))
+                            continue
+                        pw, ph = pages[page]
+                        if not (w > 0 and h > 0 and x >= 0 and y >= 0 and x + w <= pw and y + h <= ph and
+                                ox >= 0 and oy >= 0 and ox + w <= fw and oy + h <= fh):
+                            problems.append("%s: %s does not lie inside its page and its own size" % (where, name))
+                            continue
+                    if fw <= 0 or fh <= 0:
+                        problems.append("%s: %s has no size" % (where, name))
+                        continue
+                    placed = pics.setdefault(name, [])
+                    if any(p[0] == page for p in placed) or (words[0] == "pic" and placed and kinds[name] == "pic"):
+                        problems.append("%s: %s is placed twice" % (where, name))
+                    if any((p[7], p[8]) != (fw, fh) for p in placed):
+                        problems.append("%s: %s has two sizes" % (where, name))
+                    kinds.setdefault(name, words[0])
+                    placed.append((page, x, y, w, h, ox, oy, fw, fh))
+                else:
+                    problems.append("%s: not understood" % where)
+            except ValueError:
+                problems.append("%s: not numbers" % where)
+    return pics, problems
+
+
+def check_plist(data, folder, packed=()):
     try:
         d = plistlib.loads(data, fmt=plistlib.FMT_XML)
     except Exception as e:
@@ -193,6 +272,8 @@ def check_plist(data, folder):
         return None
     if not isinstance(tex, str) or not tex:
         return "no textureFileName and no embedded texture"
+    if tex in packed:
+        return None
     path = os.path.join(folder, tex)
     if not os.path.isfile(path):
         return "texture %s is not in the folder" % tex
@@ -203,7 +284,7 @@ def check_plist(data, folder):
     return None
 
 
-def check_file(path, folder):
+def check_file(path, folder, packed=()):
     with open(path, "rb") as fh:
         data = fh.read()
     ext = os.path.splitext(path)[1].lower()
@@ -214,7 +295,7 @@ def check_file(path, folder):
     if ext == ".mp3":
         return check_mp3(data)
     if ext == ".plist":
-        return check_plist(data, folder)
+        return check_plist(data, folder, packed)
     return None
 
 
@@ -363,7 +444,9 @@ def main(argv=None):
     if not os.path.isdir(a.dir):
         print("check_assets: %s is not a folder (build the assets first)" % a.dir)
         return 1
-    present = set(f for f in os.listdir(a.dir) if not f.startswith("."))
+    packed, atlas_problems = read_atlas(a.dir)
+    problems += atlas_problems
+    present = set(f for f in os.listdir(a.dir) if not f.startswith(".")) | set(packed)
 
     seen = set()
     for name in manifest:
@@ -373,7 +456,9 @@ def main(argv=None):
         if name not in present:
             problems.append("missing: %s (in the manifest)" % name)
             continue
-        err = check_file(os.path.join(a.dir, name), a.dir)
+        if name in packed:
+            continue  # its page is checked above
+        err = check_file(os.path.join(a.dir, name), a.dir, packed)
         if err:
             problems.append("broken: %s: %s" % (name, err))
 

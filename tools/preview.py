@@ -4,10 +4,12 @@
   preview.py --dir build/assets --out shot.png  bg_home.png:512,384  bus_1.png:445,380  play.png:612,224:1,0.5
 
 Each item is FILE:X,Y[:AX,AY]: the picture's anchor (default centre) goes to design point (X, Y), y up.
-Uses ImageMagick's convert.
+A picture the build packed into an atlas is taken from the work folder beside DIR (DIR.work), where
+every picture is a file of its own. Uses ImageMagick's convert.
 """
 
 import argparse
+import os
 import struct
 import subprocess
 
@@ -29,7 +31,9 @@ def main():
         parts = it.split(":")
         name, (x, y) = parts[0], map(float, parts[1].split(","))
         ax, ay = (map(float, parts[2].split(",")) if len(parts) > 2 else (0.5, 0.5))
-        p = "%s/%s" % (a.dir, name)
+        p = os.path.join(a.dir, name)
+        if not os.path.exists(p):
+            p = os.path.join(os.path.normpath(a.dir) + ".work", name)
         w, h = png_size(p)
         left = x - ax * w
         top = (768 - y) - (1 - ay) * h

@@ -2,8 +2,10 @@
 """Instruction counts per frame from a callgrind run of frame_costs (see frame_costs.cpp).
 
     callgrind_frames.py DIR        DIR holds cg.out.* dumps and frames.txt (frame_costs' output)
+    callgrind_frames.py --frames FILE   only what frames.txt says (a native run)
 
-Prints, for the game thread:
+Prints what frames.txt says of every frame: screens filled, draw calls at rest and at most, uploads
+and the sound files the game thread decoded itself. Then, for the game thread:
   * each scene's first drawn frame against the frame after it (draw part, software renderer);
   * every frame that shows a picture for the first time (animation frames) against the frame
     after it, the worst per scene;
@@ -23,22 +25,25 @@ from collections import defaultdict
 
 
 def dumps(folder):
-    """{(kind, frame): Ir} for the game thread, and the worker threads' total."""
-    main, workers, decoding = {}, 0, set()
+    """{(kind, frame): Ir} for the game thread, the worker threads' total, and the frame parts in
+    which the game thread decoded a picture or a sound file itself."""
+    main, workers, decoding, sounds = {}, 0, set(), set()
     for path in glob.glob(os.path.join(folder, "cg.out*")):
         m = re.search(r"(?:\.(\d+))?-(\d+)$", path)
         if not m:
             continue
         thread = int(m.group(2))
-        label, total, decodes = None, 0, False
+        label, total, decodes, sound = None, 0, False, False
         with open(path, errors="replace") as fh:
             for line in fh:
                 if line.startswith("desc: Trigger: Client Request: "):
                     label = line[len("desc: Trigger: Client Request: "):].strip()
                 elif line.startswith("summary:"):
                     total = int(line.split()[1])
-                elif "loadPng" in line and ("fn=" in line):
+                elif "fn=" in line and "loadPng" in line:
                     decodes = True
+                elif "fn=" in line and "Mix_LoadWAV" in line:
+                    sound = True
         if thread != 1:
             workers += total
             continue
@@ -48,19 +53,61 @@ def dumps(folder):
             main[key] = main.get(key, 0) + total
             if decodes:
                 decoding.add(key)
-    return main, workers, decoding
+            if sound:
+                sounds.add(key)
+    return main, workers, decoding, sounds
 
 
-def frames(folder):
-    out = {}
-    with open(os.path.join(folder, "frames.txt")) as fh:
+def frames(path):
+    """{frame: its columns}, by the names in the header line."""
+    out, names = {}, None
+    with open(path) as fh:
         for line in fh:
-            if line.startswith("#"):
-                continue
             f = line.split()
-            out[int(f[0])] = {"scene": f[1], "quads": int(f[4]), "batches": int(f[5]), "runs": int(f[6]),
-                              "pending": int(f[7]), "systems": int(f[8]) if len(f) > 9 else 0, "note": f[-1]}
+            if line.startswith("# frame "):
+                names = f[1:]
+                continue
+            if line.startswith("#") or not names or len(f) != len(names):
+                continue
+            row = dict(zip(names, f))
+            for k, v in row.items():
+                if k not in ("scene", "note"):
+                    row[k] = float(v) if "." in v else int(v)
+            row["batches"] = row.get("draw_calls", row.get("batches", 0))
+            row["runs"] = row.get("onscreen_runs", 0)
+            row["pending"] = row.get("preloads_pending", 0)
+            row["systems"] = row.get("live_particle_systems", 0)
+            out[row["frame"]] = row
     return out
+
+
+def per_frame(fr):
+    """What every frame drew and did (the issue's targets are on these)."""
+    filled = [r["screens_filled"] for r in fr.values() if "screens_filled" in r]
+    if filled:
+        print("screens filled a frame: mean %.2f, most %.2f, frames over 2.5: %d of %d" % (
+            sum(filled) / len(filled), max(filled), sum(1 for f in filled if f > 2.5), len(filled)))
+    # At rest: half a second (30 frames) or more with the same draw calls in one scene.
+    rest, most = defaultdict(int), defaultdict(int)
+    order = sorted(fr)
+    i = 0
+    while i < len(order):
+        j = i
+        while j < len(order) and fr[order[j]]["scene"] == fr[order[i]]["scene"] and \
+                fr[order[j]]["batches"] == fr[order[i]]["batches"]:
+            j += 1
+        s = fr[order[i]]["scene"]
+        most[s] = max(most[s], fr[order[i]]["batches"])
+        if j - i >= 30:
+            rest[s] = max(rest[s], fr[order[i]]["batches"])
+        i = j
+    print("draw calls per scene, most at rest (half a second unchanged) / most in any frame:")
+    for s in sorted(most):
+        print("  %-16s %2d / %2d" % (s, rest.get(s, 0), most[s]))
+    if any("uploads" in r for r in fr.values()):
+        print("upload calls: %d in %d frames; sound files the game thread decoded: %d" % (
+            sum(r["uploads"] for r in fr.values()), sum(1 for r in fr.values() if r["uploads"]),
+            sum(r["decodes_here"] for r in fr.values())))
 
 
 def m(ir):
@@ -68,9 +115,14 @@ def m(ir):
 
 
 def main():
+    if len(sys.argv) > 2 and sys.argv[1] == "--frames":
+        per_frame(frames(sys.argv[2]))
+        return
     folder = sys.argv[1] if len(sys.argv) > 1 else "."
-    ir, workers, decoding = dumps(folder)
-    fr = frames(folder)
+    ir, workers, decoding, sounds = dumps(folder)
+    fr = frames(os.path.join(folder, "frames.txt"))
+    per_frame(fr)
+    print()
     draw = {f: v for (k, f), v in ir.items() if k == "draw"}
     update = {f: v for (k, f), v in ir.items() if k == "update"}
 
@@ -127,6 +179,8 @@ def main():
 
     print("\nparts where the game thread itself decoded a picture: %s" % (
         ", ".join("%s %d" % k for k in sorted(decoding, key=lambda k: k[1])) or "none"))
+    print("parts where the game thread itself decoded a sound file: %s" % (
+        ", ".join("%s %d" % k for k in sorted(sounds, key=lambda k: k[1])) or "none"))
     print("decoding threads, whole run: %s" % m(workers))
 
 

@@ -13,7 +13,9 @@
 // resident memory and heap at the end of each scene; with WINDOW_COSTS_FRAMES=FILE every
 // frame's figures in FILE, and with WINDOW_COSTS_UPLOADS=FILE every upload and what it took.
 // An upload's time on the CPU is given beside it: one that took much longer than its CPU time
-// was waiting, off the CPU, for something another thread held.
+// was waiting, off the CPU, for something another thread held. Also per frame, summed up at the
+// end: upload calls, the sound files the game thread decoded itself, the screens of pixels its
+// quads fill and its draw calls; and the times the game thread gave up the CPU before drawing.
 #include <SDL.h>
 
 #include <algorithm>
@@ -97,6 +99,11 @@ struct Frame {
     unsigned long long f;
     std::string scene;
     double drawMs;  // handing the frame's draw list to the renderer, before the present
+    int uploads, drawCalls;
+    long decodes;   // sound files the game thread decoded
+    double filled;  // screens of pixels the quads cover
+    long waits;     // times the game thread gave up the CPU before drawing (it slept on something)
+    bool fading;
 };
 
 // The window's renderer, with the present and the timing around it.
@@ -105,6 +112,7 @@ public:
     explicit TimedRenderer(frost::SdlWindow& w) : window_(w) {}
     void render(const frost::DrawList& list, frost::Size points) override {
         const double updateMs = msSince(frameStart_);
+        const long waits = ThreadUse::now().waits - frameUse_.waits;
         SDL_Event e;
         while (SDL_PollEvent(&e)) {
         }
@@ -117,17 +125,28 @@ public:
         const Clock::time_point presentStart = Clock::now();
         SDL_RenderPresent(SDL_GetRenderer(window_.window()));
         const double presentMs = msSince(presentStart);
-        if (firstFrameMs_ < 0) firstFrameMs_ = msSince(kStart);
+        const double frameMs = msSince(frameStart_);
+        // As the window does, after its present (timed apart: it is not the frame's).
+        const Clock::time_point idleStart = Clock::now();
+        frost::Director::instance().idle();
+        idleMs_ = std::max(idleMs_, msSince(idleStart));
+        if (firstFrameMs_ < 0) firstFrameMs_ = msSince(kStart) - msSince(idleStart);
         frost::Director& d = frost::Director::instance();
         frost::Scene* shown = d.isFading() && d.fadeProgress() < 0.5f ? d.getOutgoingScene() : d.getRunningScene();
-        frames_.push_back({msSince(frameStart_), updateMs, uploadMs_, presentMs, statusMb("VmRSS:"), heapMb(), released_,
-                           d.preloadsPending(), d.frameCount(), shown ? shown->traceName() : "-", drawMs});
+        const long decodes = playthrough::decodesHere().load();
+        frames_.push_back({frameMs, updateMs, uploadMs_, presentMs, statusMb("VmRSS:"), heapMb(), released_,
+                           d.preloadsPending(), d.frameCount(), shown ? shown->traceName() : "-", drawMs, uploadCalls_,
+                           r->lastDrawCalls(), decodes - decodesBefore_, playthrough::screensFilled(list, points), waits,
+                           d.isFading()});
+        decodesBefore_ = decodes;
         released_ = 0;
         uploadMs_ = 0;
+        uploadCalls_ = 0;
         peakPictureBytes_ = std::max(peakPictureBytes_, pictureBytes_);
         next_ = std::max(next_ + std::chrono::microseconds(16667), Clock::now() - std::chrono::milliseconds(50));
         std::this_thread::sleep_until(next_);
         frameStart_ = Clock::now();
+        frameUse_ = ThreadUse::now();
     }
     void textureReleased(const frost::Texture* tex) override {
         ++released_;
@@ -157,7 +176,10 @@ public:
         return whole;
     }
     bool hasCopy(const frost::Texture* tex) const override { return window_.renderer()->hasCopy(tex); }
+    bool prepareCopy(const frost::Texture* tex) override { return window_.renderer()->prepareCopy(tex); }
+    void idle() override { window_.renderer()->idle(); }
     void startFrame() { frameStart_ = next_ = Clock::now(); }
+    double idleMs_ = 0;  // the longest time between frames making and letting go of copies
 
     // One upload call: the frame, the picture, its rows and what the call took, of it on the
     // CPU, and the times it waited off the CPU.
@@ -178,6 +200,7 @@ private:
     void noteUpload(const frost::Texture* tex, int from, int to, double ms, const ThreadUse& before) {
         const ThreadUse after = ThreadUse::now();
         uploadMs_ += ms;
+        ++uploadCalls_;
         uploads_.push_back({frost::Director::instance().frameCount(), tex->file(), tex->width(), tex->height(), from,
                             std::min(to, tex->height()), ms, after.cpuMs - before.cpuMs, after.waits - before.waits});
     }
@@ -191,12 +214,16 @@ private:
     double pictureBytes_ = 0;
     int released_ = 0;
     double uploadMs_ = 0;
+    int uploadCalls_ = 0;
+    long decodesBefore_ = 0;
+    ThreadUse frameUse_ = ThreadUse::now();
     Clock::time_point frameStart_ = Clock::now(), next_ = Clock::now();
 };
 
 }  // namespace
 
 int main(int argc, char** argv) {
+    playthrough::gameThread();  // this one
     const double rssAtStart = statusMb("VmRSS:");
     std::vector<std::string> args;
     std::string script = BENCH_DEFAULT_SCRIPT;
@@ -270,6 +297,7 @@ int main(int argc, char** argv) {
     std::printf("of which before drawing (input, timers, actions, particles, preloading, uploads): median %.2f ms, "
                 "99th percentile %.2f ms, longest %.2f ms\n",
                 ums[ums.size() / 2], ums[ums.size() * 99 / 100], ums.back());
+    std::printf("longest time between frames making and letting go of copies: %.2f ms\n", renderer.idleMs_);
     std::printf("frames over 16.7 ms: %ld\n", static_cast<long>(std::count_if(ms.begin(), ms.end(), [](double v) { return v > 16.7; })));
     std::printf("resident memory: %.0f MB at start, %.0f MB with the window and GL up, peak %.0f MB\n", rssAtStart,
                 rssWindow, peak);
@@ -291,11 +319,12 @@ int main(int argc, char** argv) {
     std::printf("\n");
     if (const char* all = std::getenv("WINDOW_COSTS_FRAMES")) {
         // Every frame, for a closer look: frame scene ms before-drawing-ms uploading-ms present-ms resident-MB heap-MB
-        // pictures-let-go drawing-ms.
+        // pictures-let-go drawing-ms uploads draw-calls sound-decodes screens-filled waits-before-drawing.
         if (FILE* out = std::fopen(all, "w")) {
             for (const Frame& f : frames)
-                std::fprintf(out, "%llu %s %.3f %.3f %.3f %.3f %.1f %.1f %d %.3f\n", f.f, f.scene.c_str(), f.ms, f.updateMs,
-                             f.uploadMs, f.presentMs, f.rssMb, f.heapMb, f.released, f.drawMs);
+                std::fprintf(out, "%llu %s %.3f %.3f %.3f %.3f %.1f %.1f %d %.3f %d %d %ld %.3f %ld\n", f.f, f.scene.c_str(),
+                             f.ms, f.updateMs, f.uploadMs, f.presentMs, f.rssMb, f.heapMb, f.released, f.drawMs, f.uploads,
+                             f.drawCalls, f.decodes, f.filled, f.waits);
             std::fclose(out);
         }
     }
@@ -325,6 +354,41 @@ int main(int argc, char** argv) {
         if (worst)
             std::printf("; the longest %.2f ms of %.2f ms (frame %llu, %s)", worst->ms - worst->cpuMs, worst->ms, worst->f,
                         worst->file.c_str());
+        std::printf("\n");
+    }
+    // What each frame drew and did, over the run and per scene.
+    {
+        double filled = 0, mostFilled = 0;
+        long decodes = 0, decodeFrames = 0, overFilled = 0, sleptFrames = 0;
+        int mostCalls = 0;
+        for (const Frame& f : frames) {
+            filled += f.filled;
+            mostFilled = std::max(mostFilled, f.filled);
+            overFilled += f.filled > 2.5;
+            decodes += f.decodes;
+            decodeFrames += f.decodes > 0;
+            mostCalls = std::max(mostCalls, f.drawCalls);
+            sleptFrames += f.waits > 0;
+        }
+        std::printf("screens filled a frame: mean %.2f, most %.2f, frames over 2.5: %ld\n", filled / frames.size(),
+                    mostFilled, overFilled);
+        std::printf("draw calls a frame: most %d\n", mostCalls);
+        std::printf("sound files decoded on the game thread: %ld in %ld frames (%ld on other threads)\n", decodes,
+                    decodeFrames, playthrough::decodesElsewhere().load());
+        std::printf("frames in which the game thread gave up the CPU before drawing: %ld\n", sleptFrames);
+        // At rest: half a second or more of frames with the same draw calls, out of a fade.
+        std::map<std::string, std::pair<int, int>> calls;  // scene: most at rest, most at all
+        for (std::size_t i = 0, j = 0; i < frames.size(); i = j) {
+            for (j = i; j < frames.size() && frames[j].scene == frames[i].scene && frames[j].drawCalls == frames[i].drawCalls &&
+                        frames[j].fading == frames[i].fading;
+                 ++j) {
+            }
+            auto& c = calls[frames[i].scene];
+            c.second = std::max(c.second, frames[i].drawCalls);
+            if (j - i >= 30 && !frames[i].fading) c.first = std::max(c.first, frames[i].drawCalls);
+        }
+        std::printf("draw calls per scene, most at rest (half a second unchanged, no fade) and most at all:");
+        for (const auto& c : calls) std::printf(" %s %d/%d;", c.first.c_str(), c.second.first, c.second.second);
         std::printf("\n");
     }
     std::printf("\nlongest frames:\n");

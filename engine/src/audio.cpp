@@ -71,6 +71,10 @@ int Audio::playEffect(const std::string& file, bool loop, float pitch, float pan
     return backend_->playEffect(path, loop, pitch, pan, clamp01(gain));
 }
 
+void Audio::prepareEffect(const std::string& file, float pitch) {
+    if (backend_ && Files::instance().exists(file)) backend_->prepareEffect(Files::instance().fullPath(file), pitch);
+}
+
 int Audio::startLoop(const std::string& path, float pitch, float pan, float gain) {
     const int key = static_cast<int>(std::lround(pitch * 1000.0f));
     auto it = std::find_if(loops_.begin(), loops_.end(),

@@ -53,20 +53,27 @@ void Director::setRenderer(Renderer* r) {
     renderer_ = r;
 }
 
-void Director::preload(Texture* tex) { preloader_->want(tex, renderer_); }
+void Director::preload(Texture* tex) {
+    // A packed picture's pixels are its page's; one with nothing in it has nothing to load.
+    if (tex && tex->page()) preloader_->want(tex->page(), renderer_);
+}
 
 void Director::reloadTextures() {
     // What was on its way went to the old copies.
     preloader_->clear();
     if (!renderer_) return;
-    for (Texture* tex : TextureCache::instance().inUse()) preloader_->want(tex, renderer_);
+    for (Texture* tex : TextureCache::instance().inUse()) preload(tex);
     preloader_->finishAll(renderer_);
 }
 
 std::size_t Director::preloadsPending() const { return preloader_->pending(); }
-bool Director::preloadDecodersBusy() { return preloader_->decodersBusy(); }
+bool Director::preloadDecodersBusy() const { return preloader_->decodersBusy(); }
+void Director::runInBackground(std::function<void()> task) { preloader_->runInBackground(std::move(task)); }
+void Director::discardPixels(std::unique_ptr<Image> pixels) { preloader_->discard(std::move(pixels)); }
 
-bool Director::isPictureReady(const Texture* tex) const { return !tex || !preloader_->onItsWay(tex); }
+bool Director::isPictureReady(const Texture* tex) const {
+    return !tex || !tex->page() || !preloader_->onItsWay(tex->page());
+}
 
 void Director::setGLView(GLView* v) {
     if (v == view_) return;
@@ -247,6 +254,12 @@ void Director::mainLoop(float dt) {
     // gone; the memory freed goes back to the system off the game thread.
     if (!outgoing_ && TextureCache::instance().sweepPending() && renderer_) preloader_->trimMemory();
     preloader_->flush();
+}
+
+void Director::idle() {
+    if (!renderer_) return;
+    preloader_->prepareCopies(renderer_, kUploadBudgetPixels);
+    renderer_->idle();
 }
 
 Size Director::getFrameSize() const {

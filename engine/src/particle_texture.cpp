@@ -162,7 +162,7 @@ Texture* softDotTexture() {
 
 Texture* particleTexture(const ParticleConfig& c) {
     TextureCache& cache = TextureCache::instance();
-    if (!c.textureFile.empty() && Files::instance().exists(c.textureFile)) return cache.addImage(c.textureFile);
+    if (!c.textureFile.empty() && cache.has(c.textureFile)) return cache.addImage(c.textureFile);
     if (!c.textureImageData.empty()) {
         // One texture per distinct embedded picture, however many systems use it.
         char key[48];

@@ -302,6 +302,13 @@ void ParticleSystem::update(float dt) {
 void ParticleSystem::draw(DrawList& list, const Affine& world, uint8_t opacity) const {
     // A burst whose picture is still on its way shows from the next frame or two.
     if (particles_.empty() || !Director::instance().isPictureReady(texture_)) return;
+    // What of the picture shows (a packed one: only what has anything in it), as fractions of
+    // the particle's square, which the whole picture would fill.
+    Texture::Patch patches[Texture::kMaxPatches];
+    const float tw = static_cast<float>(std::max(1, texture_->width())), th = static_cast<float>(std::max(1, texture_->height()));
+    const Texture* page = texture_->drawnFrom(list.lastTexture());
+    const int parts = texture_->patches(tw, th, patches, page);
+    if (parts == 0) return;
     // Particles stay where they were emitted in the parent's space: undo the system's own move
     // since then, expressed in the system's space.
     const Affine local = nodeToParentTransform();
@@ -309,7 +316,7 @@ void ParticleSystem::draw(DrawList& list, const Affine& world, uint8_t opacity) 
     const Vec2 now = getPosition();
     const float alpha = static_cast<float>(opacity) / 255.0f;
     const BlendFunc blend = config_.blend;
-    list.reserveQuads(particles_.size());
+    list.reserveQuads(particles_.size() * static_cast<std::size_t>(parts));
     for (const Particle& p : particles_) {
         const Vec2 c = world.apply(p.pos + inv.apply(p.startPos - now));
         const float h = p.size * 0.5f;
@@ -326,18 +333,29 @@ void ParticleSystem::draw(DrawList& list, const Affine& world, uint8_t opacity) 
         const float ux = h * (sn * world.a + cs * world.c), uy = h * (sn * world.b + cs * world.d);
         const uint8_t r = channel(p.color.r), g = channel(p.color.g), b = channel(p.color.b);
         const uint8_t a = channel(p.color.a * alpha);
-        Vertex* q = list.beginQuad();
-        q[0].x = c.x - rx + ux; q[0].y = c.y - ry + uy; q[0].u = 0; q[0].v = 0;  // top left
-        q[1].x = c.x - rx - ux; q[1].y = c.y - ry - uy; q[1].u = 0; q[1].v = 1;  // bottom left
-        q[2].x = c.x + rx + ux; q[2].y = c.y + ry + uy; q[2].u = 1; q[2].v = 0;  // top right
-        q[3].x = c.x + rx - ux; q[3].y = c.y + ry - uy; q[3].u = 1; q[3].v = 1;  // bottom right
-        for (int k = 0; k < 4; ++k) {
-            q[k].r = r;
-            q[k].g = g;
-            q[k].b = b;
-            q[k].a = a;
+        for (int part = 0; part < parts; ++part) {
+            const Texture::Patch& patch = patches[part];
+            const float a0 = 2 * patch.x0 / tw - 1, a1 = 2 * patch.x1 / tw - 1;  // left, right: -1 .. 1
+            const float b0 = 1 - 2 * patch.y0 / th, b1 = 1 - 2 * patch.y1 / th;  // top, bottom: 1 .. -1
+            Vertex* q = list.beginQuad();
+            auto corner = [&](Vertex& v, float across, float up, float u, float w) {
+                v.x = c.x + across * rx + up * ux;
+                v.y = c.y + across * ry + up * uy;
+                v.u = u;
+                v.v = w;
+            };
+            corner(q[0], a0, b0, patch.u0, patch.v0);  // top left
+            corner(q[1], a0, b1, patch.u0, patch.v1);  // bottom left
+            corner(q[2], a1, b0, patch.u1, patch.v0);  // top right
+            corner(q[3], a1, b1, patch.u1, patch.v1);  // bottom right
+            for (int k = 0; k < 4; ++k) {
+                q[k].r = r;
+                q[k].g = g;
+                q[k].b = b;
+                q[k].a = a;
+            }
+            list.endQuad(page, blend);
         }
-        list.endQuad(texture_, blend);
     }
 }
 

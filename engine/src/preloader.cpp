@@ -17,16 +17,6 @@
 
 namespace frost {
 
-Preloader::~Preloader() {
-    clear();
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        stopping_ = true;
-    }
-    wake_.notify_all();
-    for (std::thread& t : workers_) t.join();
-}
-
 namespace {
 // A browser build without threads decodes on the game thread, within the frame's budget.
 #if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
@@ -45,7 +35,26 @@ void giveWayToOtherThreads() {
     pthread_setschedparam(pthread_self(), SCHED_IDLE, &param);
 #endif
 }
+
+// How long a worker waiting only for room sleeps before it looks again: the game thread makes
+// room without the lock, so its notice may come just before the worker starts waiting.
+constexpr std::chrono::milliseconds kRoomCheck{20};
 }  // namespace
+
+Preloader::Result* Preloader::taken() {
+    static Result mark;
+    return &mark;
+}
+
+Preloader::~Preloader() {
+    clear();
+    {
+        MutexLock lock(mutex_);
+        stopping_ = true;
+    }
+    wake_.notify_all();
+    for (std::thread& t : workers_) t.join();
+}
 
 void Preloader::startWorkers() {
     if (!kThreads || !workers_.empty()) return;
@@ -66,122 +75,202 @@ void Preloader::startWorkers() {
     for (unsigned i = 0; i < n; ++i) workers_.emplace_back([this] { work(); });
 }
 
+bool Preloader::workFor() const {
+    return !inbox_.trash.empty() || inbox_.trim || inbox_.tasksTaken < inbox_.tasks.size() ||
+           (inbox_.picturesTaken < inbox_.pictures.size() && roomFor(*inbox_.pictures[inbox_.picturesTaken]));
+}
+
 void Preloader::work() {
     giveWayToOtherThreads();
-    std::unique_lock<std::mutex> lock(mutex_);
+    mutex_.lock();
     for (;;) {
-        wake_.wait(lock, [this] {
-            return stopping_ || trim_ || (!queue_.empty() && waitingBytes_ < kMaxWaitingBytes);
-        });
-        if (stopping_) return;
-        if (trim_) {
-            trim_ = false;
-            lock.unlock();
+        while (!stopping_ && !workFor()) {
+            if (inbox_.picturesTaken < inbox_.pictures.size())
+                wake_.wait_for(mutex_, kRoomCheck);
+            else
+                wake_.wait(mutex_);
+        }
+        if (stopping_) break;
+        // Only moves and flags here; the work itself, and freeing what it leaves, outside.
+        if (!inbox_.trash.empty()) {
+            std::vector<std::unique_ptr<Image>> trash;
+            trash.swap(inbox_.trash);
+            mutex_.unlock();
+            std::size_t bytes = 0;
+            for (const auto& img : trash) bytes += img->rgba.capacity();
+            trash.clear();
+            trashBytes_ -= bytes;
+            mutex_.lock();
+        } else if (inbox_.trim) {
+            inbox_.trim = false;
+            mutex_.unlock();
 #if defined(__GLIBC__)
             malloc_trim(0);
 #endif
-            lock.lock();
-            continue;
+            mutex_.lock();
+        } else if (inbox_.tasksTaken < inbox_.tasks.size()) {
+            std::function<void()> task = std::move(inbox_.tasks[inbox_.tasksTaken++]);
+            ++decodingNow_;
+            --tasksQueued_;
+            mutex_.unlock();
+            task();
+            task = nullptr;
+            --decodingNow_;
+            mutex_.lock();
+        } else {
+            JobPtr job = std::move(inbox_.pictures[inbox_.picturesTaken++]);
+            ++decodingNow_;  // before it leaves the queue, so that the decoders never look idle between
+            --picturesQueued_;
+            waitingBytes_ += job->bytes;  // counted while it is decoded
+            mutex_.unlock();
+            decodeOne(*job);
+            job.reset();  // the last holder (the game thread dropped it) frees it here
+            --decodingNow_;
+            mutex_.lock();
         }
-        JobPtr job = queue_.front().second;
-        queue_.pop_front();
-        job->state = Job::Decoding;
-        const std::string path = job->path;
-        ++decodingNow_;
-        lock.unlock();
-        Image img;
-        std::string why;
-        const bool ok = decode_(path, img, &why);
-        lock.lock();
-        --decodingNow_;
-        if (job->dropped) continue;
-        waitingBytes_ += img.rgba.size();
-        job->img = std::move(img);
-        job->ok = ok;
-        job->why = why;
-        job->state = Job::Decoded;
-        done_.notify_all();
     }
+    mutex_.unlock();
+}
+
+void Preloader::decodeOne(Job& job) {
+    int queued = Job::Queued;
+    // The game thread may have decoded it itself meanwhile, or given it up.
+    if (job.dropped || !job.state.compare_exchange_strong(queued, Job::Claimed)) {
+        waitingBytes_ -= job.bytes;
+        return;
+    }
+    auto* r = new Result;
+    r->ok = decode_(job.path, r->img, &r->why);
+    // What it counts from now on: its pixels as decoded (counted before it is published: the
+    // game thread may take it at once and count it off).
+    r->counted = r->img.rgba.size();
+    waitingBytes_ += r->counted;
+    waitingBytes_ -= job.bytes;
+    Result* none = nullptr;
+    if (!job.result.compare_exchange_strong(none, r)) {
+        // Given up on meanwhile: the game thread decoded it itself.
+        waitingBytes_ -= r->counted;
+        delete r;
+        return;
+    }
+    done_.notify_all();
 }
 
 void Preloader::want(Texture* tex, Renderer* renderer) {
     if (!tex || !renderer || renderer->hasCopy(tex) || jobs_.count(tex)) return;
     auto job = std::make_shared<Job>();
     if (!tex->hasPixels() && !tex->isPlaceholder()) job->path = Files::instance().fullPath(tex->file());
+    job->bytes = static_cast<std::size_t>(std::max(1, tex->width())) * std::max(1, tex->height()) * 4;
     // Nothing to decode here: pixels() makes them (a placeholder, or a name the files refuse).
-    if (job->path.empty()) job->state = Job::Decoded;
+    if (job->path.empty()) job->ready = true;
     tex->retain();
     jobs_.emplace(tex, job);
     order_.push_back(tex);
-    if (job->state != Job::Queued) return;
-    std::lock_guard<std::mutex> lock(mutex_);
-    staged_.emplace_back(tex, std::move(job));
+    if (!job->ready && kThreads) outbox_.pictures.push_back(std::move(job));
 }
 
 void Preloader::flush() {
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        if (staged_.empty() || !kThreads) return;
-        queue_.insert(queue_.end(), staged_.begin(), staged_.end());
-        staged_.clear();
+    if (!kThreads || outbox_.empty()) return;
+    // Left for the next frame if a worker holds the lock now. Each kind of work goes over when
+    // the workers have taken all of the last lot; what comes back is what they took, moved from.
+    if (!mutex_.try_lock()) return;
+    const bool pictures = inbox_.picturesTaken == inbox_.pictures.size() && !outbox_.pictures.empty();
+    const bool tasks = inbox_.tasksTaken == inbox_.tasks.size() && !outbox_.tasks.empty();
+    const bool trash = inbox_.trash.empty() && !outbox_.trash.empty();
+    const bool trim = outbox_.trim;
+    if (pictures) {
+        picturesQueued_ += outbox_.pictures.size();
+        inbox_.pictures.swap(outbox_.pictures);
+        inbox_.picturesTaken = 0;
     }
+    if (tasks) {
+        tasksQueued_ += outbox_.tasks.size();
+        inbox_.tasks.swap(outbox_.tasks);
+        inbox_.tasksTaken = 0;
+    }
+    if (trash) inbox_.trash.swap(outbox_.trash);
+    if (trim) inbox_.trim = true;
+    mutex_.unlock();
+    if (!pictures && !tasks && !trash && !trim) return;
+    // Started after the first hand-over, so that they find it rather than hold the lock then.
     startWorkers();
     wake_.notify_all();
+    if (pictures) outbox_.pictures.clear();
+    if (tasks) outbox_.tasks.clear();
+    outbox_.trim = false;
 }
 
 void Preloader::trimMemory() {
     if (!kThreads) return;
-    startWorkers();
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        trim_ = true;
-    }
-    wake_.notify_one();
+    outbox_.trim = true;
 }
 
-void Preloader::decodeHere(Job& job, std::unique_lock<std::mutex>& lock) {
-    job.state = Job::Decoding;
-    lock.unlock();
-    job.ok = decode_(job.path, job.img, &job.why);
-    lock.lock();
-    waitingBytes_ += job.img.rgba.size();
-    job.state = Job::Decoded;
+void Preloader::runInBackground(std::function<void()> task) {
+    if (!kThreads) {
+        task();
+        return;
+    }
+    outbox_.tasks.push_back(std::move(task));
+}
+
+void Preloader::discard(std::unique_ptr<Image> pixels) {
+    if (!pixels) return;
+    // Where no worker runs yet, nothing else takes the lock either.
+    if (!kThreads || workers_.empty()) return;
+    // On a machine whose cores are all busy the decoding threads may not run for many frames, and
+    // what they have to free piles up beside the copies made of it; past a bound it is freed here.
+    const std::size_t bytes = pixels->rgba.capacity();
+    if (trashBytes_ + bytes > kMaxTrashBytes) return;
+    trashBytes_ += bytes;
+    outbox_.trash.push_back(std::move(pixels));
+}
+
+Preloader::Result* Preloader::takeResult(Job& job, bool wait) {
+    Result* r = job.result.load();
+    if (r == nullptr && wait) {
+        // The worker gives way to every other thread, so where all the cores are busy it may
+        // not run for a long while; the frame cannot wait for it. Its notice may come just
+        // before this waits, so the wait is in short turns.
+        const auto until = std::chrono::steady_clock::now() + kWorkerGrace;
+        std::unique_lock<std::mutex> lock(doneWait_);
+        while ((r = job.result.load()) == nullptr && std::chrono::steady_clock::now() < until)
+            done_.wait_for(lock, std::chrono::milliseconds(1));
+    }
+    if (r == nullptr) {
+        // Given up: the worker's late result is thrown away, unless it came just now.
+        if (job.result.compare_exchange_strong(r, taken())) return nullptr;
+    }
+    if (r == taken()) return nullptr;
+    job.result.store(taken());
+    waitingBytes_ -= r->counted;
+    return r;
 }
 
 void Preloader::complete(Texture* tex, Job& job) {
-    std::unique_lock<std::mutex> lock(mutex_);
-    if (job.state == Job::Queued) {
-        // Needed now and no worker has started on it: decode it here rather than wait.
-        auto mine = [&](const auto& q) { return q.second.get() == &job; };
-        auto staged = std::find_if(staged_.begin(), staged_.end(), mine);
-        if (staged != staged_.end())
-            staged_.erase(staged);
-        else
-            queue_.erase(std::find_if(queue_.begin(), queue_.end(), mine));
-        decodeHere(job, lock);
-    } else if (job.state == Job::Decoding &&
-               !done_.wait_for(lock, kWorkerGrace, [&] { return job.state != Job::Decoding; })) {
-        // The worker gives way to every other thread, so where all the cores are busy it may
-        // not run for a long while; the frame cannot wait for it.
-        job.dropped = true;
-        decodeHere(job, lock);
-    }
-    const bool fromWorker = job.state == Job::Decoded && !job.path.empty();
-    const std::size_t bytes = fromWorker ? job.img.rgba.size() : 0;
-    lock.unlock();
-    if (fromWorker) tex->adoptDecoded(std::move(job.img), job.ok, job.why);
-    job.state = Job::Ready;
-    if (bytes > 0) {
+    if (job.ready) return;
+    std::unique_ptr<Result> r;
+    int queued = Job::Queued;
+    // Needed now and no worker has started on it: decoded here rather than waited for (a worker
+    // that comes to it later skips it).
+    if (kThreads && !job.state.compare_exchange_strong(queued, Job::Mine)) r.reset(takeResult(job, true));
+    if (!r) {
+        r = std::make_unique<Result>();
+        r->ok = decode_(job.path, r->img, &r->why);
+    } else if (!r->img.rgba.empty()) {
         // Room for the workers to decode further ahead.
-        {
-            std::lock_guard<std::mutex> relock(mutex_);
-            waitingBytes_ -= std::min(waitingBytes_, bytes);
-        }
         wake_.notify_all();
     }
+    tex->adoptDecoded(std::move(r->img), r->ok, r->why);
+    job.ready = true;
 }
 
 void Preloader::uploadOne(Texture* tex, Renderer* renderer) { uploadPart(tex, renderer, tex->height()); }
+
+bool Preloader::decoded(const Job& job) const {
+    if (job.ready || !kThreads) return true;
+    Result* r = job.result.load();
+    return r != nullptr && r != taken();
+}
 
 void Preloader::step(Renderer* renderer, double budgetSeconds, long budgetPixels) {
     if (jobs_.empty()) return;
@@ -190,12 +279,8 @@ void Preloader::step(Renderer* renderer, double budgetSeconds, long budgetPixels
     // Decoded ones in the order wanted; the rest wait for their workers (without workers, they
     // are decoded here in turn).
     std::vector<Texture*> ready;
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        for (Texture* tex : order_)
-            if (!kThreads || (jobs_[tex]->state != Job::Queued && jobs_[tex]->state != Job::Decoding))
-                ready.push_back(tex);
-    }
+    for (Texture* tex : order_)
+        if (decoded(*jobs_[tex])) ready.push_back(tex);
     // What is left of the frame's budget, in pixels and in the time uploads have been taking,
     // goes to the pictures in turn. One that does not fit goes up in part where the renderer
     // takes parts (at least a strip), else waits for the next frame unless it is the frame's
@@ -237,7 +322,8 @@ void Preloader::step(Renderer* renderer, double budgetSeconds, long budgetPixels
 long Preloader::uploadPart(Texture* tex, Renderer* renderer, int rows) {
     auto it = jobs_.find(tex);
     if (it == jobs_.end()) return 0;
-    Job& job = *it->second;
+    const JobPtr keep = it->second;
+    Job& job = *keep;
     complete(tex, job);
     const int from = job.rowsDone, to = std::min(tex->height(), from + std::max(1, rows));
     const bool whole = renderer && (renderer->hasCopy(tex) || renderer->uploadRows(tex, from, to));
@@ -251,9 +337,8 @@ long Preloader::uploadPart(Texture* tex, Renderer* renderer, int rows) {
     return static_cast<long>(std::max(1, tex->width())) * (to - from);
 }
 
-bool Preloader::decodersBusy() {
-    std::lock_guard<std::mutex> lock(mutex_);
-    return decodingNow_ > 0 || (!queue_.empty() && waitingBytes_ < kMaxWaitingBytes);
+bool Preloader::decodersBusy() const {
+    return decodingNow_ > 0 || tasksQueued_ > 0 || (picturesQueued_ > 0 && waitingBytes_ < kMaxWaitingBytes);
 }
 
 bool Preloader::onItsWay(const Texture* tex) const {
@@ -267,20 +352,35 @@ void Preloader::finish(Renderer* renderer, const DrawList& list) {
         if (b.texture) uploadOne(const_cast<Texture*>(b.texture), renderer);
 }
 
+void Preloader::prepareCopies(Renderer* renderer, long pixels) {
+    if (!renderer) return;
+    // Only what is made now counts: copies made between earlier frames and not filled yet would
+    // otherwise take the budget every time, and the pictures after them would be made in a frame.
+    for (Texture* tex : order_) {
+        if (pixels <= 0) break;
+        if (jobs_[tex]->rowsDone > 0 || !renderer->prepareCopy(tex)) continue;
+        pixels -= static_cast<long>(std::max(1, tex->width())) * std::max(1, tex->height());
+    }
+}
+
 void Preloader::finishAll(Renderer* renderer) {
     flush();
     while (!order_.empty()) uploadOne(order_.front(), renderer);
 }
 
 void Preloader::clear() {
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        queue_.clear();
-        staged_.clear();
-        // A worker still on one keeps it alive and throws its result away.
-        for (auto& j : jobs_) j.second->dropped = true;
-        waitingBytes_ = 0;  // every decoded picture goes with its job
+    // A worker still on one keeps it alive and throws its result away; one not started skips it.
+    for (auto& j : jobs_) {
+        Job& job = *j.second;
+        job.dropped = true;
+        Result* r = job.result.exchange(taken());
+        if (r != nullptr && r != taken()) {
+            waitingBytes_ -= r->counted;
+            discard(std::make_unique<Image>(std::move(r->img)));
+            delete r;
+        }
     }
+    outbox_.pictures.clear();
     std::vector<Texture*> held;
     held.swap(order_);
     jobs_.clear();

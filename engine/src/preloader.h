@@ -1,19 +1,26 @@
 #pragma once
 // Gets pictures ready before they are first drawn: decoded on worker threads, then handed to the
 // renderer a few a frame on the game thread, so no frame that must show on time decodes or
-// uploads a whole scene's pictures.
+// uploads a whole scene's pictures. The same threads run other work handed to them (sounds
+// decoded ahead) and free what the game thread lets go of.
+//
+// The decoding threads run in the idle scheduling class, so one of them may wait a long while for
+// a core, and whatever it holds then waits with it. So the game thread never waits for a lock they
+// take: a finished picture comes back through its job's atomic result, and new work goes to them
+// under try_lock, left for the next frame when the lock is taken. Inside the lock there are only
+// moves and flags (no allocation, no freeing); notifying comes after unlocking.
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
-#include <deque>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <thread>
 #include <unordered_map>
 #include <vector>
 
 #include "frost/image.h"
+#include "guarded.h"
 
 namespace frost {
 
@@ -39,17 +46,29 @@ public:
     void finish(Renderer* renderer, const DrawList& list);
     // Everything at once (the first scene, shown in the same frame it is built).
     void finishAll(Renderer* renderer);
+    // Between frames: has the renderer make the copies that the next uploads fill, about
+    // `pixels` of them (see Director::idle).
+    void prepareCopies(Renderer* renderer, long pixels);
     // Hands the work wanted this frame to the decoding threads; called once a frame, after
     // drawing, so they start while the game thread waits for the next frame rather than
     // interrupt it once per picture while a scene is being built.
     void flush();
     // Asks a decoding thread to give freed memory back to the system (off the game thread).
     void trimMemory();
+    // Runs `task` on a decoding thread after the next flush (at once, here, where there are no
+    // such threads). It must not log, and must tell its own caller that it is done.
+    void runInBackground(std::function<void()> task);
+    // Frees decoded pixels on a decoding thread: giving big blocks back to the system takes the
+    // address-space lock, which a frame must not wait for. While the decoding threads are so far
+    // behind that kMaxTrashBytes wait for them, they are freed here instead.
+    void discard(std::unique_ptr<Image> pixels);
     // Forgets all pending work (the renderer went away, or a reset).
     void clear();
     std::size_t pending() const { return jobs_.size(); }
+    // Bytes of pixels waiting for a decoding thread to free them.
+    std::size_t pixelsToFree() const { return trashBytes_; }
     // Whether a decoding thread is at work or has work it may start now.
-    bool decodersBusy();
+    bool decodersBusy() const;
     // Whether the texture is still being decoded or waiting for its upload. Drawing it now
     // would upload it inside the frame, past the frame's budget.
     bool onItsWay(const Texture* tex) const;
@@ -63,44 +82,91 @@ public:
     static constexpr std::chrono::milliseconds kWorkerGrace{8};
 
 private:
-    struct Job {
-        enum State { Queued, Decoding, Decoded, Ready } state = Queued;
-        std::string path;  // empty: nothing to decode (placeholder, pixels in memory)
+    friend struct PreloaderProbe;  // tests: hold the workers' lock as a descheduled worker would
+    struct Result {
         Image img;
         bool ok = false;
         std::string why;
-        int rowsDone = 0;  // rows of the picture the renderer has (a big one goes up in parts)
-        // The game thread no longer wants the worker's result (it decoded the picture itself,
-        // or cleared the work): the worker throws it away.
-        bool dropped = false;
+        std::size_t counted = 0;  // what it counts in waitingBytes_ until the game thread takes it
+    };
+    struct Job {
+        ~Job() {
+            Result* r = result.load();
+            if (r != taken()) delete r;
+        }
+        std::string path;  // empty: nothing to decode (placeholder, pixels in memory); set before hand-over
+        std::size_t bytes = 0;  // its pixels' size, from its header; set before hand-over
+        // Queued until a worker takes it (Claimed) or the game thread decodes it itself (Mine).
+        enum State { Queued, Claimed, Mine };
+        std::atomic<int> state{Queued};
+        // The worker's result, published once; the game thread takes it (exchanging it for
+        // kTaken), or gives up on it first so that the worker throws it away.
+        std::atomic<Result*> result{nullptr};
+        std::atomic<bool> dropped{false};  // the game thread no longer wants it
+        // Game thread only.
+        bool ready = false;  // the texture has its pixels
+        int rowsDone = 0;   // rows of the picture the renderer has (a big one goes up in parts)
     };
     using JobPtr = std::shared_ptr<Job>;  // a worker holds its job until it is done with it
+    static Result* taken();  // the mark of a result taken or given up by the game thread
+
+    // What the game thread hands the decoding threads at once: its outbox is swapped into their
+    // inbox (a move) when they have taken everything from the last one.
+    struct Work {
+        std::vector<JobPtr> pictures;
+        std::size_t picturesTaken = 0;
+        std::vector<std::function<void()>> tasks;
+        std::size_t tasksTaken = 0;
+        std::vector<std::unique_ptr<Image>> trash;
+        bool trim = false;
+        bool empty() const {
+            return picturesTaken == pictures.size() && tasksTaken == tasks.size() && trash.empty() && !trim;
+        }
+    };
+
     void startWorkers();
     void work();
+    // Whether a worker has something to do now, and whether what is left waits only for room.
+    bool workFor() const REQUIRES(mutex_);
+    void decodeOne(Job& job);
     // Waits for (or does) the decoding of one job; the texture has its pixels afterwards.
     void complete(Texture* tex, Job& job);
-    // Decodes the job on the game thread (lock held on entry and on return).
-    void decodeHere(Job& job, std::unique_lock<std::mutex>& lock);
+    // The worker's result if it is there, taking it (within kWorkerGrace when `wait`).
+    Result* takeResult(Job& job, bool wait);
     void uploadOne(Texture* tex, Renderer* renderer);
     // Uploads the next `rows` rows of a picture (finishing the job with its last row); the
     // pixels that took.
     long uploadPart(Texture* tex, Renderer* renderer, int rows);
+    bool decoded(const Job& job) const;
     static constexpr int kMinRows = 32;
 
-    std::mutex mutex_;
-    std::condition_variable wake_, done_;
-    std::deque<std::pair<Texture*, JobPtr>> queue_;  // decoding still to start
-    std::vector<std::pair<Texture*, JobPtr>> staged_;  // wanted this frame, not handed over yet
-    bool stopping_ = false;
-    bool trim_ = false;
-    // Bytes of decoded pixels not yet taken by the game thread. The workers stop decoding ahead
-    // past kMaxWaitingBytes, so a scene's pictures do not all sit in memory at once beside
-    // their uploaded copies.
-    std::size_t waitingBytes_ = 0;
-    int decodingNow_ = 0;  // workers inside decode_()
-    static constexpr std::size_t kMaxWaitingBytes = 3 * 4 * 1024 * 768;
+    Mutex mutex_;
+    std::condition_variable_any wake_;  // work for the workers (waited on with mutex_)
+    // Workers say a result is there; only the game thread waits on it, with a mutex of its own.
+    std::condition_variable_any done_;
+    std::mutex doneWait_;
+    Work inbox_ GUARDED_BY(mutex_);
+    bool stopping_ GUARDED_BY(mutex_) = false;
+    // Bytes of pixels being decoded or decoded and not yet taken by the game thread. A worker
+    // starts the next picture only while they stay within kMaxWaitingBytes (or there are none),
+    // so a scene's pictures do not all sit in memory at once beside their uploaded copies; an
+    // atlas page being decoded takes twice its size for a moment.
+    std::atomic<std::size_t> waitingBytes_{0};
+    std::atomic<std::size_t> picturesQueued_{0};  // handed over, not taken by a worker
+    std::atomic<std::size_t> tasksQueued_{0};
+    std::atomic<int> decodingNow_{0};             // workers at work
+    // Bytes of pixels handed to the workers to free and not freed yet; at most kMaxTrashBytes.
+    std::atomic<std::size_t> trashBytes_{0};
+    static constexpr std::size_t kMaxTrashBytes = 2 * 4 * 1024 * 1024;
+    static constexpr std::size_t kMaxWaitingBytes = 2 * 4 * 1024 * 1024;
+    bool roomFor(const Job& job) const {
+        const std::size_t now = waitingBytes_;
+        return now == 0 || now + job.bytes <= kMaxWaitingBytes;
+    }
     std::vector<std::thread> workers_;
-    // Main thread only, but for Job fields the workers touch under the mutex.
+
+    // Game thread only.
+    Work outbox_;  // wanted since the last flush
     std::unordered_map<Texture*, JobPtr> jobs_;
     std::vector<Texture*> order_;  // in the order wanted, so uploads follow it
     double secondsPerPixel_ = 0;   // what uploads have been taking, for the frame's time budget

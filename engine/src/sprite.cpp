@@ -1,5 +1,8 @@
 #include "frost/sprite.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "frost/director.h"
 #include "frost/draw.h"
 #include "frost/log.h"
@@ -79,21 +82,39 @@ void Sprite::draw(DrawList& list, const Affine& world, uint8_t opacity) const {
         previous_ = nullptr;
     }
     const Size s = getContentSize();
-    const float tw = tex->width() > 0 ? static_cast<float>(tex->width()) : 1.0f;
-    const float th = tex->height() > 0 ? static_cast<float>(tex->height()) : 1.0f;
-    // The frame shows the top-left part of the picture, frame-sized.
-    float u0 = 0, u1 = s.width / tw, v0 = 0, v1 = s.height / th;
-    if (isFlippedX()) std::swap(u0, u1);
-    if (isFlippedY()) std::swap(v0, v1);
-    Vertex q[4];
-    const Vec2 tl = world.apply({0, s.height}), bl = world.apply({0, 0});
-    const Vec2 tr = world.apply({s.width, s.height}), br = world.apply({s.width, 0});
-    q[0].x = tl.x; q[0].y = tl.y; q[0].u = u0; q[0].v = v0;
-    q[1].x = bl.x; q[1].y = bl.y; q[1].u = u0; q[1].v = v1;
-    q[2].x = tr.x; q[2].y = tr.y; q[2].u = u1; q[2].v = v0;
-    q[3].x = br.x; q[3].y = br.y; q[3].u = u1; q[3].v = v1;
-    for (Vertex& v : q) v.a = opacity;
-    list.addQuad(tex, BlendFunc::alpha(), q);
+    // What of the picture shows in the frame (a packed one: only what has anything in it).
+    Texture::Patch patches[Texture::kMaxPatches];
+    const Texture* page = tex->drawnFrom(list.lastTexture());
+    const int n = tex->patches(s.width, s.height, patches, page);
+    // The frame's pixels (top-left origin) to the node's points (y up), mirrored as asked.
+    auto corners = [&](const Texture::Patch& p, Vertex* q) {
+        float left = p.x0, right = p.x1, uLeft = p.u0, uRight = p.u1;
+        if (isFlippedX()) left = s.width - p.x1, right = s.width - p.x0, uLeft = p.u1, uRight = p.u0;
+        float top = s.height - p.y0, bottom = s.height - p.y1, vTop = p.v0, vBottom = p.v1;
+        if (isFlippedY()) top = p.y1, bottom = p.y0, vTop = p.v1, vBottom = p.v0;
+        const Vec2 tl = world.apply({left, top}), bl = world.apply({left, bottom});
+        const Vec2 tr = world.apply({right, top}), br = world.apply({right, bottom});
+        q[0].x = tl.x; q[0].y = tl.y; q[0].u = uLeft; q[0].v = vTop;
+        q[1].x = bl.x; q[1].y = bl.y; q[1].u = uLeft; q[1].v = vBottom;
+        q[2].x = tr.x; q[2].y = tr.y; q[2].u = uRight; q[2].v = vTop;
+        q[3].x = br.x; q[3].y = br.y; q[3].u = uRight; q[3].v = vBottom;
+    };
+    const std::size_t before = list.quadCount();
+    for (int i = 0; i < n; ++i) {
+        Vertex q[4];
+        corners(patches[i], q);
+        for (Vertex& v : q) v.a = opacity;
+        list.addQuad(page, BlendFunc::alpha(), q);
+    }
+    // Drawn upright at full opacity over what came before: where it is solid, that does not show.
+    Texture::Patch solid;
+    if (n > 0 && opacity == 255 && world.b == 0 && world.c == 0 && tex->solidPart(s.width, s.height, solid, page)) {
+        Vertex q[4];
+        corners(solid, q);
+        list.occlude(Rect(std::min(q[0].x, q[2].x), std::min(q[0].y, q[1].y), std::fabs(q[2].x - q[0].x),
+                          std::fabs(q[0].y - q[1].y)),
+                     before);
+    }
 }
 
 }  // namespace frost

@@ -62,6 +62,7 @@ constexpr Kind kBusOrder[] = {BodyPartsScene::Back, BodyPartsScene::Tyres,
 bool BodyPartsScene::init() {
     if (!GameLayer::init()) return false;
     setName("BodyPartsScene");
+    app::prepareEffects({"buttondown.wav", "particles_sparkle.mp3", "sparkle.mp3", "well_done.mp3"});
     if (AdmobHelper::isAdShowing) AdmobHelper::showAd();
 
     touchActive = true;

@@ -143,6 +143,9 @@ CleaningLayer::CleaningLayer()
 bool CleaningLayer::init() {
     if (!GameLayer::init()) return false;
     setName("CleaningLayer");
+    app::prepareEffects({"dust_clean.mp3", "dustbin_dump.mp3", "hammer.mp3", "particles_sparkle.mp3", "progress_bar.mp3",
+                         "sparkle.mp3", "tool_fly_back.mp3", "tools_picked.mp3", "toolwipe.mp3", "trash_into_trash_can.wav",
+                         "well_done.mp3"});
     if (AdmobHelper::isAdShowing) AdmobHelper::showAd();
     touchActive = true;
     cleanerFrames = {"cleaner_1.png", "cleaner_2.png", "cleaner_3.png", "cleaner_2.png"};

@@ -38,6 +38,8 @@ constexpr Vec2 kLips{90, 337};
 bool GiftLayer1::init() {
     if (!GameLayer::init()) return false;
     setName("GiftLayer1");
+    app::prepareEffects({"door_click.wav", "door_open.wav", "steps.wav", "thinking_bubble.mp3", {"dust_clean.mp3", 0.3f},
+                         "tich.wav"});
     touchActive = true;
     giftChosen = false;
     if (AdmobHelper::isAdShowing) AdmobHelper::showAd();

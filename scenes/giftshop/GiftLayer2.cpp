@@ -64,6 +64,7 @@ constexpr float kFoldTimes[] = {1.0f, 1.4f, 1.8f, 2.2f};
 bool GiftLayer2::init() {
     if (!GameLayer::init()) return false;
     setName("GiftLayer2");
+    app::prepareEffects({"box_paper_scissors.mp3", "buttondown.wav", "sparkle.mp3", "start2.wav"});
     touchActive = true;
 
     addScaledSprite("bg2.png", "background", 512, 384);

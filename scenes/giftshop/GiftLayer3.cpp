@@ -29,6 +29,7 @@ GiftLayer3::~GiftLayer3() {
 bool GiftLayer3::init() {
     if (!GameLayer::init()) return false;
     setName("GiftLayer3");
+    app::prepareEffects({{"dust_clean.mp3", 0.3f}, "scan_gift.wav"});
     touchActive = true;
 
     background = addScaledSprite("bg2.png", "background", 512, 384);

@@ -65,6 +65,8 @@ app::FinishSettings GiftLayer4::thanks() {
 bool GiftLayer4::init() {
     if (!GameLayer::init()) return false;
     setName("GiftLayer4");
+    app::prepareEffects({{"bell_drawer.wav", 5.0f}, "coin_collect.wav", {"dust_clean.mp3", 0.3f}, "particles_sparkle.mp3",
+                         "well_done.mp3"});
     touchActive = true;
 
     background = addScaledSprite("bg4.png", "background", 512, 384);

@@ -40,6 +40,8 @@ bool BusScene::init() {
     // Both timers count from the build, not from the bus frames. A place whose scene is not
     // there yet gets its jingle but no scene change: the ride waits, as for no choice at all.
     const Destination& dest = destination(selectLayer);
+    app::prepareEffects({"bus_run.wav"});
+    if (dest.jingle) app::prepareEffects({dest.jingle});
     app::Route next;
     if (dest.jingle) scheduleOnce(&BusScene::LayerSound, 3.0f);
     if (dest.next && app::destinationRoute(selectLayer, &next) && app::hasRoute(next))

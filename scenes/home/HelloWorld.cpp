@@ -10,6 +10,7 @@ using namespace frost;
 bool HelloWorld::init() {
     if (!GameLayer::init()) return false;
     setName("HelloWorld");
+    app::prepareEffects({"bus_run.wav", "start.mp3", "start2.wav"});
 
     if (AdmobHelper::isAdShowing) AdmobHelper::hideAd();
     touchActive = true;

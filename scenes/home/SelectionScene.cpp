@@ -26,6 +26,7 @@ constexpr Vec2 kServicecenter{615, 580}, kServicecenterSign{642, 660};
 bool SelectionScene::init() {
     if (!GameLayer::init()) return false;
     setName("SelectionScene");
+    app::prepareEffects({"selection.wav"});
 
     if (AdmobHelper::isAdShowing) AdmobHelper::hideAd();
     AdmobHelper::loadAdmob();

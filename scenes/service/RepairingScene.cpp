@@ -90,6 +90,10 @@ const app::FinishSettings RepairingScene::kFinish = [] {
 bool RepairingScene::init() {
     if (!GameLayer::init()) return false;
     setName("RepairingScene");
+    app::prepareEffects({"door_click.wav", "gear_click.mp3", "gear_click.wav", "hair_clip.mp3", "open_screw.mp3",
+                         "particles_sparkle.mp3", "popupItems_click_sound.wav", "progress_bar.mp3", "screwdriver.mp3",
+                         "sound_for_mirror.mp3", "sparkle.mp3", "tool_fly_back.mp3", "tools_picked.mp3",
+                         {"toolwipe.mp3", 5.0f}, "well_done.mp3", "wipers.wav"});
     if (AdmobHelper::isAdShowing)
         AdmobHelper::showAd();
     else

@@ -69,15 +69,22 @@ def assets():
     return path
 
 
+def picture(name):
+    """The picture as made: shipped on its own, or, packed into an atlas page, in the build's work
+    folder beside the assets (DIR.work), at its full size."""
+    p = os.path.join(assets(), name)
+    return p if os.path.exists(p) else os.path.join(os.path.normpath(assets()) + ".work", name)
+
+
 def size_of(name):
-    with open(os.path.join(assets(), name), "rb") as f:
+    with open(picture(name), "rb") as f:
         head = f.read(24)
     return int.from_bytes(head[16:20], "big"), int.from_bytes(head[20:24], "big")
 
 
 def drawn_box(name, point, anchor):
     """Design box (x0, y0, x1, y1) of the picture's visible pixels, placed at `point`, y up."""
-    w, h, rows = read_png(os.path.join(assets(), name))
+    w, h, rows = read_png(picture(name))
     cols = [x for row in rows for x, px in enumerate(row) if px[3] > 8]
     lines = [y for y, row in enumerate(rows) if any(px[3] > 8 for px in row)]
     left = point[0] - anchor[0] * w

@@ -292,12 +292,27 @@ class Events(unittest.TestCase):
                 with open(os.path.join(tmp, name), "wb") as f:
                     f.write(change(data))
             spoil("bg_home.png", lambda d: d[:100] + bytes(len(d) - 100))
-            spoil("play.png", lambda d: d[:len(d) // 2])
+            # The button is packed into an atlas page: the page is cut in half, and the pictures
+            # the title takes from it are reported by their own names.
+            page, on_page = atlas_page_of("play.png")
+            spoil(page, lambda d: d[:len(d) // 2])
             spoil("bus_run.wav", lambda d: d[:12] + b"junk" * 64)
             t = run("wait 2\n", args=("--assets", tmp), allow_missing=True)
         reported = [(e["file"], e["f"]) for e in t.of("missing_asset")]
-        self.assertEqual(sorted(reported), [("bg_home.png", 0), ("bus_run.wav", 60), ("play.png", 0)])
+        self.assertIn(("play.png", 0), reported)
+        others = sorted(r for r in reported if r[0] not in on_page)
+        self.assertEqual(others, [("bg_home.png", 0), ("bus_run.wav", 60)])
+        self.assertTrue(all(f == 0 for name, f in reported if name in on_page))
         self.assertIn("broken sound: bus_run.wav", " ".join(t.logs()))
+
+
+def atlas_page_of(picture):
+    """The atlas page the build packed `picture` into, and every picture on that page (its own
+    place or a copy)."""
+    with open(os.path.join(_assets(), "atlas.txt")) as f:
+        pics = [line.split() for line in f if line.startswith(("pic ", "copy "))]
+    page = next(p[2] for p in pics if p[0] == "pic" and p[1] == picture)
+    return page, {p[1] for p in pics if p[2] == page}
 
 
 class Tour(unittest.TestCase):

@@ -159,31 +159,30 @@ TEST_F(DirectorTest, TheFadeGoesThroughBlack) {
     auto* s2 = Scene::create();
     s2->addChild(ColorLayer::create({0, 0, 255, 255}));
     d.replaceScene(s2, 1.0f);
+    // Darkened by the fade: the scene's own colours where part of it shows (the list darkens what
+    // lies under a plain black quad over the screen rather than draw one); nothing at all where
+    // none does (the screen is cleared to black).
     struct Step {
         int frames;
         uint8_t sceneRed, sceneBlue, black;
     } steps[] = {
         {0, 255, 0, 0},      // the frame of the change: the old scene as it was
-        {15, 255, 0, 128},   // a quarter: old scene half dark
-        {15, 0, 255, 255},   // halfway: all black over the new scene
-        {15, 0, 255, 128},   // three quarters
+        {15, 127, 0, 0},     // a quarter: old scene half dark
+        {15, 0, 0, 255},     // halfway: all black
+        {15, 0, 127, 0},     // three quarters
     };
     for (const Step& s : steps) {
         frames(s.frames);
         DrawList list;
         d.buildDrawList(list);
-        const auto& v = list.vertices();
-        ASSERT_GE(v.size(), 4u);
-        EXPECT_EQ(v[0].r, s.sceneRed);
-        EXPECT_EQ(v[0].b, s.sceneBlue);
-        if (s.black == 0) {
-            EXPECT_EQ(list.quadCount(), 1u);
-        } else {
-            ASSERT_EQ(list.quadCount(), 2u);
-            EXPECT_EQ(v[4].r, 0);
-            EXPECT_NEAR(v[4].a, s.black, 1);
-            EXPECT_FLOAT_EQ(v[7].x, 1024);
+        if (s.black == 255) {
+            EXPECT_EQ(list.quadCount(), 0u);
+            continue;
         }
+        const auto& v = list.vertices();
+        ASSERT_EQ(list.quadCount(), 1u);
+        EXPECT_NEAR(v[0].r, s.sceneRed, 1);
+        EXPECT_NEAR(v[0].b, s.sceneBlue, 1);
     }
 }
 

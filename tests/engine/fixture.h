@@ -3,9 +3,11 @@
 // directory, the trace captured in memory and log lines collected.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "frost/frost.h"
@@ -47,6 +49,14 @@ protected:
     // Runs n frames of the fixed clock.
     void frames(int n) {
         for (int i = 0; i < n; ++i) frost::Director::instance().mainLoop(kFrame);
+    }
+    // Frames until the decoding threads have caught up. They run on real time, so on a loaded
+    // machine they may still be busy after the frames a test needs; this only waits for them.
+    void settle() {
+        for (int i = 0; i < 2000 && frost::Director::instance().preloadsPending() != 0; ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            frames(1);
+        }
     }
 
     // Writes a PNG of the given size into the asset directory.

@@ -1,7 +1,9 @@
 // Pictures are ready before they are first drawn, what cannot be seen is not drawn, and what no
 // node uses goes once a scene change is over.
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <functional>
 #include <future>
 #include <map>
 #include <mutex>
@@ -87,13 +89,17 @@ protected:
         Director::instance().setRenderer(nullptr);
         EngineTest::TearDown();
     }
-    // Frames until the decoding threads have caught up. They run on real time, so on a loaded
-    // machine they may still be busy after the frames a test needs; this only waits for them.
-    void settle() {
-        for (int i = 0; i < 2000 && Director::instance().preloadsPending() != 0; ++i) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-            frames(1);
+    // A picture wanted, decoded by the workers and uploaded, frame by frame (a few seconds at most).
+    Texture* decodedByTheWorkers(Preloader& preloader, const std::string& name) {
+        writePng(name, 8, 8);
+        Texture* tex = TextureCache::instance().addImage(name);
+        preloader.want(tex, &renderer_);
+        for (int i = 0; i < 5000 && !renderer_.hasCopy(tex); ++i) {
+            preloader.flush();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            preloader.step(&renderer_, 1.0, 1L << 30);
         }
+        return tex;
     }
     Scene* sceneWith(const std::vector<std::string>& pictures) {
         Scene* scene = Scene::create();
@@ -294,9 +300,9 @@ public:
         };
     }
     // Runs `f` on a thread of its own as the game thread; false if it did not end in time
-    // (it was left waiting for a held worker; it ends once they are let go).
+    // (it was left waiting for a held worker; it ends once they are let go, and `unblock` run).
     template <class F>
-    bool asTheGameThread(F f) {
+    bool asTheGameThread(F f, const std::function<void()>& unblock = nullptr) {
         auto done = std::async(std::launch::async, [&] {
             {
                 std::lock_guard<std::mutex> lock(mutex_);
@@ -306,13 +312,20 @@ public:
         });
         const bool inTime = done.wait_for(std::chrono::seconds(20)) == std::future_status::ready;
         if (!inTime) release();
+        if (!inTime && unblock) unblock();
         done.wait();
         return inTime;
     }
-    // Until `n` decodings are held on the workers.
-    void waitForWorkers(int n) {
+    // Until `n` decodings are held on the workers. Work that a worker's lock kept from being
+    // handed over goes at a later flush, as in the next frame.
+    void waitForWorkers(int n, Preloader& preloader) {
         std::unique_lock<std::mutex> lock(mutex_);
-        changed_.wait(lock, [&] { return onWorkers_ >= n; });
+        while (onWorkers_ < n) {
+            lock.unlock();
+            preloader.flush();
+            lock.lock();
+            changed_.wait_for(lock, std::chrono::milliseconds(5), [&] { return onWorkers_ >= n; });
+        }
     }
     void release() {
         std::lock_guard<std::mutex> lock(mutex_);
@@ -340,7 +353,7 @@ TEST_F(PreloadTest, APictureNeededNowDoesNotWaitForAWorkerThatCannotRun) {
     Texture* needed = TextureCache::instance().addImage("needed.png");
     preloader->want(needed, &renderer_);
     preloader->flush();
-    held.waitForWorkers(1);
+    held.waitForWorkers(1, *preloader);
     EXPECT_TRUE(held.asTheGameThread([&] { preloader->finishAll(&renderer_); })) << "it waited for the worker";
     EXPECT_EQ(held.here(), 1) << "the game thread did not decode it itself";
     EXPECT_TRUE(renderer_.hasCopy(needed));
@@ -351,12 +364,91 @@ TEST_F(PreloadTest, APictureNeededNowDoesNotWaitForAWorkerThatCannotRun) {
     preloader->want(later, &renderer_);
     preloader->flush();
     // A second worker takes it (there is one where the machine has three cores or more).
-    if (std::thread::hardware_concurrency() >= 3) held.waitForWorkers(2);
+    if (std::thread::hardware_concurrency() >= 3) held.waitForWorkers(2, *preloader);
     EXPECT_TRUE(held.asTheGameThread([&] { preloader->clear(); })) << "clearing waited for a decoding thread";
     held.release();
     EXPECT_EQ(preloader->pending(), 0u);
     preloader.reset();  // joins the workers once they are done with the jobs they held
     EXPECT_FALSE(renderer_.hasCopy(later));
+}
+
+}  // namespace
+
+namespace frost {
+// Holds the decoding threads' lock, as a worker does that the scheduler put aside inside it.
+struct PreloaderProbe {
+    // Out of the analysis' sight: taken in one call and given back in another.
+    static void hold(Preloader& p) NO_THREAD_SAFETY_ANALYSIS { p.mutex_.lock(); }
+    static void letGo(Preloader& p) NO_THREAD_SAFETY_ANALYSIS { p.mutex_.unlock(); }
+};
+}  // namespace frost
+
+namespace {
+
+// A decoding thread in the idle class can be put aside for a long while with the workers' lock
+// held. The game thread never waits for it: work it hands over waits for a later frame, a
+// picture needed now is decoded here, and the rest (sounds, freeing pixels, forgetting) goes on.
+TEST_F(PreloadTest, TheGameThreadNeverWaitsForTheWorkersLock) {
+    HeldDecoder held;
+    held.release();  // workers decode at once; the decoder counts what the game thread decodes
+    Preloader preloader;
+    preloader.setDecoder(held.decoder());
+    // The workers start and decode a first picture (handed over by a later frame if one held
+    // the lock).
+    Texture* first = decodedByTheWorkers(preloader, "first.png");
+    ASSERT_TRUE(renderer_.hasCopy(first));
+    ASSERT_EQ(held.here(), 0);
+    std::vector<Texture*> pics;
+    for (int i = 0; i < 4; ++i) {
+        writePng("p" + std::to_string(i) + ".png", 16, 16);
+        pics.push_back(TextureCache::instance().addImage("p" + std::to_string(i) + ".png"));
+    }
+    std::atomic<int> ran{0};
+    PreloaderProbe::hold(preloader);
+    const bool inTime = held.asTheGameThread([&] {
+        for (Texture* t : pics) preloader.want(t, &renderer_);
+        preloader.runInBackground([&] { ++ran; });
+        auto pixels = std::make_unique<Image>();
+        pixels->rgba.resize(1 << 20);
+        preloader.discard(std::move(pixels));
+        preloader.trimMemory();
+        preloader.flush();
+        preloader.finishAll(&renderer_);
+    }, [&] { PreloaderProbe::letGo(preloader); });
+    EXPECT_TRUE(inTime) << "the game thread waited for the lock a worker held";
+    EXPECT_EQ(held.here(), 4) << "the pictures needed now were decoded by the game thread";
+    for (Texture* t : pics) EXPECT_TRUE(renderer_.hasCopy(t)) << t->file();
+    EXPECT_EQ(ran, 0) << "the lock was held: the task could not have been handed over";
+    if (inTime) PreloaderProbe::letGo(preloader);
+    // The next frame hands it over.
+    preloader.flush();
+    for (int i = 0; i < 5000 && ran == 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_EQ(ran, 1);
+}
+
+// Workers that get no core leave what they are to free waiting; past a bound the game thread
+// frees it itself, so memory does not grow while they wait.
+TEST_F(PreloadTest, PixelsToFreeWaitForTheWorkersOnlyUpToABound) {
+    HeldDecoder held;
+    held.release();
+    Preloader preloader;
+    preloader.setDecoder(held.decoder());
+    ASSERT_TRUE(renderer_.hasCopy(decodedByTheWorkers(preloader, "start.png"))) << "the workers run";
+    PreloaderProbe::hold(preloader);  // as a worker put aside with the lock would
+    const std::size_t page = 4u << 20;
+    for (int i = 0; i < 5; ++i) {
+        auto pixels = std::make_unique<Image>();
+        pixels->rgba.resize(page);
+        preloader.discard(std::move(pixels));
+        preloader.flush();
+    }
+    EXPECT_EQ(preloader.pixelsToFree(), 2 * page) << "two wait for the workers, the rest were freed here";
+    PreloaderProbe::letGo(preloader);
+    for (int i = 0; i < 5000 && preloader.pixelsToFree() > 0; ++i) {
+        preloader.flush();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_EQ(preloader.pixelsToFree(), 0u);
 }
 
 // What a bench waits on: busy from when the work is handed over until the decoding is done.
@@ -368,7 +460,7 @@ TEST_F(PreloadTest, TheDecodersSayWhenTheyAreAtWork) {
     preloader.want(TextureCache::instance().addImage("busy.png"), &renderer_);
     EXPECT_FALSE(preloader.decodersBusy()) << "nothing handed over yet";
     preloader.flush();
-    held.waitForWorkers(1);
+    held.waitForWorkers(1, preloader);
     EXPECT_TRUE(preloader.decodersBusy());
     held.release();
     for (int i = 0; i < 5000 && preloader.decodersBusy(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));

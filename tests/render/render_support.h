@@ -5,9 +5,13 @@
 // in the picture or by opacity, must still show what lies under it).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <string>
+#include <vector>
 
 #include "frost/frost.h"
 
@@ -34,6 +38,55 @@ inline void closeAssetDir(const std::string& dir) {
     frost::Director::instance().reset();
     std::string cmd = "rm -rf '" + dir + "'";
     if (std::system(cmd.c_str()) != 0) ADD_FAILURE() << "could not remove " << dir;
+}
+
+// Packs pictures of `dir` into one atlas page as the asset build does (each trimmed to its pixels
+// with any alpha and one empty pixel around them, with a one-pixel border repeating its own edge),
+// at odd places in the page, writes the page and atlas.txt, and removes the pictures' own files,
+// so that only the atlas can draw them.
+// `extra` adds to a picture's line (what the build finds: "parts ...", "opaque ...").
+inline void packIntoAtlas(const std::string& dir, const std::vector<std::string>& names,
+                          const std::map<std::string, std::string>& extra = {}) {
+    using namespace frost;
+    constexpr int kPageW = 256, kPageH = 128;
+    Image page;
+    page.width = kPageW;
+    page.height = kPageH;
+    page.rgba.assign(static_cast<std::size_t>(kPageW) * kPageH * 4, 0);
+    std::string index = "page atlas_test_0.png 256 128\n";
+    int at = 3;  // left edge of the next one, past its border
+    for (const std::string& name : names) {
+        Image img;
+        ASSERT_TRUE(loadPng(dir + "/" + name, img)) << name;
+        int x0 = img.width, y0 = img.height, x1 = -1, y1 = -1;
+        for (int y = 0; y < img.height; ++y)
+            for (int x = 0; x < img.width; ++x)
+                if (img.rgba[(static_cast<std::size_t>(y) * img.width + x) * 4 + 3] != 0)
+                    x0 = std::min(x0, x), x1 = std::max(x1, x), y0 = std::min(y0, y), y1 = std::max(y1, y);
+        ASSERT_GE(x1, 0) << name << " has nothing in it";
+        x0 = std::max(0, x0 - 1), y0 = std::max(0, y0 - 1);
+        x1 = std::min(img.width, x1 + 2), y1 = std::min(img.height, y1 + 2);
+        const int w = x1 - x0, h = y1 - y0, px = at, py = 5;
+        ASSERT_LE(px + w + 1, kPageW);
+        ASSERT_LE(py + h + 1, kPageH);
+        for (int y = -1; y <= h; ++y)
+            for (int x = -1; x <= w; ++x) {
+                const int sx = std::clamp(x0 + x, x0, x1 - 1), sy = std::clamp(y0 + y, y0, y1 - 1);
+                std::copy_n(&img.rgba[(static_cast<std::size_t>(sy) * img.width + sx) * 4], 4,
+                            &page.rgba[(static_cast<std::size_t>(py + y) * kPageW + px + x) * 4]);
+            }
+        index += "pic " + name + " atlas_test_0.png " + std::to_string(px) + " " + std::to_string(py) + " " +
+                 std::to_string(w) + " " + std::to_string(h) + " " + std::to_string(x0) + " " + std::to_string(y0) +
+                 " " + std::to_string(img.width) + " " + std::to_string(img.height) +
+                 (extra.count(name) ? " " + extra.at(name) : std::string()) + "\n";
+        at += w + 5;
+        std::remove((dir + "/" + name).c_str());
+    }
+    ASSERT_TRUE(savePng(dir + "/atlas_test_0.png", page));
+    std::FILE* f = std::fopen((dir + "/atlas.txt").c_str(), "w");
+    ASSERT_NE(f, nullptr);
+    std::fputs(index.c_str(), f);
+    std::fclose(f);
 }
 
 // A 16 x 16 picture: blue, with a yellow top-left quarter (or a clear hole in the middle).

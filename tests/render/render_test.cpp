@@ -340,6 +340,138 @@ TEST_F(RenderTest, PicturesUploadedInPartsMatchTheReference) {
 }
 #endif
 
+// Drawn from an atlas page (trimmed, among other pictures), the fixed scene is the same picture.
+TEST_F(RenderTest, FixedSceneFromAnAtlasMatchesReference) {
+    render_support::packIntoAtlas(dir_, {"spark.png", "flag.png", "disc.png"});
+    build();
+    const DrawList list = sceneList();
+    for (const DrawBatch& b : list.batches()) {
+        if (!b.texture) continue;
+        EXPECT_EQ(b.texture->file(), "atlas_test_0.png");
+    }
+    Image img = draw();
+    Image ref = reference();
+    ASSERT_EQ(ref.rgba.size(), img.rgba.size());
+    int worst = 0;
+    EXPECT_EQ(differing(img, ref, &worst), 0) << "worst " << worst;
+}
+
+// A picture with a wide empty border, drawn turned and scaled: trimmed to what shows in it and
+// drawn from a page, it covers the same pixels with the same colours. (SDL's software renderer
+// works out each copy's texels from its corners, in fixed point, and filters some copies and not
+// others, so there pixels within a texel of an edge of the picture or of a colour in it may come
+// out apart; GL takes the same texels.)
+TEST_F(RenderTest, ATrimmedPictureLooksAsItDidWhole) {
+    std::string err;
+    ASSERT_TRUE(savePng(dir_ + "/framed.png", bled(picture(60, 40, [](int x, int y, int, int) -> uint32_t {
+        return x >= 22 && x < 40 && y >= 9 && y < 21 ? (x < 30 ? 0xe02040ffu : 0x30c0f0c0u) : 0u;
+    })), &err)) << err;
+    auto drawFramed = [&] {
+        if (scene_) scene_->release();
+        scene_ = Scene::create();
+        scene_->retain();
+        scene_->addChild(ColorLayer::create({250, 250, 240, 255}));
+        Sprite* a = add(scene_, "framed.png", 70.4f, 90.7f);
+        a->setScale(2.6f, 1.9f);
+        a->setRotation(17);
+        Sprite* b = add(scene_, "framed.png", 180, 100);
+        b->setScale(0.6f);
+        b->setFlippedX(true);
+        return draw();
+    };
+    const Image whole = drawFramed();
+    Director::instance().reset();
+    render_support::packIntoAtlas(dir_, {"framed.png"});
+    const Image packed = drawFramed();
+#ifdef RENDER_WITH_GLES2
+    int worst = 0;
+    EXPECT_EQ(differing(packed, whole, &worst), 0) << "worst " << worst;
+#else
+    auto at = [&](const Image& img, int x, int y) {
+        return &img.rgba[(static_cast<std::size_t>(std::clamp(y, 0, kH - 1)) * kW + std::clamp(x, 0, kW - 1)) * 4];
+    };
+    auto near = [](const uint8_t* a, const uint8_t* b) {
+        for (int c = 0; c < 4; ++c)
+            if (std::abs(int(a[c]) - int(b[c])) > kTolerance) return false;
+        return true;
+    };
+    // A texel further or nearer, at the 2.6 times scale: three pixels.
+    long changed = 0, inside = 0;
+    for (int y = 0; y < kH; ++y)
+        for (int x = 0; x < kW; ++x) {
+            if (near(at(packed, x, y), at(whole, x, y))) continue;
+            ++changed;
+            bool edge = false;
+            for (int dy = -3; dy <= 3; ++dy)
+                for (int dx = -3; dx <= 3; ++dx) edge = edge || !near(at(whole, x + dx, y + dy), at(whole, x, y));
+            inside += !edge;
+        }
+    EXPECT_EQ(inside, 0) << "pixels away from every edge came out apart";
+    EXPECT_LT(changed, 400) << "more than the edges' pixels";
+#endif
+}
+
+// A picture drawn upright over another covers it where it is solid, so what lies under there is
+// not filled (cut back from a side, or drawn as the pieces around it): the screen comes out as it
+// did.
+TEST_F(RenderTest, WhatASolidPictureCoversIsNotDrawnAndNothingChanges) {
+    std::string err;
+    ASSERT_TRUE(savePng(dir_ + "/slab.png", bled(picture(40, 30, [](int x, int y, int, int) -> uint32_t {
+        return y < 20 ? 0x2050e0ffu : (y < 26 && x > 4 && x < 36 ? 0x20e050a0u : 0u);
+    })), &err)) << err;
+    ASSERT_TRUE(savePng(dir_ + "/stripe.png", bled(picture(8, 8, [](int, int, int, int) { return 0xf0d020ffu; })), &err));
+    auto drawSlab = [&](std::size_t* occluded) {
+        if (scene_) scene_->release();
+        scene_ = Scene::create();
+        scene_->retain();
+        scene_->addChild(ColorLayer::create({30, 30, 30, 255}));
+        add(scene_, "stripe.png", 100.3f, 100.6f)->setScale(6, 4);  // cut back from its top
+        add(scene_, "stripe.png", 200.3f, 100.6f)->setScale(12, 8);  // a hole cut in its middle
+        add(scene_, "slab.png", 100, 100)->setScale(2);
+        add(scene_, "slab.png", 200, 100)->setScale(2);
+        DrawList list;
+        scene_->visit(list, Affine{}, 255);
+        *occluded = list.occludedCount();
+        return draw();
+    };
+    std::size_t occluded = 0;
+    const Image whole = drawSlab(&occluded);
+    EXPECT_EQ(occluded, 0u);
+    Director::instance().reset();
+    render_support::packIntoAtlas(dir_, {"slab.png"}, {{"slab.png", "opaque 1 1 39 19"}});
+    const Image packed = drawSlab(&occluded);
+    EXPECT_EQ(occluded, 2u) << "each stripe";
+    int worst = 0;
+    EXPECT_EQ(differing(packed, whole, &worst), 0) << "worst " << worst;
+}
+
+// A shade over the whole screen, and the fade's black, come out the same darkening what lies
+// under them as drawn over it (over what the fixed scene has but its additive sparks, which the
+// list leaves to a shade drawn over them).
+TEST_F(RenderTest, AShadeDrawnAsDarkerColoursLooksAsDrawnOverTheScene) {
+    build();
+    for (Node* n : std::vector<Node*>(scene_->getChildren()))
+        if (std::string(n->kind()) == "particles") scene_->removeChild(n);
+    scene_->addChild(ColorLayer::create({0, 0, 0, 100}));
+    auto drawn = [&](bool folding) {
+        DrawList list;
+        list.setCullRect({0, 0, kW, kH});
+        list.setFolding(folding);
+        scene_->visit(list, Affine{}, 255);
+        EXPECT_EQ(list.foldedCount(), folding ? 1u : 0u);
+        TestCanvas canvas;
+        std::string err;
+        Image img;
+        EXPECT_TRUE(canvas.open(kW, kH, &err)) << err;
+        canvas.render(list, {kW, kH});
+        EXPECT_TRUE(canvas.read(img, &err)) << err;
+        return img;
+    };
+    const Image over = drawn(false), folded = drawn(true);
+    int worst = 0;
+    EXPECT_EQ(differing(folded, over, &worst), 0) << "worst " << worst;
+}
+
 // The tolerance is tight enough that one point of movement is caught.
 TEST_F(RenderTest, OnePointMoveIsCaught) {
     build(1.0f);

@@ -8,9 +8,12 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "frost/director.h"
 #include "frost/log.h"
 #include "sdl/SdlAudio.h"
 
@@ -244,6 +247,64 @@ TEST_F(SdlAudioTest, FilesThatCannotPlayAreLoggedAndSkipped) {
     EXPECT_EQ(audio.playEffect(dir_ + "/missing.wav", false, 1.5f, 0, 1), -1);
     audio.playMusic(dir_ + "/missing.mp3", true);
     EXPECT_EQ(logs_.size(), 2u);  // the effect once (it is remembered), the music once
+}
+
+// Effects asked for ahead are decoded (and resampled) on the decoding threads, so their first
+// play only starts a ready chunk; one played before a worker got to it is made on the spot, and
+// the worker leaves it alone.
+TEST_F(SdlAudioTest, PreparedEffectsAreDecodedAheadAndOnlyStartedWhenPlayed) {
+    SdlAudio audio;
+    openDummy(audio);
+    frost::Director& director = frost::Director::instance();
+    audio.prepareEffect(shortSound_, 1.0f);
+    audio.prepareEffect(shortSound_, 0.3f);  // the file's own chunk comes first, then the pitch
+    audio.prepareEffect(longSound_, 2.0f);
+    audio.prepareEffect(longSound_, 2.0f);   // asked for twice: one decoding
+    const std::string soon = dir_ + "/soon.wav";
+    writeWav(soon, 0.2);
+    audio.prepareEffect(soon, 1.0f);
+    // Played in the same frame, before the work went to the decoding threads.
+    ASSERT_GE(audio.playEffect(soon, false, 1, 0, 1), 0);
+    EXPECT_EQ(audio.chunks().counts().here, 1);
+    auto allReady = [&] {
+        return audio.chunks().ready(shortSound_, 1.0f) && audio.chunks().ready(shortSound_, 0.3f) &&
+               audio.chunks().ready(longSound_, 1.0f) && audio.chunks().ready(longSound_, 2.0f);
+    };
+    for (int i = 0; i < 2000 && !allReady(); ++i) {
+        director.mainLoop(1.0f / 60);  // hands the work over at the frame's end
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    ASSERT_TRUE(allReady());
+    EXPECT_EQ(audio.cachedChunks(), 5u);
+    for (float pitch : {1.0f, 0.3f}) ASSERT_GE(audio.playEffect(shortSound_, false, pitch, 0, 1), 0);
+    ASSERT_GE(audio.playEffect(longSound_, false, 2.0f, 0, 1), 0);
+    EXPECT_EQ(audio.chunks().counts().ahead, 3) << "decoded ahead: the short file, it at 0.3, the long one at 2";
+    EXPECT_EQ(audio.chunks().counts().here, 1);
+    // The long file at its own pitch was made ahead too (for the pitched one), and is ready.
+    ASSERT_GE(audio.playEffect(longSound_, false, 1.0f, 0, 1), 0);
+    EXPECT_EQ(audio.chunks().counts().ahead, 4);
+    const Mix_Chunk* base = audio.cachedChunk(shortSound_, 1.0f);
+    const Mix_Chunk* low = audio.cachedChunk(shortSound_, 0.3f);
+    ASSERT_TRUE(base && low);
+    EXPECT_NEAR(double(low->alen) / base->alen, 1 / 0.3, 0.02);
+    // Not played yet, and the worker found it taken: nothing more was made.
+    for (int i = 0; i < 20; ++i) director.mainLoop(1.0f / 60);
+    EXPECT_EQ(audio.chunks().counts().here, 1);
+    logs_.clear();
+    // A file that cannot play says so when it is played, not when it is asked for.
+    audio.prepareEffect(dir_ + "/missing.wav", 1.0f);
+    for (int i = 0; i < 2000 && !audio.chunks().ready(dir_ + "/missing.wav", 1.0f); ++i) {
+        director.mainLoop(1.0f / 60);
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    EXPECT_TRUE(logs_.empty());
+    EXPECT_EQ(audio.playEffect(dir_ + "/missing.wav", false, 1, 0, 1), -1);
+    EXPECT_EQ(logs_.size(), 1u);
+    // Closing with work handed over and not started neither waits for it nor leaves it to run.
+    audio.prepareEffect(dir_ + "/late.wav", 1.0f);
+    audio.close();
+    for (int i = 0; i < 5; ++i) director.mainLoop(1.0f / 60);
+    director.reset();
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
-"""Tests of the asset tools: the check finds broken and missing files, the build is incremental,
-the tune notation catches bad bars and the music loop has no jump at its seam."""
+"""Tests of the asset tools: the check finds broken and missing files, the build is incremental and
+packs atlases, the tune notation catches bad bars and the music loop has no jump at its seam."""
 
 import contextlib
 import io
@@ -177,6 +177,34 @@ class CheckAssets(unittest.TestCase):
         self.assertEqual(rc, 1)
         self.assertIn("missing: ghost.png", text)
 
+    def test_a_packed_picture_is_there_when_its_page_is(self):
+        page = "page atlas_x_0.png 8 4\n"
+        self.files["atlas_x_0.png"] = png_bytes(8, 4)
+        self.manifest = [n for n in self.files if n != "atlas_x_0.png"] + ["b.png", "empty.png"]
+        self.code = 'x("b.png"); y("empty.png");'
+        good = (page + "pic b.png atlas_x_0.png 1 1 3 2 4 5 10 10 parts 2 4 5 5 6 6 5 7 7 opaque 4 5 6 6\n"
+                "pic empty.png - 0 0 0 0 0 0 6 6\n")
+        self.files["atlas.txt"] = good.encode()
+        self.files["p.plist"] = plistlib.dumps(particle_dict(textureFileName="b.png"))
+        rc, text = self.run_check()
+        self.assertEqual(rc, 0, text)
+        cases = [
+            (page + "pic b.png atlas_x_0.png 6 1 3 2 4 5 10 10\n", "inside its page"),   # past the page's edge
+            (page + "pic b.png atlas_x_0.png 1 1 3 2 8 5 10 10\n", "inside its page"),   # past its own edge
+            ("pic b.png atlas_x_0.png 1 1 3 2 4 5 10 10\n", "no page line"),
+            ("page atlas_x_0.png 8 8\npic b.png atlas_x_0.png 1 1 3 2 4 5 10 10\n", "not 8x8"),
+            ("page atlas_gone.png 8 4\npic b.png atlas_gone.png 1 1 3 2 4 5 10 10\n", "atlas_gone.png is not"),
+            (page + "pic b.png atlas_x_0.png 1 1 three 2 4 5 10 10\n", "not numbers"),
+            (page + "pic b.png atlas_x_0.png 1 1 3 2 4 5 10 10 opaque 4 5 8 6\n", "outside what is kept"),
+            (page + "pic b.png atlas_x_0.png 1 1 3 2 4 5 10 10 parts 2 4 5 5 6\n", "not numbers"),
+        ]
+        for index, expect in cases:
+            with self.subTest(expect=expect):
+                self.files["atlas.txt"] = index.encode()
+                rc, text = self.run_check()
+                self.assertEqual(rc, 1, text)
+                self.assertIn(expect, text)
+
 
 class BuildAssets(unittest.TestCase):
     def setUp(self):
@@ -236,6 +264,84 @@ class BuildAssets(unittest.TestCase):
         self.assertEqual(px[3 * 8 + 2], (0, 0, 255, 0))
         self.assertEqual(px[0][3], 0)                       # further out: untouched
         self.assertEqual(px[0][:3], (0, 0, 0))
+
+    def write_picture(self, name, body, w=8, h=8):
+        with open(os.path.join(self.src, "pics", name + ".svg"), "w") as fh:
+            fh.write('<svg xmlns="http://www.w3.org/2000/svg" width="%d" height="%d">%s</svg>' % (w, h, body))
+
+    def test_grouped_pictures_are_packed_trimmed_and_found_by_name(self):
+        # A green square with a wide empty border, an empty picture, an opaque one (red, blue),
+        # and one in no group.
+        self.write_picture("dot", '<rect x="10" y="6" width="4" height="3" fill="#00ff00"/>', 30, 20)
+        self.write_picture("nothing", "")
+        self.write_picture("alone", '<rect x="2" y="2" width="2" height="2" fill="#ffffff"/>')
+        with open(os.path.join(self.src, "atlases.txt"), "w") as fh:
+            fh.write("# a test\nscene dot.png nothing.png\n      red.png blue.png\n")
+        made = self.build()
+        self.assertIn("alone.png", made)
+        shipped = sorted(f for f in os.listdir(self.out) if not f.startswith("."))
+        # The opaque pair is shipped as files, as is the one in no group.
+        self.assertEqual(shipped, ["alone.png", "atlas.txt", "atlas_scene_0.png", "blue.png", "red.png", "snow.plist"])
+        with open(os.path.join(self.out, "atlas.txt")) as fh:
+            lines = [l.split() for l in fh if not l.startswith("#")]
+        # As tall as it needs, in eighths of a page, and said to be the group's.
+        self.assertIn(["page", "atlas_scene_0.png", "1024", "128", "scene"], lines)
+        pics = {l[1]: l[2:] for l in lines if l[0] == "pic"}
+        self.assertEqual(pics["nothing.png"], ["-", "0", "0", "0", "0", "0", "0", "8", "8"])
+        page, x, y, w, h, ox, oy, fw, fh = pics["dot.png"][0], *map(int, pics["dot.png"][1:])
+        # The square and one empty pixel around it, where it was in its 30 x 20 picture.
+        self.assertEqual((w, h, ox, oy, fw, fh), (6, 5, 9, 5, 30, 20))
+        with open(os.path.join(self.out, page), "rb") as f:
+            pw, ph, px = decode_png(f.read())
+        at = lambda cx, cy: px[cy * pw + cx]
+        self.assertEqual(at(x + 1, y + 1), (0, 255, 0, 255))   # the square's corner
+        self.assertEqual(at(x, y)[3], 0)                        # the empty pixel kept around it
+        self.assertEqual(at(x, y)[:3], (0, 255, 0))             # bled, as in its own picture
+        self.assertEqual(at(x - 1, y - 1), at(x, y))            # the border repeats its own edge
+        self.assertEqual(at(x + w, y + 2), at(x + w - 1, y + 2))
+        self.assertEqual(check_assets.read_atlas(self.out)[1], [])
+        self.assertEqual(self.build(), [])
+
+        # A picture changed: its group is packed again; one taken out of the group ships on its own.
+        self.write_picture("dot", '<rect x="1" y="1" width="4" height="3" fill="#00ff00"/>', 30, 20)
+        buf = io.StringIO()
+        with contextlib.redirect_stdout(buf):
+            build_assets.main(["--src", self.src, "--out", self.out, "--art", self.art, "--jobs", "2"])
+        self.assertIn("packed atlas scene", buf.getvalue())
+        with open(os.path.join(self.src, "atlases.txt"), "w") as fh:
+            fh.write("other nothing.png\n")
+        self.build()
+        shipped = sorted(f for f in os.listdir(self.out) if not f.startswith("."))
+        self.assertEqual(shipped, ["alone.png", "atlas.txt", "blue.png", "dot.png", "red.png", "snow.plist"])
+
+    def test_a_sparse_picture_is_drawn_in_parts_and_a_solid_one_says_where_it_is_solid(self):
+        # Two solid squares far apart in a 400 x 300 picture.
+        self.write_picture("pair", '<rect x="10" y="20" width="140" height="140" fill="#ff0000"/>'
+                                   '<rect x="250" y="100" width="140" height="160" fill="#0000ff"/>', 400, 300)
+        with open(os.path.join(self.src, "atlases.txt"), "w") as fh:
+            fh.write("scene pair.png red.png\n")
+        self.build()
+        with open(os.path.join(self.out, "atlas.txt")) as fh:
+            line = next(l.split() for l in fh if l.startswith("pic pair.png"))
+        extra = line[11:]
+        # Each square and one empty pixel around it; the tallest square's pixels, one in from its edges.
+        self.assertEqual(extra[:10], ["parts", "2", "9", "19", "151", "161", "249", "99", "391", "261"])
+        self.assertEqual(extra[10:], ["opaque", "251", "101", "389", "259"])
+
+    def test_a_picture_in_two_groups_is_refused(self):
+        with open(os.path.join(self.src, "atlases.txt"), "w") as fh:
+            fh.write("one red.png\ntwo r*.png\n")
+        with self.assertRaises(SystemExit) as cm:
+            self.build()
+        self.assertIn("red.png is in both atlas groups one and two", str(cm.exception))
+        # Said to be a copy, it is packed into both, its own group's place first.
+        self.write_picture("ring", '<circle cx="4" cy="4" r="3" fill="#ff00ff"/>')
+        with open(os.path.join(self.src, "atlases.txt"), "w") as fh:
+            fh.write("two +ri*.png\none ring.png\n")
+        self.build()
+        with open(os.path.join(self.out, "atlas.txt")) as fh:
+            kinds = [(l.split()[0], l.split()[2]) for l in fh if l.split()[1:2] == ["ring.png"]]
+        self.assertEqual(kinds, [("copy", "atlas_two_0.png"), ("pic", "atlas_one_0.png")])
 
     def test_two_sources_for_one_name_are_refused(self):
         os.makedirs(os.path.join(self.src, "more"))

@@ -55,18 +55,13 @@ GLuint compile(GLenum type, const char* source, std::string* error) {
     return s;
 }
 
-bool knownFactor(int f) {
-    return f == GL_ZERO || f == GL_ONE || (f >= GL_SRC_COLOR && f <= GL_ONE_MINUS_DST_COLOR);
-}
-
 // Indices of one draw call are 16 bits, counted from the call's first vertex.
 constexpr int kMaxSpan = 65535;
 
 }  // namespace
 
 Gles2Renderer::~Gles2Renderer() {
-    for (auto& entry : textures_)
-        if (entry.second) glDeleteTextures(1, &entry.second);
+    destroyAll();
     if (white_) glDeleteTextures(1, &white_);
     if (vbo_) glDeleteBuffers(1, &vbo_);
     if (ibo_) glDeleteBuffers(1, &ibo_);
@@ -112,12 +107,13 @@ bool Gles2Renderer::init(std::string* error) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSide_);
     return true;
 }
 
 void Gles2Renderer::contextLost() {
     lost_ = true;
-    textures_.clear();
+    forgetCopies();
     program_ = vbo_ = ibo_ = white_ = 0;
     haveBlend_ = false;
     blending_ = true;
@@ -127,15 +123,6 @@ bool Gles2Renderer::contextRestored(std::string* error) {
     contextLost();  // anything made while the context was gone is void too
     lost_ = false;
     return init(error);
-}
-
-BlendFunc Gles2Renderer::glFactorsFor(BlendFunc f) {
-    if (f.src == GL_SRC_ALPHA && f.dst == GL_ONE_MINUS_SRC_ALPHA) return f;
-    if ((f.src == GL_SRC_ALPHA || f.src == GL_ONE) && f.dst == GL_ONE) return BlendFunc::additive();
-    if ((f.src == GL_DST_COLOR && f.dst == GL_ZERO) || (f.src == GL_ZERO && f.dst == GL_SRC_COLOR))
-        return {GL_DST_COLOR, GL_ZERO};
-    if (knownFactor(f.src) && knownFactor(f.dst)) return f;
-    return BlendFunc::alpha();
 }
 
 void Gles2Renderer::applyBlend(BlendFunc f, bool opaque) {
@@ -148,7 +135,7 @@ void Gles2Renderer::applyBlend(BlendFunc f, bool opaque) {
         blending_ = blend;
     }
     if (!blend) return;
-    const BlendFunc gl = glFactorsFor(f);
+    const BlendFunc gl = drawnFactors(f);
     if (haveBlend_ && gl == blend_) return;
     // The colour takes the particle file's factors; alpha stays that of an opaque screen.
     glBlendFuncSeparate(static_cast<GLenum>(gl.src), static_cast<GLenum>(gl.dst), GL_ONE,
@@ -157,54 +144,50 @@ void Gles2Renderer::applyBlend(BlendFunc f, bool opaque) {
     haveBlend_ = true;
 }
 
-GLuint Gles2Renderer::textureFor(const Texture* tex) {
-    if (lost_) return 0;
-    auto it = textures_.find(tex->id());
-    if (it != textures_.end()) return it->second;
-    const Image& img = tex->pixels();
-    GLuint t = 0;
-    GLint maxSide = 0;
-    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSide);
-    if (!img.isValid()) {
-        log("cannot make a texture for %s: no pixels", tex->file().c_str());
-    } else if (img.width > maxSide || img.height > maxSide) {
-        log("cannot make a texture for %s: %dx%d is over the limit of %d", tex->file().c_str(),
-            img.width, img.height, maxSide);
-    } else {
-        glGenTextures(1, &t);
-        glBindTexture(GL_TEXTURE_2D, t);
-        // Any size: no mipmaps and clamped edges are what ES 2 allows for every size.
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-        // The asset build has already given empty texels their neighbours' colour, so smooth
-        // scaling shows no dark rim.
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, img.width, img.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                     img.rgba.data());
-        if (glGetError() != GL_NO_ERROR) {
-            log("cannot make a texture for %s", tex->file().c_str());
-            glDeleteTextures(1, &t);
-            t = 0;
-        }
+CopyingRenderer::Copy Gles2Renderer::makeCopy(const Texture& tex, int width, int height) {
+    // Nothing can be made without a context; what is asked for meanwhile is forgotten when it
+    // comes back, and made then.
+    if (lost_) return kNoCopy;
+    if (width > maxSide_ || height > maxSide_) {
+        log("cannot make a texture for %s: %dx%d is over the limit of %d", tex.file().c_str(), width, height,
+            maxSide_);
+        return kNoCopy;
     }
-    // A failed upload is remembered too, so it is not retried (and logged) every frame.
-    textures_[tex->id()] = t;
-    if (t && releasePixels_) tex->releasePixels();
+    while (glGetError() != GL_NO_ERROR) {
+    }
+    GLuint t = 0;
+    glGenTextures(1, &t);
+    glBindTexture(GL_TEXTURE_2D, t);
+    // Any size: no mipmaps and clamped edges are what ES 2 allows for every size.
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    // The asset build has already given empty texels their neighbours' colour, so smooth
+    // scaling shows no dark rim.
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    if (glGetError() != GL_NO_ERROR) {
+        log("cannot make a texture for %s", tex.file().c_str());
+        glDeleteTextures(1, &t);
+        return kNoCopy;
+    }
     return t;
 }
 
-bool Gles2Renderer::hasCopy(const Texture* tex) const { return textures_.count(tex->id()) != 0; }
+void Gles2Renderer::fillRows(Copy copy, const Image& img, int from, int to) {
+    glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(copy));
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, from, img.width, to - from, GL_RGBA, GL_UNSIGNED_BYTE,
+                    img.rgba.data() + static_cast<std::size_t>(from) * img.width * 4);
+}
 
-void Gles2Renderer::textureReleased(const Texture* tex) {
-    auto it = textures_.find(tex->id());
-    if (it == textures_.end()) return;
-    if (it->second) glDeleteTextures(1, &it->second);
-    textures_.erase(it);
+void Gles2Renderer::destroyCopy(Copy copy) {
+    const GLuint t = static_cast<GLuint>(copy);
+    glDeleteTextures(1, &t);
 }
 
 void Gles2Renderer::render(const DrawList& list, Size points) {
+    startFrame();
     drawCalls_ = 0;
     if (lost_) return;
     glViewport(0, 0, outW_, outH_);
@@ -232,10 +215,10 @@ void Gles2Renderer::render(const DrawList& list, Size points) {
         if (batch.indexCount == 0 || batch.firstIndex + batch.indexCount > indices.size()) continue;
         GLuint t = white_;
         if (batch.texture) {
-            t = textureFor(batch.texture);
+            t = static_cast<GLuint>(copyFor(batch.texture));
             if (!t) continue;
         }
-        const bool opaque = list.coversOpaquely(batch);
+        const bool opaque = drawnUnblended(list, batch);
         const int* in = indices.data() + batch.firstIndex;
         const uint32_t n = batch.indexCount - batch.indexCount % 3;
         uint32_t start = 0;

@@ -1,18 +1,18 @@
 #pragma once
 // Draws the engine's draw list with OpenGL ES 2: the browser's WebGL, Android's GL ES, and on the
 // desktop an SDL GL ES context. One shader for everything (a white texel stands in for untextured
-// quads), one vertex upload a frame, one draw call per batch of the list.
+// quads), one vertex upload a frame, one draw call per batch of the list. What it shares with the
+// other renderers (blending, making copies in parts, the pool) is CopyingRenderer's.
 #include <GLES2/gl2.h>
 
 #include <string>
-#include <unordered_map>
 #include <vector>
 
-#include "frost/draw.h"
+#include "frost/copies.h"
 
 namespace frost {
 
-class Gles2Renderer : public Renderer {
+class Gles2Renderer : public CopyingRenderer {
 public:
     Gles2Renderer() = default;
     ~Gles2Renderer() override;
@@ -22,11 +22,11 @@ public:
     // Needs the context current. False with a reason when the shaders do not build.
     bool init(std::string* error = nullptr);
     // The context went away (a browser's lost WebGL context, a GPU reset): every GL name it gave
-    // is void. They are forgotten, not deleted, and nothing is drawn or uploaded until
-    // contextRestored().
+    // is void. They are forgotten, not deleted (CopyingRenderer::forgetCopies), and nothing is
+    // drawn or made until contextRestored().
     void contextLost();
     // A new context is current: the program, buffers and white texel are made again. Pictures
-    // are made again as they are asked for (Director::reloadTextures asks for every live one).
+    // are made again as they are asked for (Director::reloadTextures asks for every one in use).
     bool contextRestored(std::string* error = nullptr);
     bool isContextLost() const { return lost_; }
     // Pixels of the framebuffer drawn into; `points` are stretched over all of it.
@@ -36,33 +36,24 @@ public:
     }
     // Clears to black and draws the list.
     void render(const DrawList& list, Size points) override;
-    void textureReleased(const Texture* tex) override;
-    bool upload(const Texture* tex) override { return textureFor(tex) != 0; }
-    bool hasCopy(const Texture* tex) const override;
-    int lastDrawCalls() const override { return drawCalls_; }
-    // Whether a picture's decoded pixels are freed once GL holds its copy (the game's renderer:
-    // yes; a test that reads pixels back: no).
-    void setReleasePixels(bool on) { releasePixels_ = on; }
 
-    // The GL blend factors a batch's blend function is drawn with (the same choices the SDL
-    // renderer makes, so both draw a particle file alike).
-    static BlendFunc glFactorsFor(BlendFunc f);
+protected:
+    Copy makeCopy(const Texture& tex, int width, int height) override;
+    void fillRows(Copy copy, const Image& img, int from, int to) override;
+    void destroyCopy(Copy copy) override;
 
 private:
-    GLuint textureFor(const Texture* tex);
-    // `opaque`: the call covers what lies under it (DrawList::coversOpaquely), so blending is off.
+    // `opaque`: the call covers what lies under it (drawnUnblended), so blending is off.
     void applyBlend(BlendFunc f, bool opaque);
 
     GLuint program_ = 0, vbo_ = 0, ibo_ = 0, white_ = 0;
     GLint aPos_ = -1, aUv_ = -1, aColor_ = -1, uPoints_ = -1, uTexture_ = -1;
     int outW_ = 0, outH_ = 0;
-    int drawCalls_ = 0;
+    GLint maxSide_ = 0;
     bool haveBlend_ = false;
     bool blending_ = true;
-    bool releasePixels_ = false;
     bool lost_ = false;
     BlendFunc blend_;
-    std::unordered_map<unsigned, GLuint> textures_;  // by Texture::id(); 0: the upload failed
     std::vector<uint16_t> shortIndices_;
 };
 

@@ -7,16 +7,11 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
-#include <type_traits>
 
 #include "frost/limiter.h"
 #include "frost/log.h"
 
 namespace frost {
-
-namespace {
-int pitchKey(float pitch) { return static_cast<int>(std::lround(pitch * 1000.0f)); }
-}  // namespace
 
 SdlAudio::~SdlAudio() { close(); }
 
@@ -38,6 +33,7 @@ bool SdlAudio::open() {
         return false;
     }
     Mix_QuerySpec(&rate_, &format_, &channelsOut_);
+    chunks_.open(rate_, format_, channelsOut_);
     channels_.assign(static_cast<std::size_t>(Mix_AllocateChannels(kChannels)), Channel{});
     startLimiter();
     open_ = true;
@@ -54,9 +50,7 @@ void SdlAudio::close() {
     if (music_) Mix_FreeMusic(music_);
     music_ = nullptr;
     musicPath_.clear();
-    for (auto& entry : chunks_)
-        if (entry.second) Mix_FreeChunk(entry.second);
-    chunks_.clear();
+    chunks_.close();
     channels_.clear();
     Mix_CloseAudio();
     Mix_Quit();
@@ -105,110 +99,6 @@ void SdlAudio::setMuted(bool muted) {
     Mix_VolumeMusic(muted ? 0 : static_cast<int>(musicVolume_ * MIX_MAX_VOLUME));
 }
 
-Mix_Chunk* SdlAudio::chunkFor(const std::string& path, float pitch) {
-    auto key = std::make_pair(path, pitchKey(pitch));
-    auto it = chunks_.find(key);
-    if (it != chunks_.end()) return it->second;
-
-    Mix_Chunk* chunk = nullptr;
-    if (key.second == 1000) {
-        chunk = Mix_LoadWAV(path.c_str());
-        if (!chunk) log("cannot play effect %s: %s", path.c_str(), Mix_GetError());
-    } else if (Mix_Chunk* base = chunkFor(path, 1.0f)) {
-        // Played at pitch p, a sound recorded at rate*p is heard p times higher and faster:
-        // made from the base chunk once and kept.
-        chunk = format_ == AUDIO_S16SYS || format_ == AUDIO_F32SYS ? resampledFast(base, key.second / 1000.0)
-                                                                   : resampledBySdl(base, key.second / 1000.0);
-        if (!chunk) log("cannot change the pitch of %s: %s", path.c_str(), SDL_GetError());
-    } else {
-        return nullptr;  // the file itself failed; already logged
-    }
-    chunks_[key] = chunk;
-    return chunk;
-}
-
-// SDL's own converter filters well but slowly (3.5 ms for half a second of sound at pitch 0.3,
-// on the game thread, the first time the effect plays). For the device's usual 16-bit or float
-// samples, straight-line interpolation between neighbours when slowing down, and the mean of the
-// samples passed over when speeding up (so high pitches do not alias), take a fraction of that.
-namespace {
-template <typename Sample>
-Sample* resampleLinear(const Sample* in, std::size_t frames, int ch, double step, std::size_t outFrames) {
-    using Acc = std::conditional_t<std::is_same_v<Sample, float>, double, std::int64_t>;
-    auto* out = static_cast<Sample*>(SDL_malloc(outFrames * ch * sizeof(Sample)));
-    if (!out) return nullptr;
-    // Source positions in 16.16 fixed point.
-    const auto delta = static_cast<std::uint64_t>(step * 65536.0 + 0.5);
-    std::uint64_t at = 0;
-    for (std::size_t j = 0; j < outFrames; ++j, at += delta) {
-        const std::size_t i = std::min(frames - 1, static_cast<std::size_t>(at >> 16));
-        Sample* o = out + j * ch;
-        if (delta <= 65536) {
-            const auto frac = static_cast<std::int32_t>(at & 0xffff);
-            const Sample* a = in + i * ch;
-            const Sample* b = in + std::min(i + 1, frames - 1) * ch;
-            for (int c = 0; c < ch; ++c) {
-                if constexpr (std::is_same_v<Sample, float>)
-                    o[c] = a[c] + (b[c] - a[c]) * (frac / 65536.0f);
-                else
-                    o[c] = static_cast<Sample>(a[c] + ((static_cast<Acc>(b[c] - a[c]) * frac) >> 16));
-            }
-        } else {
-            const std::size_t end = std::min(frames, std::max(i + 1, static_cast<std::size_t>((at + delta) >> 16)));
-            const auto n = static_cast<std::int32_t>(end - i);
-            for (int c = 0; c < ch; ++c) {
-                Acc sum = 0;
-                for (std::size_t k = i; k < end; ++k) sum += in[k * ch + c];
-                o[c] = static_cast<Sample>(sum / n);
-            }
-        }
-    }
-    return out;
-}
-}  // namespace
-
-Mix_Chunk* SdlAudio::resampledFast(const Mix_Chunk* base, double step) const {
-    const int ch = std::max(1, channelsOut_);
-    const std::size_t size = format_ == AUDIO_F32SYS ? sizeof(float) : sizeof(Sint16);
-    const std::size_t frames = base->alen / (size * ch);
-    const auto outFrames = static_cast<std::size_t>(frames / step);
-    if (frames == 0 || outFrames == 0) return nullptr;
-    void* out = format_ == AUDIO_F32SYS
-                    ? static_cast<void*>(resampleLinear(reinterpret_cast<const float*>(base->abuf), frames, ch, step, outFrames))
-                    : static_cast<void*>(resampleLinear(reinterpret_cast<const Sint16*>(base->abuf), frames, ch, step, outFrames));
-    if (!out) return nullptr;
-    Mix_Chunk* chunk = Mix_QuickLoad_RAW(static_cast<Uint8*>(out), static_cast<Uint32>(outFrames * ch * size));
-    if (!chunk) {
-        SDL_free(out);
-        return nullptr;
-    }
-    chunk->allocated = 1;  // Mix_FreeChunk frees the buffer too
-    return chunk;
-}
-
-// Any other sample format: SDL's converter, from rate*step to the device's rate.
-Mix_Chunk* SdlAudio::resampledBySdl(const Mix_Chunk* base, double step) const {
-    Mix_Chunk* chunk = nullptr;
-    SDL_AudioCVT cvt;
-    int from = std::max(1, static_cast<int>(std::lround(rate_ * step)));
-    if (SDL_BuildAudioCVT(&cvt, format_, static_cast<Uint8>(channelsOut_), from, format_,
-                          static_cast<Uint8>(channelsOut_), rate_) < 0)
-        return nullptr;
-    cvt.len = static_cast<int>(base->alen);
-    cvt.buf = static_cast<Uint8*>(SDL_malloc(static_cast<std::size_t>(cvt.len) * cvt.len_mult));
-    if (!cvt.buf) return nullptr;
-    std::memcpy(cvt.buf, base->abuf, base->alen);
-    if (cvt.needed == 0 || SDL_ConvertAudio(&cvt) == 0) {
-        chunk = Mix_QuickLoad_RAW(cvt.buf, static_cast<Uint32>(cvt.len_cvt));
-        if (chunk) {
-            chunk->allocated = 1;
-            cvt.buf = nullptr;
-        }
-    }
-    SDL_free(cvt.buf);
-    return chunk;
-}
-
 int SdlAudio::pickChannel() {
     for (std::size_t i = 0; i < channels_.size(); ++i)
         if (!Mix_Playing(static_cast<int>(i))) return static_cast<int>(i);
@@ -227,9 +117,7 @@ int SdlAudio::pickChannel() {
 
 int SdlAudio::playEffect(const std::string& path, bool loop, float pitch, float pan, float gain) {
     if (!open_) return -1;
-    if (!(pitch > 0.0f) || !std::isfinite(pitch)) pitch = 1.0f;
-    pitch = std::clamp(pitch, 0.25f, 4.0f);
-    Mix_Chunk* chunk = chunkFor(path, pitch);
+    Mix_Chunk* chunk = chunks_.get(path, ChunkCache::playedPitch(pitch));
     if (!chunk) return -1;
     int ch = pickChannel();
     if (ch < 0) return -1;
@@ -251,11 +139,6 @@ int SdlAudio::playEffect(const std::string& path, bool loop, float pitch, float 
     c.loop = loop;
     c.started = ++plays_;
     return c.id;
-}
-
-const Mix_Chunk* SdlAudio::cachedChunk(const std::string& path, float pitch) const {
-    auto it = chunks_.find(std::make_pair(path, pitchKey(pitch)));
-    return it == chunks_.end() ? nullptr : it->second;
 }
 
 int SdlAudio::channelOf(int id) const {

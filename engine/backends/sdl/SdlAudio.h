@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "frost/audio.h"
+#include "sdl/ChunkCache.h"
 #include "frost/limiter.h"
 
 namespace frost {
@@ -30,6 +31,7 @@ public:
     void stopMusic(bool releaseData) override;
     void setMusicVolume(float v) override;
     int playEffect(const std::string& path, bool loop, float pitch, float pan, float gain) override;
+    void prepareEffect(const std::string& path, float pitch) override { chunks_.prepare(path, pitch); }
     void stopEffect(int id) override;
     void stopAllEffects() override;
     void setMuted(bool muted) override;
@@ -38,7 +40,8 @@ public:
 
     // For tests: what the mixer holds.
     std::size_t cachedChunks() const { return chunks_.size(); }
-    const Mix_Chunk* cachedChunk(const std::string& path, float pitch) const;
+    const Mix_Chunk* cachedChunk(const std::string& path, float pitch) const { return chunks_.find(path, pitch); }
+    const ChunkCache& chunks() const { return chunks_; }
     int channelOf(int id) const;  // -1 once the effect has ended or was stopped
 
 private:
@@ -47,9 +50,6 @@ private:
         bool loop = false;
         unsigned long long started = 0;
     };
-    Mix_Chunk* chunkFor(const std::string& path, float pitch);
-    Mix_Chunk* resampledFast(const Mix_Chunk* base, double step) const;
-    Mix_Chunk* resampledBySdl(const Mix_Chunk* base, double step) const;
     int pickChannel();
 
     // The final mix goes through a limiter (a post-mix stage on the audio thread).
@@ -79,8 +79,7 @@ private:
     Uint16 format_ = 0;
     Mix_Music* music_ = nullptr;
     std::string musicPath_;
-    // Loaded and resampled chunks by (path, pitch in thousandths); nullptr: could not load.
-    std::map<std::pair<std::string, int>, Mix_Chunk*> chunks_;
+    ChunkCache chunks_;  // loaded and resampled effects, decoded ahead where asked for
     std::vector<Channel> channels_;
     int nextId_ = 1;
     unsigned long long plays_ = 0;

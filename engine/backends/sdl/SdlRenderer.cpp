@@ -72,6 +72,9 @@ float edge(const SDL_Vertex& a, const SDL_Vertex& b) {
 SdlRenderer::SdlRenderer(SDL_Renderer* renderer) : renderer_(renderer) {
     SDL_RendererInfo info;
     software_ = SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+    // GPU renderers only, where the present's time goes; the software renderer draws
+    // screenshots, off the frame clock.
+    setUnblendedOpaque(!software_);
 }
 
 bool SdlRenderer::missesOutput(const SDL_Vertex& a, const SDL_Vertex& b, const SDL_Vertex& c) const {
@@ -116,7 +119,7 @@ bool SdlRenderer::splitLarge(const int* indices, int count) {
 
 // An upright, evenly coloured quad showing a whole-pixel part of its picture, as an SDL copy.
 bool SdlRenderer::asRect(const SDL_Vertex& tl, const SDL_Vertex& bl, const SDL_Vertex& tr,
-                         const SDL_Vertex& br, SDL_Texture* t, Copy& out) const {
+                         const SDL_Vertex& br, SDL_Texture* t, RectCopy& out) const {
     auto sameColor = [](SDL_Color a, SDL_Color b) {
         return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a;
     };
@@ -194,7 +197,7 @@ void SdlRenderer::softwareBatch(SDL_Texture* t, const int* indices, int count) {
     int runStart = 0;
     for (int i = 0; i + 5 < count; i += 6) {
         const int* q = indices + i;
-        Copy copy;
+        RectCopy copy;
         // addQuad's two triangles: tl, bl, tr and tr, bl, br.
         bool quad = q[3] == q[2] && q[4] == q[1];
         if (quad && quarterTurned(vertices_[q[0]], vertices_[q[1]], vertices_[q[2]], vertices_[q[5]])) {
@@ -218,16 +221,13 @@ void SdlRenderer::softwareBatch(SDL_Texture* t, const int* indices, int count) {
     triangles(t, indices + runStart, count - runStart);
 }
 
-SdlRenderer::~SdlRenderer() {
-    for (auto& entry : textures_) SDL_DestroyTexture(entry.second);
-    for (auto& entry : partial_) SDL_DestroyTexture(entry.second);
-    for (auto& entry : retired_) SDL_DestroyTexture(entry.first);
-}
+SdlRenderer::~SdlRenderer() { destroyAll(); }
 
 SDL_BlendMode SdlRenderer::blendModeFor(BlendFunc f) {
-    if (f.src == 770 && f.dst == 771) return SDL_BLENDMODE_BLEND;
-    if ((f.src == 770 || f.src == 1) && f.dst == 1) return SDL_BLENDMODE_ADD;
-    if ((f.src == 774 && f.dst == 0) || (f.src == 0 && f.dst == 768)) return SDL_BLENDMODE_MOD;
+    f = drawnFactors(f);
+    if (f == BlendFunc::alpha()) return SDL_BLENDMODE_BLEND;
+    if (f == BlendFunc::additive()) return SDL_BLENDMODE_ADD;
+    if (f.src == 774 && f.dst == 0) return SDL_BLENDMODE_MOD;
     auto key = std::make_pair(f.src, f.dst);
     auto it = customModes_.find(key);
     if (it != customModes_.end()) return it->second;
@@ -236,8 +236,8 @@ SDL_BlendMode SdlRenderer::blendModeFor(BlendFunc f) {
     SDL_BlendMode mode = SDL_BLENDMODE_BLEND;
     SDL_BlendFactor src, dst;
     if (glFactor(f.src, src) && glFactor(f.dst, dst)) {
-        SDL_BlendMode m = SDL_ComposeCustomBlendMode(src, dst, SDL_BLENDOPERATION_ADD, src, dst,
-                                                     SDL_BLENDOPERATION_ADD);
+        SDL_BlendMode m = SDL_ComposeCustomBlendMode(src, dst, SDL_BLENDOPERATION_ADD, SDL_BLENDFACTOR_ONE,
+                                                     SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD);
         if (supports(renderer_, m)) mode = m;
     }
     customModes_[key] = mode;
@@ -282,84 +282,28 @@ void SdlRenderer::warmUp() {
     SDL_RenderClear(renderer_);
 }
 
-SDL_Texture* SdlRenderer::makeTexture(const Texture* tex, const Image& img) {
-    SDL_Texture* t =
-        SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, img.width, img.height);
+CopyingRenderer::Copy SdlRenderer::makeCopy(const Texture& tex, int width, int height) {
+    SDL_Texture* t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, width, height);
     if (!t) {
-        log("cannot make a texture for %s: %s", tex->file().c_str(), SDL_GetError());
-        return nullptr;
+        log("cannot make a texture for %s: %s", tex.file().c_str(), SDL_GetError());
+        return kNoCopy;
     }
     // The asset build has already given empty texels their neighbours' colour, so smooth
     // scaling shows no dark rim.
     SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
-    return t;
+    return reinterpret_cast<Copy>(t);
 }
 
-SDL_Texture* SdlRenderer::textureFor(const Texture* tex) {
-    auto it = textures_.find(tex->id());
-    if (it != textures_.end()) return it->second;
-    // Needed whole now: a part made so far is made again in one go.
-    auto part = partial_.find(tex->id());
-    if (part != partial_.end()) {
-        SDL_DestroyTexture(part->second);
-        partial_.erase(part);
-    }
-    const Image& img = tex->pixels();
-    SDL_Texture* t = img.isValid() ? makeTexture(tex, img) : nullptr;
-    if (t) SDL_UpdateTexture(t, nullptr, img.rgba.data(), img.width * 4);
-    // A failed upload is remembered too, so it is not retried (and logged) every frame.
-    textures_[tex->id()] = t;
-    if (t && releasePixels_) tex->releasePixels();
-    return t;
-}
-
-bool SdlRenderer::uploadRows(const Texture* tex, int from, int to) {
-    auto done = textures_.find(tex->id());
-    if (done != textures_.end()) return done->second != nullptr;
-    const Image& img = tex->pixels();
-    auto part = partial_.find(tex->id());
-    if (part == partial_.end()) {
-        // Nothing made yet: all of it at once goes as a plain upload; a part starts at the top.
-        if (!img.isValid() || to >= img.height) return upload(tex);
-        SDL_Texture* made = makeTexture(tex, img);
-        if (!made) return upload(tex);  // remembered as failed
-        part = partial_.emplace(tex->id(), made).first;
-        from = 0;
-    }
-    SDL_Texture* t = part->second;
-    to = std::min(to, img.height);
+void SdlRenderer::fillRows(Copy copy, const Image& img, int from, int to) {
     const SDL_Rect rows = {0, from, img.width, to - from};
-    if (rows.h > 0) SDL_UpdateTexture(t, &rows, img.rgba.data() + static_cast<std::size_t>(from) * img.width * 4, img.width * 4);
-    if (to < img.height) return false;
-    partial_.erase(part);
-    textures_[tex->id()] = t;
-    if (releasePixels_) tex->releasePixels();
-    return true;
+    SDL_UpdateTexture(reinterpret_cast<SDL_Texture*>(copy), &rows,
+                      img.rgba.data() + static_cast<std::size_t>(from) * img.width * 4, img.width * 4);
 }
 
-void SdlRenderer::textureReleased(const Texture* tex) {
-    const long pixels = static_cast<long>(tex->width()) * tex->height();
-    for (auto* copies : {&partial_, &textures_}) {
-        auto it = copies->find(tex->id());
-        if (it == copies->end()) continue;
-        if (it->second) retired_.push_back({it->second, pixels});
-        copies->erase(it);
-    }
-}
-
-void SdlRenderer::destroyRetired() {
-    // Letting a GL driver go of a picture takes a moment (Mesa's: 0.2 ms to 0.7 ms each), and a
-    // scene change lets go of twenty at once; so a frame lets go of about a screenful.
-    long pixels = 0;
-    while (!retired_.empty() && pixels < kRetiredPixelsPerFrame) {
-        SDL_DestroyTexture(retired_.front().first);
-        pixels += retired_.front().second;
-        retired_.pop_front();
-    }
-}
+void SdlRenderer::destroyCopy(Copy copy) { SDL_DestroyTexture(reinterpret_cast<SDL_Texture*>(copy)); }
 
 void SdlRenderer::render(const DrawList& list, Size points) {
-    destroyRetired();
+    startFrame();
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);
     drawCalls_ = 0;
@@ -386,11 +330,9 @@ void SdlRenderer::render(const DrawList& list, Size points) {
         SDL_BlendMode mode = blendModeFor(batch.blend);
         SDL_Texture* t = nullptr;
         if (batch.texture) {
-            t = textureFor(batch.texture);
+            t = reinterpret_cast<SDL_Texture*>(copyFor(batch.texture));
             if (!t) continue;
-            // GPU renderers only, where the present's time goes; the software renderer draws
-            // screenshots, off the frame clock.
-            if (!software_ && list.coversOpaquely(batch)) mode = SDL_BLENDMODE_NONE;
+            if (drawnUnblended(list, batch)) mode = SDL_BLENDMODE_NONE;
             SDL_SetTextureBlendMode(t, mode);
         } else {
             SDL_SetRenderDrawBlendMode(renderer_, mode);

@@ -3,20 +3,18 @@
 // software renderer of a surface (screenshots), by the same code.
 #include <SDL.h>
 
-#include <deque>
 #include <map>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
-#include "frost/draw.h"
+#include "frost/copies.h"
 #include "frost/texture.h"
 
 namespace frost {
 
 class Texture;
 
-class SdlRenderer : public Renderer {
+class SdlRenderer : public CopyingRenderer {
 public:
     explicit SdlRenderer(SDL_Renderer* renderer);  // not owned
     ~SdlRenderer() override;
@@ -25,18 +23,9 @@ public:
 
     // Clears to black and draws the list, stretched from `points` to the output's pixels.
     void render(const DrawList& list, Size points) override;
-    void textureReleased(const Texture* tex) override;
-    bool upload(const Texture* tex) override { return textureFor(tex) != nullptr; }
-    bool uploadsInParts() const override { return true; }
     // SDL's software renderer clears each texture it makes; on the GPU renderer the frame's time
     // budget measures what making one costs.
     bool makingCostsItsArea() const override { return software_; }
-    bool uploadRows(const Texture* tex, int from, int to) override;
-    bool hasCopy(const Texture* tex) const override { return textures_.count(tex->id()) != 0; }
-    // Free a picture's decoded pixels once its copy is made (the window's renderer; a canvas
-    // for screenshots keeps them for the next canvas).
-    void setReleasePixels(bool on) { releasePixels_ = on; }
-    int lastDrawCalls() const override { return drawCalls_; }
 
     // Draws each kind of quad the game draws (pictures of every mix of power-of-two and other
     // sides, and plain colours) once and clears them away, so a GL driver that builds its
@@ -47,38 +36,32 @@ public:
     // The SDL blend mode a pair of GL blend factors becomes on this renderer.
     SDL_BlendMode blendModeFor(BlendFunc f);
 
+protected:
+    Copy makeCopy(const Texture& tex, int width, int height) override;
+    void fillRows(Copy copy, const Image& img, int from, int to) override;
+    void destroyCopy(Copy copy) override;
+
 private:
-    struct Copy {
+    struct RectCopy {
         SDL_Rect src;
         SDL_FRect dst;
         SDL_RendererFlip flip;
         SDL_Color color;
     };
-    SDL_Texture* textureFor(const Texture* tex);
-    SDL_Texture* makeTexture(const Texture* tex, const Image& img);
     void triangles(SDL_Texture* t, const int* indices, int count);
     void softwareBatch(SDL_Texture* t, const int* indices, int count);
     bool asRect(const SDL_Vertex& tl, const SDL_Vertex& bl, const SDL_Vertex& tr, const SDL_Vertex& br,
-                SDL_Texture* t, Copy& out) const;
+                SDL_Texture* t, RectCopy& out) const;
     bool splitLarge(const int* indices, int count);
     bool quarterTurned(const SDL_Vertex& tl, const SDL_Vertex& bl, const SDL_Vertex& tr, const SDL_Vertex& br) const;
     void fan(SDL_Texture* t, int a, int b, int c, int d);
-    void destroyRetired();
     bool missesOutput(const SDL_Vertex& a, const SDL_Vertex& b, const SDL_Vertex& c) const;
 
     SDL_Renderer* renderer_;
-    std::unordered_map<unsigned, SDL_Texture*> textures_;  // by Texture::id()
-    // Copies still being filled a few rows a frame; they move to textures_ with their last row.
-    std::unordered_map<unsigned, SDL_Texture*> partial_;
-    // Copies of pictures let go of, destroyed a few a frame, with their sizes in pixels.
-    std::deque<std::pair<SDL_Texture*, long>> retired_;
-    static constexpr long kRetiredPixelsPerFrame = 1024 * 768;
     std::vector<SDL_Vertex> vertices_;
     std::vector<SDL_Vertex> pieces_;
     bool software_ = false;
-    bool releasePixels_ = false;
     float outW_ = 0, outH_ = 0;  // output size in pixels of the frame being drawn
-    int drawCalls_ = 0;
     std::map<std::pair<int, int>, SDL_BlendMode> customModes_;  // by GL factors
 };
 

@@ -284,6 +284,8 @@ void SdlWindow::run(Application& app) {
         frameMs_ = frameMs_ == 0 ? cpu : frameMs_ * 0.9 + cpu * 0.1;
         if (overlay_) drawOverlay();
         SDL_RenderPresent(sdlRenderer_);
+        // Making and letting go of copies of pictures, out of the frame.
+        director.idle();
 
         // Steady frames without spinning: sleep to the next frame's time, keep the schedule
         // absolute so the rate averages out exactly; start afresh after falling behind.

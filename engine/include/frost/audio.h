@@ -26,6 +26,9 @@ public:
     virtual void stopEffect(int id) = 0;
     virtual void stopAllEffects() = 0;
     virtual void setMuted(bool) {}
+    // The effect will be played soon at this pitch: a backend that decodes may do so now, on the
+    // decoding threads, so that its first play only starts it.
+    virtual void prepareEffect(const std::string& /*path*/, float /*pitch*/) {}
     // A sounding effect's gain changes (0..1). Backends that cannot do it keep the first gain.
     virtual void setEffectGain(int id, float gain) {}
     // False once the effect has ended or lost its channel; backends that cannot tell say true.
@@ -54,6 +57,10 @@ public:
                    float gain = 1.0f);
     void stopEffect(int id);
     void stopAllEffects();
+    // The effect may be played soon (a scene says so for each one it can play as it is built):
+    // decoded ahead where the backend decodes. Says nothing and traces nothing; a file that
+    // does not exist is reported when it is played.
+    void prepareEffect(const std::string& file, float pitch = 1.0f);
 
     // For tests: how many looping copies the device is playing.
     std::size_t soundingLoops() const { return loops_.size(); }

@@ -8,12 +8,14 @@
 // input that comes meanwhile is dropped when it starts again.
 #include <algorithm>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <string>
 
 #include "frost/action.h"
 #include "frost/draw.h"
 #include "frost/event.h"
+#include "frost/image.h"
 #include "frost/scheduler.h"
 #include "frost/types.h"
 
@@ -106,6 +108,10 @@ public:
 
     // One frame of dt seconds.
     void mainLoop(float dt);
+    // The frame is on screen and the host has time before the next one (a window, after its
+    // present): the renderer makes the copies the next uploads fill and lets go of old ones
+    // here, out of the frames. About a screenful of copies is made each time.
+    void idle();
     // Builds the draw list of what is on screen now (fade overlay included).
     void buildDrawList(DrawList& list) const;
     void setRenderer(Renderer* r);  // not owned; nullptr draws nothing
@@ -119,14 +125,22 @@ public:
     // scene's pictures are all ready before its first frame; anything drawn before it is ready
     // is finished on the spot. Nothing happens without a renderer.
     void preload(Texture* tex);
-    // The renderer lost its copies of the pictures (a lost GL context, made again): every
-    // texture still in use goes to it again through the preloader, decoded from its file where
-    // its pixels were freed, all before the next frame draws, so the game goes on with its picture.
+    // The renderer lost its copies of the pictures (a lost GL context, made again; see
+    // CopyingRenderer::forgetCopies): every picture still in use goes to it again through the
+    // preloader, decoded from its file (or its page's) where its pixels were freed, all before
+    // the next frame draws, so the game goes on with its picture.
     void reloadTextures();
     // Textures still on their way to the renderer.
     std::size_t preloadsPending() const;
     // Whether the decoding threads are at work, or have work they may start now.
-    bool preloadDecodersBusy();
+    bool preloadDecodersBusy() const;
+    // Runs `task` on a decoding thread, from the end of this frame (at once, here, where there are
+    // no such threads): for backends that get things ready ahead (sounds). It must not log or
+    // touch the scene, and tells its caller itself that it is done.
+    void runInBackground(std::function<void()> task);
+    // Frees decoded pixels on a decoding thread (here where there are none): giving big blocks
+    // back to the system takes the address-space lock, which a frame must not wait for.
+    void discardPixels(std::unique_ptr<Image> pixels);
     // False while a texture is still on its way (being decoded in the background, or waiting
     // for its turn to upload): what would show it draws what it showed before (or nothing, for
     // a moment) rather than wait.

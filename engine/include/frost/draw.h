@@ -51,10 +51,25 @@ public:
     void clearCullRect() { culling_ = false; }
     // Quads left out since the last clear().
     std::size_t culledCount() const { return culled_; }
+    // A plain black quad at some opacity over the whole cull rect (a fade through black, a shade)
+    // is not drawn: it darkens what was drawn before it as blending it would, so the colours of
+    // what is already in the list are darkened instead, and the screen is filled once less. Only
+    // where every blend so far is one that darkening commutes with (alpha, multiply); on by
+    // default, off to measure or compare.
+    void setFolding(bool on) { folding_ = on; }
+    std::size_t foldedCount() const { return folded_; }
+    // What is drawn later covers this rectangle (points, upright) fully opaque: of the quads
+    // already in the list, the first `quads`, those upright are cut back from it (the part of a
+    // background under a solid dashboard, say), or go where it covers them whole. What the screen
+    // shows stays as it was; less is filled.
+    void occlude(const Rect& covered, std::size_t quads);
+    std::size_t occludedCount() const { return occluded_; }
 
     const std::vector<Vertex>& vertices() const { return vertices_; }
     const std::vector<int>& indices() const { return indices_; }
     const std::vector<DrawBatch>& batches() const { return batches_; }
+    // The texture of the last batch (what a quad added now goes on in one call with).
+    const Texture* lastTexture() const { return batches_.empty() ? nullptr : batches_.back().texture; }
     std::size_t quadCount() const { return vertices_.size() / 4; }
     // Whether a batch covers what lies under it as if it were drawn unblended: an opaque
     // picture, alpha-blended, every vertex at full opacity. A renderer may then skip blending
@@ -64,14 +79,16 @@ public:
 private:
     bool unseen(const Vertex* q) const;
     void keep(const Texture* tex, BlendFunc blend, int base);
+    bool fold(const Texture* tex, BlendFunc blend, const Vertex* q);
 
     std::vector<Vertex> vertices_;
     std::vector<int> indices_;
     std::vector<DrawBatch> batches_;
     bool batching_ = true;
     bool culling_ = false;
+    bool folding_ = true;
     Rect cull_;
-    std::size_t culled_ = 0;
+    std::size_t culled_ = 0, folded_ = 0, occluded_ = 0;
 };
 
 // A backend that draws a draw list.
@@ -99,6 +116,13 @@ public:
     virtual bool hasCopy(const Texture* /*tex*/) const { return false; }
     // Draw calls made by the last render().
     virtual int lastDrawCalls() const { return 0; }
+    // A copy of the texture's size will be filled soon (its first rows go up in a coming frame):
+    // a renderer may make it now, between frames (see Director::idle). True when it made one
+    // just now (not when it had one made already, or makes none).
+    virtual bool prepareCopy(const Texture* /*tex*/) { return false; }
+    // The frame is on screen: until the next one, a renderer may do what must not hold up a frame
+    // (letting go of copies no longer used).
+    virtual void idle() {}
 };
 
 }  // namespace frost
