@@ -218,6 +218,11 @@ class BodyShopTest(NodeTest):
                 self.assertEqual(mid[flyer]["image"], image % k)
                 self.assertTrue(mid[flyer]["visible"])
                 self.assertGreater(mid[flyer]["sx"], 0)
+                # On its way from the tapped thumbnail to the part, in a straight line.
+                (x0, y0), (x1, y1) = SLOTS[k], (after[part]["x"], after[part]["y"])
+                f = (mid[flyer]["x"] - x0) / (x1 - x0)
+                self.assertTrue(0.1 < f < 0.9, f)
+                self.assertAlmostEqual(mid[flyer]["y"], y0 + (y1 - y0) * f, delta=3)
                 self.assertFalse(mid["particles"]["visible"])   # shown from 0.6 s
                 self.assertTrue(burst["particles"]["visible"])
                 self.assertFalse(burst[flyer]["visible"])       # landed at 0.4 s

@@ -176,6 +176,8 @@ class FullVisitTest(BusStopCase):
                   + "".join(press(*DECOR) + "wait 0.3\ndump\n" for _ in range(4))  # 6..9
                   + press(*DECOR) + "wait 0.3\n"
                   + press(*TICK) + "wait 2.5\ndump\n"                      # 10: the note
+                  # Under the note, Home and the tools do nothing.
+                  + press(950, 720) + press(*SLOTS["hammer"]) + "wait 0.6\n"
                   + press(*OK) + "wait 1.5\ndump\n")                       # 11: the map
         cls.tr = run(script)
 
@@ -285,7 +287,9 @@ class FullVisitTest(BusStopCase):
         tick_click = max(f for f in effect_frames(tr, "click.wav") if f < fw_frame)
         self.assertEqual(fw_frame, tick_click + 30)
         self.assertEqual(effect_frames(tr, "well_done.mp3"), [fw_frame + 60])
-        # OK: the map through a 1 s fade, textures dropped, a click.
+        # OK: the map through a 1 s fade, textures dropped, a click; Home under the note went
+        # nowhere.
+        self.assertEqual([n for n, _, _ in tr.scenes()][-2:], ["CleaningLayer", "SelectionScene"])
         name, fade, t = tr.scenes()[-1]
         self.assertEqual((name, fade), ("SelectionScene", 1.0))
         self.assertTrue(any(abs(x - t) < 1e-3 for x in tr.times("purge")))
@@ -408,6 +412,17 @@ class TaskTest(BusStopCase):
         self.assertEqual([later["scratchArrows[%d]" % k]["visible"] for k in range(4)],
                          [True, True, False, True])
         self.assertNotIn("sparkle.mp3", tr.effects())
+
+    def test_a_mended_bench_stays_mended(self):
+        # The bench first, counted 1.5 s later; the hammer put on it again after that only goes
+        # back to the bar: no close-up, no strike.
+        tr = run(to_busstop() + fix_bench() + "wait 2.5\n" + stroke(SLOTS["hammer"], [BENCH])
+                 + "wait 1.8\ndump\n")
+        n = tr.nodes()
+        self.assertEqual(n["bench"]["image"], "bench_repaired.png")
+        for name in ("benchShade", "benchZoom", "zoomHammer", "closeButton"):
+            self.assertOffScreen(n[name])
+        self.assertEqual([e["loop"] for e in tr.of("effect", file="hammer.mp3")], [False, True, True])
 
     def test_close_up_closed_early_and_opened_again(self):
         struck = zoom_point(395, 185)   # where the big hammer rests after striking bolt 1

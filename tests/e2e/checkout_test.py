@@ -96,6 +96,31 @@ class CheckoutTest(unittest.TestCase):
         self.assertAlmostEqual(node["x"], x, places=places, msg=node["name"])
         self.assertAlmostEqual(node["y"], y, places=places, msg=node["name"])
 
+    def test_the_beam_shows_while_the_gift_is_held(self):
+        # Picked up and held short of the beam: the scanner shows its beam to aim for.
+        script = to_checkout(1) + "down %g %g\nmove %g %g\ndump\nup %g %g\n" % (
+            GIFT_ON_SLIDER + SHORT_OF_BEAM + SHORT_OF_BEAM)
+        self.assertTrue(run(script, seed=1).nodes()["scanRays"]["visible"])
+
+    def test_the_hand_shows_the_way_and_the_beam_swells_with_a_beep(self):
+        # Untouched, the hand is out 2.5 s after the build, showing the way to the beam. Held
+        # in the beam, the beam swells over 0.2 s with the first beep, 0.5 s in.
+        waiting = run(to_checkout(1) + "dump\nwait 1.5\ndump\nwait 1.3\ndump\n", seed=1)
+        # 1.2 s out to the beam in sight, 1.2 s back out of sight, and again: 2.7 s, 4.2 s and
+        # 5.5 s after the build.
+        self.assertEqual([waiting.nodes(i)["handHint"]["visible"] for i in range(3)], [True, False, True])
+        # The card sits on the paper's lower right, where the wrapping counter put it.
+        gift, card = waiting.nodes(0)["wrappedGift"], waiting.nodes(0)["giftCard"]
+        self.assertAlmostEqual(card["x"], gift["box"][0] + 311 * gift["sx"], places=1)
+        self.assertAlmostEqual(card["y"], gift["box"][1] + 66 * gift["sy"], places=1)
+        # The customer has walked in to wait beside the till, clear of the scale.
+        self.assertAt(waiting.nodes(0)["customer"], (400, 400), Screen((1024, 768)))
+        script = to_checkout(1) + "down %g %g\nmove %g %g\nmove %g %g\nframes 36\ndump\nup %g %g\n" % (
+            GIFT_ON_SLIDER + GIFT_ON_SLIDER + IN_BEAM + IN_BEAM)
+        tr = run(script, seed=1)
+        self.assertEqual(len(tr.of("effect", file="scan_gift.wav")), 1)
+        self.assertGreater(tr.nodes()["scanRays"]["sx"], 1.04)
+
     def find_repeating_seed(self, size):
         """A seed whose coins repeat a kind and whose notes do too, with its kinds. The probe plays
         the same script as the test up to the money, so the random draws are the same."""
@@ -234,6 +259,9 @@ class CheckoutTest(unittest.TestCase):
         n12 = tr.nodes(12)
         self.assertEqual(n12["cashDrawer"]["image"], "drawer_1.png")
         self.assertAt(n12["drawerKey"], KEY, scr)
+        # Nor does it pulse before all six are in: still at its size with one, four and five.
+        for i in (8, 11, 12):
+            self.assertEqual(tr.nodes(i)["drawerKey"]["sx"], scr.xs, i)
         bells = tr.of("effect", file="bell_drawer.wav")
         self.assertEqual(len(bells), 1, "only the key after all six rings")
         key = bells[0]["f"]

@@ -171,6 +171,56 @@ class GiftShopTest(NodeTest):
         self.assertEqual(tr.scenes()[-1][1], 0.5)
         self.assertIn(t2, tr.times("purge"))
 
+    def test_the_next_visit_waits_for_its_own_wish(self):
+        # The last visit's wish (gift 3) is kept; on the next visit that gift stays put until the
+        # girl wishes again. Then a finger slid over the bare floor leaves the wish and its hints.
+        s = Screen()
+        script = (TO_SHOP + tap(DOOR) + "wait 6.7\n" + tap(HOME) + "wait 0.7\n" + TO_SHOP
+                  + "down %g %g\nmove 500 500\nmove 400 400\ndump\nup 400 400\n" % SHELF[3]  # 0
+                  + tap(DOOR) + "wait 6.2\n"
+                  + "down 60 150\nmove 80 170\nmove 100 190\nup 100 190\nwait 1\ndump\n")     # 1
+        tr = run(script, seed=SEED)
+        self.assertEqual([n for n, _, _ in tr.scenes()].count("GiftLayer1"), 2)
+        second = [t for n, _, t in tr.scenes() if n == "GiftLayer1"][1]
+        early = tr.nodes(0)
+        self.assertAt(early["gifts[3]"], s.point(SHELF[3]))
+        self.assertEqual(effect_times(tr, "dust_clean.mp3", after=second), [])
+        slid = tr.nodes(1)
+        self.assertTrue(slid["thinkBubble"]["visible"])
+        self.assertTrue(slid["wishedGift"]["visible"])
+        self.assertNotEqual(slid["wishedGift"]["image"], "gift_hidden.png")
+        # The first hint came after the slide: the hand's timer was left running.
+        slide = tr.globals(0)["t"]
+        hints = effect_times(tr, "thinking_bubble.mp3", after=second)
+        self.assertEqual(len(hints), 2, hints)  # the wish, then the first hand
+        self.assertGreater(hints[1], slide)
+
+    def test_a_gift_tapped_as_it_slides_in_gets_no_hint(self):
+        # Tapped 1.8 s after the build, while it still slides in: the hand that would show the
+        # way at 2.0 s never comes.
+        script = (TO_SHOP + tap(DOOR) + "wait 6.7\n"
+                  "down 600 700\nframes 1\nmove 230 180\nup 230 180\nwait 2.8\n"
+                  + tap((165, 225)) + "wait 1\ndump\n")
+        tr = run(script, seed=SEED)
+        n = tr.nodes()
+        t2 = scene_time(tr, "GiftLayer2")
+        self.assertEqual(len(effect_times(tr, "sparkle.mp3", after=t2)), 1)  # the tap took
+        self.assertFalse(n["handHint"]["visible"])
+        self.assertAt(n["chosenGift"], Screen().point((612, 250)))
+
+    def test_the_sides_fold_in_turn(self):
+        # Left, right, back, front, 0.4 s apart from 1.0 s after the gift drops in: at 1.75 s the
+        # right side is folding and the back still open, the scissors on the right side's cut.
+        script = (TO_SHOP + tap(DOOR) + "wait 6.7\n"
+                  "down 600 700\nframes 1\nmove 230 180\nup 230 180\nwait 4.1\n"
+                  + tap(COUNTER_GIFT) + "wait 1.75\ndump\n")
+        n = run(script, seed=SEED).nodes()
+        self.assertEqual(n["boxLeft"]["image"], "box_left_004.png")
+        self.assertNotEqual(n["boxRight"]["image"], "box_right_001.png")
+        self.assertEqual(n["boxBack"]["image"], "box_back_001.png")
+        self.assertEqual(n["boxFront"]["image"], "box_front_001.png")
+        self.assertAlmostEqual(n["cuttingScissors"]["rot"], 90)
+
     def test_the_seed_draws_the_wish(self):
         script = TO_SHOP + tap(DOOR) + "wait 6.7\ndump\n"
         wishes = {}
@@ -395,6 +445,8 @@ class GiftShopTest(NodeTest):
         self.assertEqual(tr.globals()["c"], 3)
         self.assertEqual(nodes["cardLayer"]["image"], "card_003.png")
         self.assertAt(nodes["cardLayer"], s.point(TARGETS["card"]))
+        # The card flew to the box's corner, where its picture goes.
+        self.assertAt(nodes["cardItems[3]"], s.point(TARGETS["card"]))
         self.assertAlmostEqual(nodes["cardItems[3]"]["sx"], s.sx, places=3)
         self.assertAlmostEqual(nodes["cardItems[3]"]["sy"], s.sy, places=3)
         self.assertAt(nodes["cardThumbs[3]"], s.point(SLOTS[2]))

@@ -59,6 +59,16 @@ class Intro(unittest.TestCase):
         self.assertEqual(rest["playButton"]["sx"], 1)
         self.assertEqual(rest["snowman"]["image"], "snowman_1.png")  # the pair repeats
 
+    def test_title_blinks_and_play_rests_on_its_right_edge(self):
+        # title2 is hidden for the first half of every second: at 0.45 s, 3.4 s, 5.2 s, shown
+        # at 4.6 s.
+        self.assertEqual([self.tr.nodes(i)["title2"]["visible"] for i in (0, 2, 3, 4)],
+                         [False, False, True, False])
+        # Anchored on its right edge: at rest it stands left of x = 612, not across it.
+        box = self.tr.nodes(4)["playButton"]["box"]
+        self.assertAlmostEqual(box[2], 612, places=1)
+        self.assertLess(box[0], 612 - 100)
+
     def test_layout_names_and_order(self):
         names = [n["name"] for n in self.tr.dump(0)]
         expected = ["HelloWorld", "background", "title", "title1", "title2", "dustParticles",

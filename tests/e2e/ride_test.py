@@ -48,6 +48,13 @@ class Ride(unittest.TestCase):
                     # That place's scene is not in the game yet: the ride waits.
                     self.assertEqual(after, ("BusScene", 0.5))
 
+    def test_the_sign_blinks(self):
+        # One blink every 1.5 s from the ride's start, hidden for its first half: shown at
+        # about 1.0 s in, hidden again at 3.2 s.
+        for k, tr in self.runs.items():
+            with self.subTest(destination=k):
+                self.assertEqual([tr.nodes(i)["place2"]["visible"] for i in (0, 2)], [True, False])
+
     def test_stars_take_turns(self):
         n = self.runs[2].nodes(1)  # 1.5 s in: one star fully in, the other out
         self.assertEqual(n["star1"]["opacity"], 255)

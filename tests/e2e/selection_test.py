@@ -42,6 +42,22 @@ class Build(unittest.TestCase):
         self.assertLess(names.index("soundButton"), names.index("exitShade"))
 
 
+class Idle(unittest.TestCase):
+    def test_buildings_pulse_back_and_signs_blink(self):
+        # Two seconds on the map, a dump every quarter second: each building grows to 1.03 over
+        # 1 s and shrinks back over the next; each sign's blinking copy is hidden half a second
+        # of every second.
+        tr = run("wait 5.5\ntap 560 224\nwait 2.1\n" + "dump\nwait 0.25\n" * 9)
+        for name in NAMES.values():
+            with self.subTest(building=name):
+                scales = [tr.nodes(i)[name]["sx"] for i in range(9)]
+                top = scales.index(max(scales))
+                self.assertGreater(max(scales), 1.02, scales)
+                self.assertLess(min(scales[top:]), max(scales) - 0.015, scales)
+                self.assertEqual({tr.nodes(i)[name + "2"]["visible"] for i in range(9)},
+                                 {True, False})
+
+
 class Destinations(unittest.TestCase):
     def test_each_building_sets_the_destination_and_starts_the_ride(self):
         for k, point in BUILDINGS.items():

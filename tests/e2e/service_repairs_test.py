@@ -5,8 +5,8 @@ import unittest
 
 from e2e import NodeTest, effect_frames, log_frames, run
 from homeplay import BUILDINGS, NOT_NOW, SOUND, TO_MAP
-from serviceplay import (CASE, GEAR_DOWN, GEAR_UP, MAGNIFIER, MUSIC_CLOSE, OK, PANEL_CLOSE, PART_HOMES, THUMBS,
-                         TO_SERVICE, WHEEL_CLOSE, down, find_player, first_four, move,
+from serviceplay import (CASE, GEAR_DOWN, GEAR_UP, HOME, MAGNIFIER, MUSIC_CLOSE, OK, PANEL_CLOSE, PART_HOMES, SCREWDRIVER, THUMBS,
+                         TO_SERVICE, WHEEL_CLOSE, down, find_player, finger_for_bolt, first_four, move,
                          music_player, place_part, service_wheel, tap, unbolt_all, up)
 
 
@@ -35,6 +35,34 @@ class Panel(Base):
     @classmethod
     def setUpClass(cls):
         cls.runs = both_ways_out(unbolt_all, PANEL_CLOSE, THUMBS[2], 3.5)
+
+    def test_a_tip_between_two_bolts_takes_out_the_first(self):
+        # Between the two right bolts the tip touches both: the first one it meets comes out,
+        # the other stays for the next move.
+        tr = run(TO_SERVICE + down(SCREWDRIVER) + move((764.5, 422)) + "wait 0.6\ndump\n"
+                 + up((764.5, 422)))
+        n = tr.nodes()
+        self.assertEqual(len(effect_frames(tr, "open_screw.mp3")), 1)
+        self.assertFalse(n["bolts[2]"]["visible"])
+        self.assertTrue(n["bolts[3]"]["visible"])
+
+    def test_the_game_answers_again_once_the_menu_is_closed(self):
+        # Closed by its button, the menu gives the touches back at once: Home a second later
+        # leads home (the repair's count would only give them back 3.2 s after the close).
+        tr = run(TO_SERVICE + unbolt_all() + tap(PANEL_CLOSE) + "wait 1\n" + tap(HOME) + "wait 1\n")
+        self.assertEqual([n for n, _, _ in tr.scenes()][-2:], ["RepairingScene", "HelloWorld"])
+
+    def test_the_menu_waits_for_the_panel_to_go(self):
+        # The panel starts to leave 1.45 s after the fourth bolt and the menu comes with it:
+        # 1.3 s after that bolt both are still where they were.
+        s = TO_SERVICE + down(SCREWDRIVER)
+        for k in range(4):
+            s += move(finger_for_bolt(k)) + "wait 0.6\n"
+        tr = run(s + "wait 0.7\ndump\n")
+        n = tr.nodes()
+        self.assertEqual(len(log_frames(tr, "bolt_no_done=5")), 1)
+        self.assertGreater(n["panelMenu"]["y"], 1999)
+        self.assertLess(n["middlePanel"]["y"], 2000)
 
     def test_one_bolt_per_move_the_fourth_opens_the_menu(self):
         tr = self.runs["close"]
@@ -105,6 +133,7 @@ class Steering(Base):
         n = tr.nodes(0)
         self.assertAt(n["steeringWheel"], (812, 234))
         self.assertAt(n["wheelMenu"], (0, 0))
+        self.assertAt(n["wheelShade"], (0, 0))  # the bus darkened under the menu
         self.assertAt(n["steeringTool"], (967, 554))
         self.assertFalse(n["steeringArrow"]["visible"])
 

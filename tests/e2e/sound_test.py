@@ -2,7 +2,8 @@
 import unittest
 
 from e2e import run
-from homeplay import BUILDINGS, PLAY, SOUND, frame_of, tap
+from homeplay import BUILDINGS, EXIT, PLAY, SOUND, frame_of, tap
+from giftplay import DOOR
 
 INTRO = "wait 5.2\n"
 
@@ -72,6 +73,38 @@ class SwitchBackOn(unittest.TestCase):
         self.assertEqual(tr.globals(1)["MUSIC"], 1)
         self.assertEqual(tr.nodes(1)["soundButton"]["image"], "sound_on_btn.png")
         self.assertEqual(tr.nodes(1)["soundButton"]["sx"], 1)
+
+
+class SilentRoundTrip(unittest.TestCase):
+    def test_off_holds_in_the_shop_and_back_on_the_title(self):
+        # Off on the title, to the gift shop, the door opened, then Exit back to the title, whose
+        # intro plays again: the door, the wish and the intro's bus all stay silent.
+        tr = run(INTRO + tap(SOUND) + "wait 0.5\n" + tap(PLAY) + "wait 4.5\n" + tap(BUILDINGS[1]) +
+                 "wait 7\n" + tap(DOOR) + "wait 6\ndump\nkey back\nwait 0.5\n" + tap(EXIT) +
+                 "wait 2.5\ndump\n")
+        self.assertEqual([n for n, _, _ in tr.scenes()],
+                         ["HelloWorld", "SelectionScene", "BusScene", "GiftLayer1", "HelloWorld"])
+        self.assertGreater(tr.globals(0)["r"], 0)  # the door opened and the girl wished
+        home = frame_of(tr, "scene", name="HelloWorld", fade=0.5)
+        self.assertNotEqual(tr.nodes(1)["bus"]["image"], "bus_1.png")  # its intro ran
+        f = frame_of(tr, "music_stop")
+        self.assertEqual([e["file"] for e in after_frame(tr.of("effect"), f)], [])
+        self.assertEqual(after_frame(tr.of("music"), f), [])
+        self.assertGreater(tr.events[-1]["f"], home + 60)
+
+
+class ScaledSwitch(unittest.TestCase):
+    def test_the_press_returns_to_the_screen_scale_both_ways(self):
+        # On a wide screen the button is stretched by each axis; a press, off or on, settles
+        # back there, not at scale 1.
+        size = (1280, 720)
+        tr = run(INTRO + tap(SOUND) + "wait 0.5\ndump\n" + tap(SOUND) + "wait 0.5\ndump\n",
+                 size=size)
+        for i, image in ((0, "sound_off_btn.png"), (1, "sound_on_btn.png")):
+            b = tr.nodes(i)["soundButton"]
+            self.assertEqual(b["image"], image)
+            self.assertAlmostEqual(b["sx"], 1280 / 1024, places=3)
+            self.assertAlmostEqual(b["sy"], 720 / 768, places=3)
 
 
 if __name__ == "__main__":
