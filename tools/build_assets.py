@@ -40,6 +40,7 @@ import sys
 import time
 
 import soundlib
+import tables
 
 TOOL_VERSION = "3"
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -269,20 +270,10 @@ def read_atlas_table(src):
     if not os.path.exists(path):
         return []
     groups = []
-    with open(path, encoding="utf-8") as fh:
-        for lineno, line in enumerate(fh, 1):
-            text = line.split("#", 1)[0]
-            if not text.strip():
-                continue
-            words = text.split()
-            if text[0].isspace():
-                if not groups:
-                    raise SystemExit("build_assets: %s:%d: a continuation with no group" % (path, lineno))
-                groups[-1][1].extend(words)
-            else:
-                if not re.fullmatch(r"[a-z0-9_]+", words[0]):
-                    raise SystemExit("build_assets: %s:%d: bad group name %r" % (path, lineno, words[0]))
-                groups.append((words[0], words[1:]))
+    for lineno, words in tables.entries(path, "build_assets"):
+        if not re.fullmatch(r"[a-z0-9_]+", words[0]):
+            raise SystemExit("build_assets: %s:%d: bad group name %r" % (path, lineno, words[0]))
+        groups.append((words[0], words[1:]))
     return groups
 
 

@@ -18,30 +18,22 @@ import os
 import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(HERE, "..", "..", "tools"))
+import tables  # noqa: E402
 
 
 def read_table(path):
     """[(name, needs, patterns)] in order."""
     pieces = []
-    with open(path, encoding="utf-8") as fh:
-        for lineno, line in enumerate(fh, 1):
-            text = line.split("#", 1)[0]
-            if not text.strip():
-                continue
-            words = text.split()
-            if text[0].isspace():
-                if not pieces:
-                    raise SystemExit("pack.py: %s:%d: a continuation with no piece" % (path, lineno))
-                pieces[-1][2].extend(words)
-                continue
-            name, rest, needs = words[0], words[1:], []
-            if rest[:1] == ["needs"]:
-                needs, rest = [rest[1]], rest[2:]
-            known = [p[0] for p in pieces]
-            for n in needs:
-                if n not in known:
-                    raise SystemExit("pack.py: %s:%d: %s needs %s, which is not an earlier piece" % (path, lineno, name, n))
-            pieces.append((name, needs, rest))
+    for lineno, words in tables.entries(path, "pack.py"):
+        name, rest, needs = words[0], words[1:], []
+        if rest[:1] == ["needs"]:
+            needs, rest = [rest[1]], rest[2:]
+        known = [p[0] for p in pieces]
+        for n in needs:
+            if n not in known:
+                raise SystemExit("pack.py: %s:%d: %s needs %s, which is not an earlier piece" % (path, lineno, name, n))
+        pieces.append((name, needs, rest))
     return pieces
 
 
