@@ -50,7 +50,7 @@ class Tour(threading.Thread):
         self.size, self.scale = size, scale
         self.site = Site(SITE)
         self.page = BROWSER.page()
-        self.trace = self.desktop = self.error = None
+        self.trace = self.desktop = self.error = self.loops = None
         self.seconds = 0
 
     def run(self):
@@ -59,9 +59,11 @@ class Tour(threading.Thread):
             self.page.open(self.site.base, "seed=%d&fixed=1&script=1" % seed, size=self.size, scale=self.scale)
             self.canvas = self.page.eval("[Module.canvas.width, Module.canvas.height]")
             self.page.start_stepping()
+            self.page.eval(LOOP_WATCH)
             started = time.time()
             self.page.play(script)
             self.seconds = time.time() - started
+            self.loops = self.page.eval("Module.snowbusAudio.loopWatch")
             self.trace = json.loads(self.page.eval("JSON.stringify(snowbus.trace)"))
             self.desktop = desktop_trace(script, self.size, seed)
         except BaseException as e:  # reported by the test that looks at this tour
@@ -69,6 +71,23 @@ class Tour(threading.Thread):
         finally:
             self.page.close_tab()
             self.site.stop()
+
+
+# Counts the effects the game asks to loop as they start, and those of them whose source loops.
+LOOP_WATCH = """(function(a) {
+  var w = a.loopWatch = { asked: 0, looping: 0 };
+  if (!a.ctx) return;
+  var make = a.ctx.createBufferSource.bind(a.ctx);
+  a.ctx.createBufferSource = function() {
+    var s = make(), start = s.start;
+    s.start = function() {
+      var v = a.voices.find(function(x) { return x.src === s; });
+      if (v && v.loop) { w.asked++; if (s.loop) w.looping++; }
+      return start.apply(s, arguments);
+    };
+    return s;
+  };
+})(Module.snowbusAudio)"""
 
 
 def setUpModule():
@@ -512,6 +531,19 @@ class LifeTest(OnItsOwnOrigin):
         self.assertEqual(page.scenes()[-1], "SelectionScene")
         page.call("Input.dispatchTouchEvent", type="touchEnd", touchPoints=[])
 
+    def test_a_touch_the_browser_cancels_is_let_go_of(self):
+        page = self.page
+        page.open(self.site.base, size=(W, H), test=False)
+        page.wait_game(5.6)  # the title's Play is in
+        # The browser takes a finger on Play for itself (a system gesture): Play does nothing,
+        # and the game does not keep it down, so the next finger, at once, presses Play.
+        page.touches("touchStart", [(1, 560, 224)])
+        page.call("Input.dispatchTouchEvent", type="touchCancel", touchPoints=[])
+        # At once: a finger the game still thought down would keep the lead for half a second.
+        page.tap(560, 224, finger=2)
+        page.wait_for("snowbus.events('scene').length > 1", 10, "the map, after Play")
+        self.assertEqual(page.scenes(), ["HelloWorld", "SelectionScene"])
+
     def test_developer_parameters_count_only_when_testing(self):
         page = self.page
         note = "getComputedStyle(document.getElementById('testnote')).display"
@@ -836,6 +868,9 @@ class WebGameTest(OnItsOwnOrigin):
         self.assertEqual(PHONE_TOUR.canvas, [round(size[0] * scale), round(size[1] * scale)],
                          "not drawn at the screen's density")
         print("the tour by touch at %dx%d x%g: %.0f s" % (size + (scale, PHONE_TOUR.seconds)))
+        # The wipers, the tools, the steps: an effect asked to loop goes on until it is stopped.
+        self.assertGreater(PHONE_TOUR.loops["asked"], 0, "no looping effect started on the tour")
+        self.assertEqual(PHONE_TOUR.loops["looping"], PHONE_TOUR.loops["asked"], "effects asked to loop played once")
         finished_every_destination(self, PHONE_TOUR.desktop, "the desktop at the phone's size")
         finished_every_destination(self, PHONE_TOUR.trace, "phone")
         for ev in ("scene", "host", "music"):
