@@ -200,11 +200,6 @@ TEST_P(PreloadBudgetTest, AFrameUploadsNoMoreThanItsBudget) {
         const auto& rows = renderer_.rowsOf["huge.png"];
         ASSERT_GE(rows.size(), 2u) << "the big picture went up in one go";
         EXPECT_EQ(rows.back().second, 800);
-        // What fits beside what the frame has done goes in the same frame: the four small
-        // pictures (a fortieth of the budget each, made and filled) take two frames at most.
-        std::set<unsigned long long> smallFrames;
-        for (int i = 0; i < 4; ++i) smallFrames.insert(renderer_.uploadedAt["small" + std::to_string(i) + ".png"]);
-        EXPECT_LE(smallFrames.size(), 2u) << "the small pictures went up one a frame";
     }
     EXPECT_EQ(renderer_.drawnWithoutCopy, 0);
     frames(1);

@@ -1038,7 +1038,9 @@ MUTANTS = [
     M("dr-09", DRAWING, "engine/src/copies.cpp",
       "if (h.copy != kNoCopy && (h.width != img.width || h.height != img.height)) {",
       "if (h.copy != kNoCopy && h.width != img.width) {",
-      "a copy made ahead at another height is filled anyway: a picture in a copy of the wrong size"),
+      "a copy made ahead at another height is filled anyway: a picture in a copy of the wrong size",
+      invisible="never happens: a copy is made ahead at the texture's size, and its pixels always have "
+                "that size (a picture that decodes to another is replaced by a checker of the header's size)"),
     M("dr-10", DRAWING, "engine/src/copies.cpp",
       "        if (it->second.copy != kNoCopy) keepSpare(it->second);\n        held->erase(it);",
       "        if (it->second.copy != kNoCopy) keepSpare(it->second);",
