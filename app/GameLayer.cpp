@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "app/Downloads.h"
 #include "app/GrownUpGate.h"
 #include "app/Sound.h"
 #include "app/host/AdmobHelper.h"
@@ -200,6 +201,17 @@ void GameLayer::replaceWith(Route route, float fadeSeconds, bool dropTextures) {
     auto& director = frost::Director::instance();
     SceneMaker make = routeTo(route);
     if (!make || getScene() != director.getRunningScene()) return;
+    // The next scene's files are still coming down: the change is made once they are in (no
+    // frame runs meanwhile).
+    const std::string piece = downloadFor(route);
+    if (Downloads* pieces = downloads(); pieces && !piece.empty() && !pieces->arrived(piece)) {
+        retain();
+        pieces->waitFor(piece, [this, route, fadeSeconds, dropTextures] {
+            replaceWith(route, fadeSeconds, dropTextures);
+            release();
+        });
+        return;
+    }
     if (dropTextures) frost::TextureCache::instance().removeUnusedTextures();
     director.replaceScene(make(), fadeSeconds);
 }

@@ -1,7 +1,7 @@
 # Every picture, sound and particle file, built from assets/ into ${CMAKE_BINARY_DIR}/assets, where the
 # game looks for them (next to the program). The script is incremental, so it runs on every build.
 # Needs the Debian packages python3, librsvg2-bin, sox, lame, festival, festvox-us-slt-hts, espeak-ng,
-# fluidsynth, fluid-soundfont-gm and fonts-dejavu-core (sox also measures every sound's loudness).
+# fluidsynth, fluid-soundfont-gm, fonts-dejavu-core, pngquant and optipng (sox also measures every sound's loudness).
 find_package(Python3 COMPONENTS Interpreter REQUIRED)
 include(ProcessorCount)
 ProcessorCount(SNOWBUS_ASSET_JOBS)

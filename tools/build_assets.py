@@ -14,6 +14,12 @@ Pictures are made into a work folder (--work, beside the output by default). Tho
 and trimmed to what shows in them; DIR/atlas.txt says where each one is. The rest are shipped as
 files of their own.
 
+Last, every picture the folder ships (atlas pages and pictures of their own) is made smaller
+without a visible loss (compress_pictures): a palette of at most 192 colours (pngquant, where it
+reaches its quality bar, finished by tools/palette/palette_png.cpp so the bled rim and which
+texels are solid stay as they were), or else the same pixels packed tighter (optipng), whichever
+is smallest.
+
 Each output keeps a stamp (hash of its source or recipe and of this tool's version) in
 DIR/.stamps.json, so only what changed is rebuilt; an atlas is packed again when one of its
 pictures, its group or the packer changed (DIR/.atlases.json). Outputs whose source went away are
@@ -40,9 +46,12 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 ART_DIR = os.path.join(HERE, "art")
 BLEED_SRC = os.path.join(HERE, "bleed", "bleed_png.cpp")
 PACK_SRC = os.path.join(HERE, "atlas", "pack_atlas.cpp")
+PALETTE_SRC = os.path.join(HERE, "palette", "palette_png.cpp")
 BLEED_DIR = ".tools"
 STAMPS = ".stamps.json"
 ATLAS_STAMPS = ".atlases.json"
+COMPRESSED = ".compressed.json"
+PALETTE_COLOURS = 192     # the rest of the 256 entries are the rim's and the opacity's twins
 ATLAS_TABLE = "atlases.txt"
 ATLAS_INDEX = "atlas.txt"
 PAGE_SIDE = 1024
@@ -134,8 +143,10 @@ def collect(src, art_dir=ART_DIR):
     return jobs
 
 
-NEEDS = {"svg_file": [("rsvg-convert", "librsvg2-bin"), ("c++", "build-essential")],
-         "svg_text": [("rsvg-convert", "librsvg2-bin"), ("c++", "build-essential")],
+NEEDS = {"svg_file": [("rsvg-convert", "librsvg2-bin"), ("c++", "build-essential"), ("pngquant", "pngquant"),
+                      ("optipng", "optipng")],
+         "svg_text": [("rsvg-convert", "librsvg2-bin"), ("c++", "build-essential"), ("pngquant", "pngquant"),
+                      ("optipng", "optipng")],
          "sound": [("sox", "sox"), ("lame", "lame"), ("text2wave", "festival"), ("espeak-ng", "espeak-ng"),
                    ("fluidsynth", "fluidsynth")]}
 
@@ -185,6 +196,71 @@ def compiled(out, source, stem):
 def bleeder(out):
     """The edge-bleeding program."""
     return compiled(out, BLEED_SRC, "bleed_png")
+
+
+def compress_one(path, tmp, palette):
+    """Replaces the picture at `path` with its smallest form that looks the same; (name, error)."""
+    name = os.path.basename(path)
+    base = os.path.join(tmp, name[:-4])
+    try:
+        candidates = []
+        quant, pal, opt = base + ".q.png", base + ".p.png", base + ".o.png"
+        # 99: the palette would not reach the quality bar; the picture keeps its colours.
+        r = subprocess.run(["pngquant", str(PALETTE_COLOURS), "--quality=80-100", "--speed", "3", "--strip",
+                            "--force", "--output", quant, path], capture_output=True)
+        if r.returncode == 0:
+            # 3: the finished palette picture differs visibly; left out.
+            r = subprocess.run([palette, path, quant, pal], capture_output=True)
+            if r.returncode == 0:
+                candidates.append(pal)
+            elif r.returncode != 3:
+                return name, "palette_png: " + r.stderr.decode(errors="replace").strip()
+        elif r.returncode != 99:
+            return name, "pngquant: " + r.stderr.decode(errors="replace").strip()
+        subprocess.run(["optipng", "-quiet", "-o2", "-strip", "all", "-out", opt, path], check=True,
+                       capture_output=True)
+        candidates.append(opt)
+        best = min(candidates, key=os.path.getsize)
+        if os.path.getsize(best) < os.path.getsize(path):
+            os.replace(best, path)
+        for f in (quant, pal, opt):
+            if os.path.exists(f):
+                os.remove(f)
+        return name, None
+    except subprocess.CalledProcessError as e:
+        return name, "%s: %s" % (" ".join(e.cmd[:2]), (e.stderr or b"").decode(errors="replace").strip())
+
+
+def compress_pictures(out, jobs, quiet):
+    """Every picture the folder ships, made smaller once (OUT/.compressed.json remembers what each
+    became, so only a picture written anew is compressed again). Returns [(name, error)]."""
+    record_path = os.path.join(out, COMPRESSED)
+    try:
+        with open(record_path) as fh:
+            record = json.load(fh)
+    except (OSError, ValueError):
+        record = {}
+    key = sha("compress", read(PALETTE_SRC), str(PALETTE_COLOURS))
+    names = sorted(n for n in os.listdir(out) if n.endswith(".png") and not n.startswith("."))
+    todo = [n for n in names if record.get(n) != sha(key, read(os.path.join(out, n)))]
+    failed = []
+    if todo:
+        palette = compiled(out, PALETTE_SRC, "palette_png")
+        tmp = os.path.join(out, TMP, "compress")
+        os.makedirs(tmp, exist_ok=True)
+        with concurrent.futures.ProcessPoolExecutor(max_workers=max(1, jobs)) as pool:
+            for name, err in pool.map(compress_one, [os.path.join(out, n) for n in todo],
+                                      [tmp] * len(todo), [palette] * len(todo)):
+                if err:
+                    failed.append((name, err))
+                elif not quiet:
+                    print("  compressed %s" % name)
+    record = {n: sha(key, read(os.path.join(out, n))) for n in names
+              if n not in dict(failed)}
+    with open(record_path + ".new", "w") as fh:
+        json.dump(record, fh, indent=0, sort_keys=True)
+    os.replace(record_path + ".new", record_path)
+    return failed
 
 
 def read_atlas_table(src):
@@ -454,6 +530,8 @@ def main(argv=None):
         json.dump(stamps, fh, indent=0, sort_keys=True)
     os.replace(stamp_path + ".new", stamp_path)
     failed += ship_pictures(args.src, args.out, work, jobs, rebuilt, args.quiet, args.jobs)
+    if any(j.kind in PICTURE_KINDS for j in jobs.values()):
+        failed += compress_pictures(args.out, args.jobs, args.quiet)
     shutil.rmtree(tmp, ignore_errors=True)
 
     for name, err in sorted(failed):

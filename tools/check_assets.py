@@ -3,8 +3,8 @@
 
   check_assets.py --dir BUILD/assets --src REPO_ROOT
 
-(a) every file in assets/manifest.txt exists in DIR and is a valid PNG, WAV (RIFF WAVE, PCM),
-    MP3 (ID3 or MPEG frames) or particle property list (an XML <plist><dict> with the particle keys
+(a) every file in assets/manifest.txt exists in DIR and is a valid PNG, sound (an MP3 stream of ID3
+    or MPEG frames, under either name, or a .wav of RIFF WAVE PCM) or particle property list (an XML <plist><dict> with the particle keys
     and a texture that exists in DIR or is embedded); every file the build made is in the manifest;
     a picture packed into an atlas is there when DIR/atlas.txt places it inside a valid page of
     the size it says, and inside its own size;
@@ -290,6 +290,9 @@ def check_file(path, folder, packed=()):
     ext = os.path.splitext(path)[1].lower()
     if ext == ".png":
         return check_png(data)
+    # A sound's bytes say its format, whatever its name says.
+    if ext in (".wav", ".mp3") and soundlib.is_mp3(data):
+        return check_mp3(data)
     if ext == ".wav":
         return check_wav(data)
     if ext == ".mp3":
@@ -414,8 +417,8 @@ def check_speech(folder, recipes, names):
             fh.write("#JSGF V1.0;\ngrammar lines;\npublic <line> = %s;\n" % " | ".join(phrases))
         for name, r in lines.items():
             pcm = os.path.join(tmp, "line.wav")
-            subprocess.run(["sox", os.path.join(folder, name), "-r", "16000", "-c", "1", "-b", "16", pcm],
-                           check=True, capture_output=True)
+            subprocess.run(["sox", soundlib.decoded(os.path.join(folder, name), tmp), "-r", "16000", "-c", "1",
+                            "-b", "16", pcm], check=True, capture_output=True)
             heard = subprocess.run(["pocketsphinx_continuous", "-hmm", os.path.join(SPHINX_MODEL, "en-us"),
                                     "-dict", os.path.join(SPHINX_MODEL, "cmudict-en-us.dict"), "-jsgf", grammar,
                                     "-infile", pcm, "-logfn", os.devnull],

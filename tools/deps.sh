@@ -29,7 +29,7 @@ snowbus_need_packages() {
 SNOWBUS_BUILD_PACKAGES=(
     build-essential cmake pkg-config
     libsdl2-dev libsdl2-mixer-dev libstb-dev libgles-dev zlib1g-dev
-    python3 librsvg2-bin fonts-dejavu-core
+    python3 librsvg2-bin fonts-dejavu-core pngquant optipng
     fluidsynth fluid-soundfont-gm festival festvox-us-slt-hts espeak-ng lame sox libsox-fmt-all
     xdg-utils
 )

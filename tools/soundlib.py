@@ -1,8 +1,9 @@
 """Sound recipes: our own small synthesiser, voice lines through Festival (or espeak-ng), tunes through fluidsynth.
 
-Every recipe names a "synth" and its settings (see assets/sounds/*.sounds.json). Output is 16-bit
-PCM at 44100 Hz; names ending in .mp3 are encoded with lame. Loudness is evened out before any
-encoding: every sound is measured (integrated loudness, EBU R128 / ITU-R BS.1770) and brought to
+Every recipe names a "synth" and its settings (see assets/sounds/*.sounds.json). Sounds are made
+as 16-bit PCM at 44100 Hz and shipped as MP3 (lame) at a bitrate fit for their kind, whatever
+their name says (.wav or .mp3): SDL_mixer and every browser's Web Audio tell the format from the
+bytes. Loudness is evened out before any encoding: every sound is measured (integrated loudness, EBU R128 / ITU-R BS.1770) and brought to
 the one target of its kind (effect, voice, music), its peaks held under a ceiling by a look-ahead
 limiter where the gain would push them over.
 """
@@ -15,6 +16,7 @@ import random
 import re
 import struct
 import subprocess
+import tempfile
 import wave
 
 RATE = 44100
@@ -702,9 +704,35 @@ def _measure(input_args, data=None):
     return _gated_loudness(k), (20 * math.log10(peak) if peak > 0 else float("-inf"))
 
 
+def is_mp3(data):
+    """Whether the bytes are an MP3 stream (an ID3 tag or an MPEG audio frame first)."""
+    return data[:3] == b"ID3" or (len(data) > 1 and data[0] == 0xFF and (data[1] & 0xE0) == 0xE0)
+
+
+def decoded(path, tmp):
+    """A PCM WAV of the sound as a player decodes it: MP3 through lame's decoder, which drops the
+    encoder's delay and padding as SDL_mixer's and the browsers' decoders do (sox's does not, and
+    goes by the file's name). Returns the path of that WAV, or `path` itself when it is PCM."""
+    with open(path, "rb") as fh:
+        head = fh.read(4)
+    if not is_mp3(head):
+        return path
+    out = os.path.join(tmp, "decoded.wav")
+    subprocess.run(["lame", "--quiet", "--decode", "--mp3input", path, out], check=True, capture_output=True)
+    return out
+
+
 def measure_file(path):
-    """Loudness and peak of a sound file as it decodes (any format sox reads)."""
-    return _measure([path])
+    """Loudness and peak of a sound file as it decodes."""
+    with tempfile.TemporaryDirectory() as tmp:
+        return _measure([decoded(path, tmp)])
+
+
+def frames_of_file(path):
+    """How many sample frames the file decodes to."""
+    with tempfile.TemporaryDirectory() as tmp:
+        r = subprocess.run(["soxi", "-s", decoded(path, tmp)], check=True, capture_output=True, text=True)
+    return int(r.stdout.strip())
 
 
 def measure(chans):
@@ -785,17 +813,25 @@ def level(chans, kind, ceiling_db=LEVEL_CEILING_DB, lift=0.0):
     return out
 
 
-def encode(name, chans, out_path, tmp, key):
-    """Writes the sound in the format its name asks for."""
-    if name.endswith(".wav"):
-        write_wav(out_path, chans)
-    elif name.endswith(".mp3"):
-        wav = os.path.join(tmp, key + ".lame.wav")
-        write_wav(wav, chans)
-        subprocess.run(["lame", "--quiet", "-b", "128", "-q", "2", wav, out_path], check=True, capture_output=True)
-        os.remove(wav)
-    else:
+# How each kind of sound is stored: MP3 at a constant bitrate fit for its use. The music (stereo,
+# heard for minutes) keeps its highs to 17 kHz; effects (mono: bells, sparkles, clicks) to about
+# 15.5 kHz; voices (mono words over soft bells) to about 13 kHz, well past what speech needs.
+# A sound stays the length it was made: MP3's encoder delay and padding are written into the
+# file's LAME header, and the decoders drop them (a loop loops without a gap).
+BITRATE = {"music": 128, "effect": 96, "voice": 80}
+LENGTH_SLACK = 2          # sample frames a decoded sound may differ from what was made
+
+
+def encode(name, chans, out_path, tmp, key, kind="effect"):
+    """Writes the sound as MP3 at its kind's bitrate (its name may say .wav: the bytes say MP3)."""
+    if not name.endswith((".wav", ".mp3")):
         raise ValueError("%s: a sound must end in .wav or .mp3" % name)
+    wav = os.path.join(tmp, key + ".lame.wav")
+    write_wav(wav, chans)
+    mode = ["-m", "m"] if len(chans) == 1 else ["-m", "j"]
+    subprocess.run(["lame", "--quiet", "-b", str(BITRATE[kind]), "-q", "2"] + mode + [wav, out_path],
+                   check=True, capture_output=True)
+    os.remove(wav)
 
 
 def render(name, recipe, base, out_path, tmp):
@@ -810,7 +846,7 @@ def render(name, recipe, base, out_path, tmp):
     kind = kind_of(recipe)
     ceiling, lift = LEVEL_CEILING_DB, 0.0
     for _ in range(6):
-        encode(name, level(chans, kind, ceiling, lift), out_path, tmp, ctx["key"])
+        encode(name, level(chans, kind, ceiling, lift), out_path, tmp, ctx["key"], kind)
         lufs, peak = measure_file(out_path)
         off = LOUDNESS_TARGET[kind] - lufs
         if peak <= PEAK_LIMIT_DB - 0.1 and abs(off) < 0.5:
@@ -818,3 +854,6 @@ def render(name, recipe, base, out_path, tmp):
         lift += off
         if peak > PEAK_LIMIT_DB - 0.1:
             ceiling -= peak - (PEAK_LIMIT_DB - 0.4)
+    made, got = len(chans[0]), frames_of_file(out_path)
+    if abs(got - made) > LENGTH_SLACK:
+        raise ValueError("%s decodes to %d sample frames, %d were made" % (name, got, made))

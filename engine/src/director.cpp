@@ -66,6 +66,8 @@ void Director::reloadTextures() {
     preloader_->finishAll(renderer_);
 }
 
+void Director::setPictureDecoder(PictureDecoder* decoder) { preloader_->setBackgroundDecoder(decoder); }
+
 std::size_t Director::preloadsPending() const { return preloader_->pending(); }
 bool Director::preloadDecodersBusy() const { return preloader_->decodersBusy(); }
 void Director::runInBackground(std::function<void()> task) { preloader_->runInBackground(std::move(task)); }

@@ -128,14 +128,21 @@ bool readPngSize(const std::string& path, int& width, int& height, std::string* 
         setError(error, "not a PNG file");
         return false;
     }
-    int w = 0, h = 0, comp = 0;
-    if (!stbi_info_from_memory(head.data(), static_cast<int>(head.size()), &w, &h, &comp)) {
-        setError(error, stbi_failure_reason() ? stbi_failure_reason() : "bad PNG header");
+    // Read from the header chunk itself: stbi_info of a palette picture reads on to its palette,
+    // past the bytes read here.
+    static const uint8_t kIhdr[8] = {0, 0, 0, 13, 'I', 'H', 'D', 'R'};
+    if (head.size() < 33 || std::memcmp(head.data() + 8, kIhdr, 8) != 0) {
+        setError(error, "bad PNG header");
         return false;
     }
-    width = w;
-    height = h;
-    return sizeOk(w, h, error);
+    const uint32_t w = bigEndian32(head.data() + 16), h = bigEndian32(head.data() + 20);
+    if (w > 0x7fffffffu || h > 0x7fffffffu) {
+        setError(error, "bad PNG header");
+        return false;
+    }
+    width = static_cast<int>(w);
+    height = static_cast<int>(h);
+    return sizeOk(width, height, error);
 }
 
 bool decodePng(const uint8_t* data, std::size_t size, Image& out, std::string* error) {

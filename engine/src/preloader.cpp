@@ -166,6 +166,7 @@ void Preloader::want(Texture* tex, Renderer* renderer) {
     tex->retain();
     jobs_.emplace(tex, job);
     order_.push_back(tex);
+    if (!job->ready && inBackground()) background_->start(job->path);
     if (!job->ready && kThreads) outbox_.pictures.push_back(std::move(job));
 }
 
@@ -255,7 +256,7 @@ void Preloader::complete(Texture* tex, Job& job) {
     if (kThreads && !job.state.compare_exchange_strong(queued, Job::Mine)) r.reset(takeResult(job, true));
     if (!r) {
         r = std::make_unique<Result>();
-        r->ok = decode_(job.path, r->img, &r->why);
+        r->ok = inBackground() ? background_->decode(job.path, r->img, &r->why) : decode_(job.path, r->img, &r->why);
     } else if (!r->img.rgba.empty()) {
         // Room for the workers to decode further ahead.
         wake_.notify_all();
@@ -266,8 +267,11 @@ void Preloader::complete(Texture* tex, Job& job) {
 
 void Preloader::uploadOne(Texture* tex, Renderer* renderer) { uploadPart(tex, renderer, tex->height()); }
 
+bool Preloader::inBackground() const { return !kThreads && background_ != nullptr; }
+
 bool Preloader::decoded(const Job& job) const {
-    if (job.ready || !kThreads) return true;
+    if (job.ready) return true;
+    if (!kThreads) return !inBackground() || background_->ready(job.path);
     Result* r = job.result.load();
     return r != nullptr && r != taken();
 }
@@ -373,6 +377,7 @@ void Preloader::clear() {
     for (auto& j : jobs_) {
         Job& job = *j.second;
         job.dropped = true;
+        if (inBackground() && !job.ready) background_->forget(job.path);
         Result* r = job.result.exchange(taken());
         if (r != nullptr && r != taken()) {
             waitingBytes_ -= r->counted;

@@ -77,6 +77,9 @@ public:
     // the first want().
     using Decoder = std::function<bool(const std::string& path, Image& out, std::string* why)>;
     void setDecoder(Decoder decoder) { decode_ = std::move(decoder); }
+    // Where there are no decoding threads, a host may decode in the background instead (not
+    // owned; nullptr: the game thread decodes each picture when its turn comes).
+    void setBackgroundDecoder(PictureDecoder* decoder) { background_ = decoder; }
     // How long the game thread waits for a decoding thread that is on a picture it needs now
     // before it decodes the picture itself.
     static constexpr std::chrono::milliseconds kWorkerGrace{8};
@@ -171,6 +174,8 @@ private:
     std::vector<Texture*> order_;  // in the order wanted, so uploads follow it
     double secondsPerPixel_ = 0;   // what uploads have been taking, for the frame's time budget
     Decoder decode_ = loadPng;
+    PictureDecoder* background_ = nullptr;
+    bool inBackground() const;
 };
 
 }  // namespace frost

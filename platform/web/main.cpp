@@ -19,9 +19,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <functional>
 #include <string>
 
 #include "app/AppDelegate.h"
+#include "app/Downloads.h"
 #include "app/EntryPoint.h"
 #include "frost/audio.h"
 #include "frost/director.h"
@@ -35,6 +37,7 @@
 #include "platform/desktop/ScriptDriver.h"
 #include "platform/web/WebAudio.h"
 #include "platform/web/WebHost.h"
+#include "platform/web/WebPictures.h"
 
 namespace {
 
@@ -58,6 +61,19 @@ struct Page {
     bool drawHeld = true;    // whether it is drawn at all
     EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context = 0;
     double frameMs = 0;  // smoothed time the game's own work takes a frame (update and draw calls)
+    double lastWorkMs = 0;  // the game's own work in the last frame
+    // A scene change waiting for a piece of the game's files (app/Downloads.h): no frame runs
+    // until it is in.
+    std::string waitingFor;
+    std::function<void()> afterWait;
+    bool inScript = false;  // a script is being played: nothing can wait
+    // Dynamic resolution: canvas pixels a CSS pixel, from the screen's density down to one,
+    // lowered while frames keep missing their time and raised again when there is room.
+    double resolution = 0;  // 0: the screen's full density
+    double lastFrameAt = 0;
+    int windowFrames = 0, windowMissed = 0;
+    int goodWindows = 0, upAfter = 4;
+    bool justRaised = false;
     frost::TouchLead lead;
     std::string note;  // what the page says about a held game ("" none)
 };
@@ -153,7 +169,8 @@ void setNote(const std::string& text) {
 
 // The canvas's drawing buffer follows its size on the page at the screen's full density.
 void fitCanvas() {
-    const double ratio = js_pixel_ratio();
+    const double full = js_pixel_ratio();
+    const double ratio = page.resolution > 0 ? std::clamp(page.resolution, 1.0, std::max(1.0, full)) : full;
     const int w = std::max(1, static_cast<int>(std::lround(js_css_width() * ratio)));
     const int h = std::max(1, static_cast<int>(std::lround(js_css_height() * ratio)));
     if (w == page.pixelW && h == page.pixelH) return;
@@ -162,6 +179,87 @@ void fitCanvas() {
     emscripten_set_canvas_element_size("#canvas", w, h);
     page.renderer.setOutputSize(w, h);
     page.heldDrawn = false;
+}
+
+// Frames a second the game keeps where it can; a frame later than this has missed its time.
+constexpr double kFrameMs = 1000.0 / 60.0;
+constexpr double kMissedMs = kFrameMs * 1.25;
+constexpr int kWindow = 30;       // frames judged together
+constexpr double kStep = 0.85;    // a step down or up, in canvas pixels a CSS pixel
+
+// Frames that keep missing their time (half of a window of them) draw at a lower resolution,
+// down to one canvas pixel a CSS pixel; a run of windows on time tries a step back up, and a
+// step up that misses again is taken back and tried only after twice as long.
+void judgeFrameRate(double now) {
+    const double interval = page.lastFrameAt > 0 ? now - page.lastFrameAt : 0;
+    page.lastFrameAt = now;
+    if (interval <= 0 || interval > 250) return;  // a stall (a slow load, a hidden tab) is no measure
+    ++page.windowFrames;
+    if (interval > kMissedMs) ++page.windowMissed;
+    if (page.windowFrames < kWindow) return;
+    const bool missing = page.windowMissed * 2 >= page.windowFrames;
+    const bool onTime = page.windowMissed * 10 < page.windowFrames;
+    page.windowFrames = page.windowMissed = 0;
+    const double full = std::max(1.0, js_pixel_ratio());
+    const double now_ = page.resolution > 0 ? page.resolution : full;
+    if (missing) {
+        page.goodWindows = 0;
+        if (page.justRaised) page.upAfter = std::min(64, page.upAfter * 2);
+        page.justRaised = false;
+        if (now_ > 1.0) {
+            page.resolution = std::max(1.0, now_ * kStep);
+            fitCanvas();
+        }
+        return;
+    }
+    page.justRaised = false;
+    if (!onTime || now_ >= full) return;
+    if (++page.goodWindows < page.upAfter) return;
+    page.goodWindows = 0;
+    page.resolution = std::min(full, now_ / kStep);
+    page.justRaised = true;
+    fitCanvas();
+}
+
+// The pieces of the game's files (the page's, shell.html).
+EM_JS(int, js_piece_arrived, (const char* namePtr), {
+    return Module.snowbusPieces && Module.snowbusPieces.arrived(UTF8ToString(namePtr)) ? 1 : 0;
+});
+EM_JS(void, js_piece_wanted, (const char* namePtr), {
+    if (Module.snowbusPieces) Module.snowbusPieces.want(UTF8ToString(namePtr));
+});
+EM_JS(void, js_loading_bar, (const char* namePtr), {
+    if (Module.snowbusPieces) Module.snowbusPieces.showBar(UTF8ToString(namePtr));
+});
+
+struct PagePieces : app::Downloads {
+    bool arrived(const std::string& piece) override { return js_piece_arrived(piece.c_str()) != 0; }
+    void waitFor(const std::string& piece, std::function<void()> then) override {
+        js_piece_wanted(piece.c_str());
+        if (page.inScript) {
+            // A script runs its frames at once and cannot wait: the tests that play scripts
+            // wait for every piece first.
+            frost::log("the files for %s have not come down yet", piece.c_str());
+            then();
+            return;
+        }
+        page.waitingFor = piece;
+        page.afterWait = std::move(then);
+        js_loading_bar(piece.c_str());
+    }
+};
+PagePieces pieces;
+
+// Whether the game waits for a piece of its files; once it is in, the change waiting for it is made.
+bool waitingForFiles() {
+    if (page.waitingFor.empty()) return false;
+    if (!js_piece_arrived(page.waitingFor.c_str())) return true;
+    page.waitingFor.clear();
+    js_loading_bar("");
+    auto then = std::move(page.afterWait);
+    page.afterWait = nullptr;
+    if (then) then();
+    return !page.waitingFor.empty();
 }
 
 void startGame();
@@ -193,6 +291,7 @@ void frame() {
     page.last = now;
     if (page.fixedStep) dt = 1.0 / 60.0;
     if (page.background || page.upright || page.contextLost) return;
+    if (waitingForFiles()) return;
     if (page.scripted) {
         setNote("testing: the game runs only the scripts given to snowbus.script(text)");
         return;
@@ -211,17 +310,21 @@ void frame() {
         // at once, a few milliseconds' worth a browser frame, and only that one is drawn (or
         // none, if the test asked for no picture).
         while (!director.hasEnded() && director.frameCount() + 1 < page.holdAt &&
-               emscripten_get_now() - now * 1000.0 < 12.0) {
+               emscripten_get_now() - now * 1000.0 < 12.0 && page.waitingFor.empty()) {
             director.setDrawing(false);
             director.mainLoop(static_cast<float>(dt));
             director.setDrawing(true);
         }
+        if (!page.waitingFor.empty()) return;
         if (!director.hasEnded() && director.frameCount() + 1 < page.holdAt) return;
+    } else if (!page.holdAt && !page.fixedStep) {
+        judgeFrameRate(now * 1000.0);
     }
     director.setDrawing(!page.holdAt || page.drawHeld);
     if (!director.hasEnded()) director.mainLoop(static_cast<float>(dt));
     director.setDrawing(true);
     const double work = emscripten_get_now() - now * 1000.0;
+    page.lastWorkMs = work;
     page.frameMs = page.frameMs == 0 ? work : page.frameMs * 0.9 + work * 0.1;
     if (director.hasEnded()) {
         page.ended = true;
@@ -348,6 +451,13 @@ EMSCRIPTEN_KEEPALIVE void snowbus_dump() { frost::Trace::instance().dump(); }
 EMSCRIPTEN_KEEPALIVE double snowbus_frame() { return static_cast<double>(frost::Director::instance().frameCount()); }
 EMSCRIPTEN_KEEPALIVE double snowbus_time() { return frost::Director::instance().timeSinceLaunch(); }
 EMSCRIPTEN_KEEPALIVE double snowbus_frame_ms() { return page.frameMs; }
+EMSCRIPTEN_KEEPALIVE double snowbus_last_work_ms() { return page.lastWorkMs; }
+// Canvas pixels a CSS pixel now (dynamic resolution), and whether a scene change waits for files.
+EMSCRIPTEN_KEEPALIVE double snowbus_resolution() {
+    const double css = js_css_width();
+    return css > 0 ? page.pixelW / css : 0;
+}
+EMSCRIPTEN_KEEPALIVE int snowbus_waiting() { return page.waitingFor.empty() ? 0 : 1; }
 EMSCRIPTEN_KEEPALIVE int snowbus_draw_calls() { return page.renderer.lastDrawCalls(); }
 EMSCRIPTEN_KEEPALIVE void snowbus_release(int fixedStep) {
     page.holdAt = 0;
@@ -386,7 +496,9 @@ EMSCRIPTEN_KEEPALIVE int snowbus_script(const char* text) {
         return false;
     };
     ScriptDriver driver(director, hooks);
+    page.inScript = true;
     const bool ok = driver.run(commands, &error);
+    page.inScript = false;
     if (!ok) frost::log("%s", error.c_str());
     director.setRenderer(renderer);
     return ok ? 1 : 0;
@@ -447,15 +559,20 @@ int main() {
     }
     // GL keeps its own copy of each picture, so the decoded pixels need not stay in memory.
     page.renderer.setReleasePixels(true);
+    page.renderer.setCheckUploads(false);
     page.audio = new web::WebAudio;
     frost::Audio::instance().setBackend(page.audio);
 
     game::installRoutes();
+    app::setDownloads(&pieces);
     page.app = app::nativeEntryPoint("main");
     page.app->initGLContextAttrs();
     auto& director = frost::Director::instance();
     director.setGLView(frost::GLView::create("Snow Bus"));
     director.setRenderer(&page.renderer);
+    // Pictures decoded by the browser, off the game thread.
+    static web::WebPictures pictures;
+    director.setPictureDecoder(&pictures);
     web::installWebHost();
     js_listen();
     emscripten_set_keyup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_TRUE, onKeyUp);

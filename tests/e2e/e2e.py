@@ -142,12 +142,13 @@ class NodeTest(unittest.TestCase):
 
 
 def read_png(path):
-    """(width, height, rows) of an 8-bit RGB or RGBA PNG; rows are lists of (r, g, b, a)."""
+    """(width, height, rows) of a non-interlaced PNG, 8-bit RGB or RGBA or a palette of any depth
+    (what the asset build ships); rows are lists of (r, g, b, a)."""
     with open(path, "rb") as f:
         data = f.read()
     if data[:8] != b"\x89PNG\r\n\x1a\n":
         raise AssertionError("%s is not a PNG" % path)
-    pos, idat, width, height, kind = 8, b"", 0, 0, 0
+    pos, idat, width, height, kind, depth, palette, alpha = 8, b"", 0, 0, 0, 8, [], b""
     while pos < len(data):
         n = int.from_bytes(data[pos:pos + 4], "big")
         tag = data[pos + 4:pos + 8]
@@ -156,15 +157,20 @@ def read_png(path):
         if tag == b"IHDR":
             width, height = int.from_bytes(body[0:4], "big"), int.from_bytes(body[4:8], "big")
             depth, kind, interlace = body[8], body[9], body[12]
-            if depth != 8 or kind not in (2, 6) or interlace:
-                raise AssertionError("%s: only 8-bit RGB/RGBA, not interlaced" % path)
+            if not ((depth == 8 and kind in (2, 6)) or kind == 3) or interlace:
+                raise AssertionError("%s: only 8-bit RGB/RGBA or a palette, not interlaced" % path)
+        elif tag == b"PLTE":
+            palette = [tuple(body[i:i + 3]) for i in range(0, n, 3)]
+        elif tag == b"tRNS":
+            alpha = body
         elif tag == b"IDAT":
             idat += body
         elif tag == b"IEND":
             break
-    bpp = 4 if kind == 6 else 3
+    channels = {6: 4, 2: 3, 3: 1}[kind]
+    bpp = max(1, channels * depth // 8)
     raw = zlib.decompress(idat)
-    stride = width * bpp
+    stride = (width * channels * depth + 7) // 8
     rows, prev = [], bytearray(stride)
     for y in range(height):
         ftype = raw[y * (stride + 1)]
@@ -182,8 +188,16 @@ def read_png(path):
             elif ftype == 4:
                 pa, pb, pc = abs(b - c), abs(a - c), abs(a + b - 2 * c)
                 line[i] = (line[i] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 255
-        rows.append([tuple(line[x * bpp:x * bpp + bpp]) + ((255,) if bpp == 3 else ())
-                     for x in range(width)])
+        if kind == 3:
+            row = []
+            for x in range(width):
+                bit = x * depth
+                k = (line[bit // 8] >> (8 - depth - bit % 8)) & ((1 << depth) - 1)
+                row.append(palette[k] + ((alpha[k] if k < len(alpha) else 255),))
+            rows.append(row)
+        else:
+            rows.append([tuple(line[x * bpp:x * bpp + bpp]) + ((255,) if bpp == 3 else ())
+                         for x in range(width)])
         prev = line
     return width, height, rows
 

@@ -17,6 +17,7 @@ through the DevTools protocol, with touch emulation and Chromium's background re
 
 Skipped, saying why, where emscripten, Chromium or python3-websocket are missing. The emscripten
 build lives in the build tree (<build>/web), so only the first run pays for it."""
+import gzip
 import json
 import os
 import re
@@ -56,7 +57,8 @@ class Tour(threading.Thread):
     def run(self):
         try:
             script, seed = tour()
-            self.page.open(self.site.base, "seed=%d&fixed=1&script=1" % seed, size=self.size, scale=self.scale)
+            self.page.open(self.site.base, "seed=%d&fixed=1&script=1&pieces=ask" % seed, size=self.size,
+                           scale=self.scale)
             self.canvas = self.page.eval("[Module.canvas.width, Module.canvas.height]")
             self.page.start_stepping()
             self.page.eval(LOOP_WATCH)
@@ -205,6 +207,12 @@ def finished_every_destination(test, trace, name):
     test.assertEqual([e for e in trace if e["ev"] == "missing_asset"], [])
 
 
+def pieces(folder):
+    """The pieces the game's files come down in (packs.js)."""
+    with open(os.path.join(folder, "packs.js"), encoding="utf-8") as f:
+        return json.loads(re.search(r"var snowbusPacks = (\[.*\]);", f.read(), re.S).group(1))
+
+
 def centre(box):
     return ((box[0] + box[2]) / 2.0, (box[1] + box[3]) / 2.0)
 
@@ -296,9 +304,12 @@ class AppTest(OnItsOwnOrigin):
 
         # The offline copy: every file the build lists, in the cache of this build's version.
         version, files = self.build_list(SITE)
-        self.assertEqual(sorted(f for f in files if not f.startswith("icons/")),
-                         ["favicon.ico", "index.html", "manifest.webmanifest", "snowbus.data", "snowbus.html",
+        self.assertEqual(sorted(f for f in files if not f.startswith(("icons/", "packs/"))),
+                         ["favicon.ico", "index.html", "manifest.webmanifest", "packs.js", "snowbus.html",
                           "snowbus.js", "snowbus.wasm"])
+        # Every piece of the game's files, the ones streamed after the title too.
+        self.assertEqual(sorted(f for f in files if f.startswith("packs/")),
+                         sorted(p["url"] for p in pieces(SITE)))
         page.wait_for("caches.has('snowbus-%s')" % version, 60, "the offline copy")
         self.assertTrue(page.eval("navigator.serviceWorker.ready.then(function() { return true; })", wait=True))
         self.assertEqual(self.offline_copy(page), {"snowbus-" + version: files})
@@ -313,7 +324,9 @@ class AppTest(OnItsOwnOrigin):
         self.site.stop()
         try:
             size, scale = TABLET
-            page.open(self.site.base, "seed=%d&fixed=1&script=1" % tour()[1], size=size, scale=scale)
+            # Each piece of the files only when the game asks for it: every scene change waits for
+            # its piece (here from the offline copy), and the trace is still the desktop's.
+            page.open(self.site.base, "seed=%d&fixed=1&script=1&pieces=ask" % tour()[1], size=size, scale=scale)
             self.assertEqual(page.eval("Module.canvas.width"), size[0] * scale, "not drawn at the screen's density")
             page.start_stepping()
             checked = {}
@@ -601,8 +614,29 @@ class WebGameTest(OnItsOwnOrigin):
 
     def test_title_to_map_to_body_shop_and_its_finish_with_touch(self):
         dt = self.page
-        dt.open(self.site.base, "seed=%d&fixed=1&hold=%d" % (SEED, HOLD), size=(W, H))
+        # The pieces of the game's files come only when the game asks for them, as on a network
+        # too slow to stream them ahead: the title comes after the first piece alone. A first
+        # visit: the offline copy an earlier test left on this origin would hand every piece over
+        # at once, whatever the network.
+        dt.call("Storage.clearDataForOrigin", origin=self.site.base.rstrip("/"),
+                storageTypes="service_workers,cache_storage")
+        dt.call("Network.enable")
+        dt.call("Network.setCacheDisabled", cacheDisabled=True)
+        dt.open(self.site.base, "seed=%d&fixed=1&hold=%d&pieces=ask" % (SEED, HOLD), size=(W, H))
         dt.wait_for("snowbus.frame() >= %d" % HOLD, 60, "the title screen")
+        loaded = [e["params"]["requestId"] for e in dt.events if e["method"] == "Network.loadingFinished"]
+        urls = {e["params"]["requestId"]: e["params"]["request"]["url"] for e in dt.events
+                if e["method"] == "Network.requestWillBeSent"}
+        dt.call("Network.disable")
+        sent = [urls[r] for r in loaded if r in urls and urls[r].startswith(self.site.base)]
+        packed = 0
+        for url in sent:
+            path = os.path.join(SITE, url[len(self.site.base):].split("?")[0].split("#")[0] or "index.html")
+            with open(path, "rb") as f:
+                packed += len(gzip.compress(f.read(), 6))
+        print("before the title: %d files, %.2f MB gzipped" % (len(sent), packed / 1e6))
+        self.assertLessEqual(packed, 2e6, sent)
+        self.assertEqual([p["done"] for p in dt.eval("snowbus.pieces.list")], [True] + [False] * (len(pieces(SITE)) - 1))
 
         # The held title frame against the desktop renderer's shot of the same frame.
         shot = os.path.join(TMP, "web.png")
@@ -691,11 +725,34 @@ class WebGameTest(OnItsOwnOrigin):
             dt.wait_game(0.5)
             self.assertGreater(self.page.nodes()["exitBox"]["y"], 768, "Not now left the popup open")
 
+        # Straight to a place whose files are still to come, on a slow network (1.5 Mbit/s,
+        # 150 ms): the loading bar over the map, then the ride; the bar over the ride, then the
+        # place, with nothing missing.
+        dt.call("Network.enable")
+        dt.call("Network.setCacheDisabled", cacheDisabled=True)
+        dt.call("Network.emulateNetworkConditions", offline=False, latency=150, downloadThroughput=187500,
+                uploadThroughput=187500)
+        bar = "getComputedStyle(document.getElementById('loader')).display === 'flex' && !!Module._snowbus_waiting()"
         dt.tap(165, 372)  # the body shop
+        for waited in ("ride", "bodyshop"):
+            dt.wait_for(bar, 60, "the loading bar for the %s" % waited)
+            self.assertEqual(dt.eval("snowbus.pieces.bar"), waited)
+            # The game holds still while it waits.
+            still = dt.eval("snowbus.frame()")
+            time.sleep(0.2)
+            if dt.eval("!!Module._snowbus_waiting()"):
+                self.assertEqual(dt.eval("snowbus.frame()"), still)
+            dt.wait_for("!(%s)" % bar, 60, "the %s's files" % waited)
+            self.assertTrue(dt.eval("snowbus.pieces.arrived('%s')" % waited))
+        dt.call("Network.emulateNetworkConditions", offline=False, latency=0, downloadThroughput=-1,
+                uploadThroughput=-1)
+        dt.call("Network.setCacheDisabled", cacheDisabled=False)
+        dt.call("Network.disable")
         # About 7 s of game time; on a busy machine the page draws slowly and its game time runs
         # behind the wall clock, so the bound is generous.
         dt.wait_for("snowbus.events('scene').length >= 4", 120, "the ride and the body shop")
         self.assertEqual(self.page.scenes(), ["HelloWorld", "SelectionScene", "BusScene", "BodyPartsScene"])
+        self.assertEqual(dt.eval("snowbus.events('missing_asset').length"), 0)
         calls = dt.eval("snowbus.events('host').map(function(e) { return e.call; })")
         self.assertEqual(calls[-1], "showAd")
         start = (dt.eval("snowbus.frame()"), time.time())

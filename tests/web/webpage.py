@@ -5,7 +5,9 @@ exact.
 
 Nothing here leaves 127.0.0.1: every host but that one resolves to nothing."""
 import base64
+import gzip
 import http.server
+import io
 import json
 import math
 import os
@@ -83,8 +85,32 @@ class Site:
         def log_message(self, *args):
             pass
 
-    def __init__(self, folder):
+        def end_headers(self):
+            self.send_header("Cache-Control", "no-cache")
+            super().end_headers()
+
+        def send_head(self):
+            # A server that packs what it sends (as most do): gzip where the browser takes it.
+            if not self.server.gzip or "gzip" not in self.headers.get("Accept-Encoding", ""):
+                return super().send_head()
+            path = self.translate_path(self.path)
+            if os.path.isdir(path):
+                path = os.path.join(path, "index.html")
+            try:
+                with open(path, "rb") as f:
+                    data = gzip.compress(f.read(), 6)
+            except OSError:
+                return super().send_head()
+            self.send_response(200)
+            self.send_header("Content-Type", self.guess_type(path))
+            self.send_header("Content-Encoding", "gzip")
+            self.send_header("Content-Length", str(len(data)))
+            self.end_headers()
+            return io.BytesIO(data)
+
+    def __init__(self, folder, gzip=False):
         self.folder = folder
+        self.gzip = gzip
         self.port = 0
         self.server = None
         self.start()
@@ -93,6 +119,7 @@ class Site:
         http.server.ThreadingHTTPServer.allow_reuse_address = True
         self.server = http.server.ThreadingHTTPServer(("127.0.0.1", self.port), Site.Handler)
         self.server.folder = self.folder
+        self.server.gzip = self.gzip
         self.server.daemon_threads = True
         self.port = self.server.server_address[1]
         threading.Thread(target=self.server.serve_forever, daemon=True).start()
@@ -119,12 +146,16 @@ class Browser:
     every address but 127.0.0.1 unresolvable. Frames are not held to 60 a second, so a page on
     the fixed clock plays faster than real time."""
 
-    def __init__(self, tmp):
+    def __init__(self, tmp, paced=False):
+        """`paced`: frames come at the display's rate, as on a device (a bench), rather than as
+        fast as the browser can make them."""
         flags = ["--headless=new", "--use-angle=swiftshader", "--enable-unsafe-swiftshader",
                  "--remote-debugging-port=0", "--remote-allow-origins=*",
                  "--user-data-dir=" + os.path.join(tmp, "profile"), "--no-first-run", "--no-default-browser-check",
                  "--disable-background-networking", "--host-resolver-rules=MAP * ~NOTFOUND, EXCLUDE 127.0.0.1",
-                 "--disable-frame-rate-limit", "--disable-gpu-vsync", "--mute-audio", "about:blank"]
+                 "--mute-audio", "about:blank"]
+        if not paced:
+            flags[-2:-2] = ["--disable-frame-rate-limit", "--disable-gpu-vsync"]
         if os.geteuid() == 0:
             flags.insert(0, "--no-sandbox")  # Chromium refuses to run its sandbox as root
         self.process = subprocess.Popen([CHROMIUM] + flags, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
@@ -224,9 +255,11 @@ class Page(DevTools):
         self.call("Emulation.setDeviceMetricsOverride", width=size[0], height=size[1], deviceScaleFactor=scale,
                   mobile=mobile)
 
-    def open(self, base, query="", test=True, size=None, scale=1, ready=True):
+    def open(self, base, query="", test=True, size=None, scale=1, ready=True, streamed=True):
         """Opens the page at `size` (CSS pixels) and `scale` (device pixels each); `query` holds
-        the developer parameters, which count with #test only."""
+        the developer parameters, which count with #test only. Once it is ready, waits for every
+        piece of the game's files to come down too (`streamed`), unless they come only when asked
+        for (pieces=ask): a play by script cannot wait for one."""
         if size:
             self.metrics(size, scale)
         self.runs += 1  # a new address each time, so it is a new load and not a jump in the page
@@ -234,6 +267,8 @@ class Page(DevTools):
         self.call("Page.navigate", url=url)
         if ready:
             self.wait_for("window.snowbus && snowbus.ready", 60, "the page")
+            if streamed and not (test and "pieces=ask" in query):
+                self.wait_for("snowbus.pieces.allArrived()", 60, "every piece of the game's files")
 
     def point(self, x, y):
         """A design point (y up, as in the game's scripts) on the page, in CSS pixels."""

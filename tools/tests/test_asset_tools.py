@@ -33,23 +33,31 @@ def png_bytes(w=2, h=2):
 
 
 def decode_png(data):
-    """Width, height and RGBA tuples of an 8-bit RGBA, non-interlaced PNG."""
-    pos, idat, w, h = 8, b"", 0, 0
+    """Width, height and RGBA tuples of a non-interlaced PNG: 8-bit RGBA or RGB, or a palette of
+    any depth with its transparency (what the asset build ships)."""
+    pos, idat, w, h, palette, alpha = 8, b"", 0, 0, [], b""
     while pos < len(data):
         n, = struct.unpack(">I", data[pos:pos + 4])
         kind, body = data[pos + 4:pos + 8], data[pos + 8:pos + 8 + n]
         if kind == b"IHDR":
             w, h, depth, colour = struct.unpack(">IIBB", body[:10])
-            assert (depth, colour) == (8, 6), (depth, colour)
+            assert (depth, colour) in ((8, 6), (8, 2)) or colour == 3, (depth, colour)
+        elif kind == b"PLTE":
+            palette = [tuple(body[i:i + 3]) for i in range(0, n, 3)]
+        elif kind == b"tRNS":
+            alpha = body
         elif kind == b"IDAT":
             idat += body
         pos += 12 + n
-    raw, stride, rows, prev = zlib.decompress(idat), w * 4, [], bytearray(w * 4)
+    channels = {6: 4, 2: 3, 3: 1}[colour]
+    bpp = max(1, channels * depth // 8)
+    stride = (w * channels * depth + 7) // 8
+    raw, rows, prev = zlib.decompress(idat), [], bytearray(stride)
     for y in range(h):
         f, line = raw[y * (stride + 1)], bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
         for i in range(stride):
-            a = line[i - 4] if i >= 4 else 0
-            b, c = prev[i], prev[i - 4] if i >= 4 else 0
+            a = line[i - bpp] if i >= bpp else 0
+            b, c = prev[i], prev[i - bpp] if i >= bpp else 0
             if f == 1:
                 line[i] = (line[i] + a) & 255
             elif f == 2:
@@ -61,7 +69,18 @@ def decode_png(data):
                 line[i] = (line[i] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 255
         rows.append(line)
         prev = line
-    return w, h, [tuple(r[x * 4:x * 4 + 4]) for r in rows for x in range(w)]
+    px = []
+    for r in rows:
+        for x in range(w):
+            if colour == 6:
+                px.append(tuple(r[x * 4:x * 4 + 4]))
+            elif colour == 2:
+                px.append(tuple(r[x * 3:x * 3 + 3]) + (255,))
+            else:
+                bit = x * depth
+                k = (r[bit // 8] >> (8 - depth - bit % 8)) & ((1 << depth) - 1)
+                px.append(palette[k] + ((alpha[k] if k < len(alpha) else 255),))
+    return w, h, px
 
 
 def wav_bytes(tag=1):
@@ -132,6 +151,8 @@ class CheckAssets(unittest.TestCase):
             ("s.wav", b"RIFF\0\0\0\0WAVEjunk", "s.wav"),
             ("m.mp3", b"\0" * 600, "m.mp3"),
             ("m.mp3", mp3_bytes()[:500] + b"\0" * 600, "do not follow"),
+            # A .wav may hold an MP3 stream, held to the same rule as an .mp3.
+            ("s.wav", mp3_bytes()[:500] + b"\0" * 600, "do not follow"),
             ("p.plist", b"<plist><array/></plist>", "p.plist"),
             ("p.plist", plistlib.dumps(particle_dict(speed=None)), "speed"),
             ("p.plist", plistlib.dumps(particle_dict(textureFileName="gone.png")), "gone.png"),
@@ -146,6 +167,11 @@ class CheckAssets(unittest.TestCase):
                 self.files[name] = good
                 self.assertEqual(rc, 1, text)
                 self.assertIn(expect, text)
+
+    def test_a_wav_name_may_hold_mp3(self):
+        self.files["s.wav"] = mp3_bytes()
+        rc, text = self.run_check()
+        self.assertEqual(rc, 0, text)
 
     def test_embedded_texture_needs_no_file(self):
         self.files["p.plist"] = plistlib.dumps(particle_dict(textureFileName="gone.png", textureImageData="H4sI"))
@@ -257,7 +283,9 @@ class BuildAssets(unittest.TestCase):
                      '<rect x="3" y="3" width="2" height="2" fill="#0000ff"/></svg>')
         self.build()
         with open(os.path.join(self.out, "dot.png"), "rb") as fh:
-            w, h, px = decode_png(fh.read())
+            data = fh.read()
+        # Shipped in whichever form is smallest (a palette one for most pictures), its rim kept.
+        w, h, px = decode_png(data)
         self.assertEqual((w, h), (8, 8))
         self.assertEqual(px[3 * 8 + 3], (0, 0, 255, 255))
         self.assertEqual(px[2 * 8 + 2], (0, 0, 255, 0))   # beside it: its colour, still empty
@@ -454,6 +482,24 @@ class CheckSounds(unittest.TestCase):
         with contextlib.redirect_stdout(buf):
             problems = check_assets.check_loudness(self.out, check_assets.sound_recipes(self.root), set(sounds))
         return problems, buf.getvalue()
+
+    def test_encoding_keeps_each_kinds_length_and_loudness(self):
+        """Each kind stored at its bitrate decodes to the frames it was made of (no encoder delay
+        or padding left in) and to the loudness it was leveled to, within what leveling allows."""
+        cases = [("effect", sine(2000, -20, 0.07)), ("voice", sine(300, -20, 0.9)),
+                 ("music", sine(440, -20, 2.0, channels=2))]
+        for kind, chans in cases:
+            with self.subTest(kind):
+                chans = soundlib.level(chans, kind)
+                path = os.path.join(self.out, kind + ".wav")
+                soundlib.encode(kind + ".wav", chans, path, self.out, kind, kind)
+                with open(path, "rb") as fh:
+                    self.assertTrue(soundlib.is_mp3(fh.read(4)))
+                self.assertLessEqual(abs(soundlib.frames_of_file(path) - len(chans[0])), soundlib.LENGTH_SLACK)
+                made, _ = soundlib.measure(chans)
+                got, peak = soundlib.measure_file(path)
+                self.assertLess(abs(got - made), 0.5)
+                self.assertLess(peak, 0.0)
 
     def test_each_sound_is_held_to_its_kinds_range(self):
         effect, voice, music = ({"synth": "notes"}, {"synth": "jingle", "say": "Hi", "hear": "hello"},

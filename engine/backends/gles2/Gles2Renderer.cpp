@@ -153,7 +153,7 @@ CopyingRenderer::Copy Gles2Renderer::makeCopy(const Texture& tex, int width, int
             maxSide_);
         return kNoCopy;
     }
-    while (glGetError() != GL_NO_ERROR) {
+    while (checkUploads_ && glGetError() != GL_NO_ERROR) {
     }
     GLuint t = 0;
     glGenTextures(1, &t);
@@ -166,7 +166,7 @@ CopyingRenderer::Copy Gles2Renderer::makeCopy(const Texture& tex, int width, int
     // The asset build has already given empty texels their neighbours' colour, so smooth
     // scaling shows no dark rim.
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-    if (glGetError() != GL_NO_ERROR) {
+    if (checkUploads_ && glGetError() != GL_NO_ERROR) {
         log("cannot make a texture for %s", tex.file().c_str());
         glDeleteTextures(1, &t);
         return kNoCopy;

@@ -36,6 +36,11 @@ public:
     }
     // Clears to black and draws the list.
     void render(const DrawList& list, Size points) override;
+    // Whether making a texture asks GL for its errors. A browser's WebGL answers glGetError only
+    // once the GPU has done everything asked of it before, so there each check costs the frame all
+    // the drawing still queued (seconds on a loaded software rasteriser); it reports a failed
+    // upload by losing the context instead.
+    void setCheckUploads(bool on) { checkUploads_ = on; }
 
 protected:
     Copy makeCopy(const Texture& tex, int width, int height) override;
@@ -52,6 +57,7 @@ private:
     GLint maxSide_ = 0;
     bool haveBlend_ = false;
     bool blending_ = true;
+    bool checkUploads_ = true;
     bool lost_ = false;
     BlendFunc blend_;
     std::vector<uint16_t> shortIndices_;

@@ -66,7 +66,10 @@ void SdlAudio::playMusic(const std::string& path, bool loop) {
         music_ = nullptr;
     }
     if (!music_) {
-        music_ = Mix_LoadMUS(path.c_str());
+        // By its bytes, not its name: the music is MP3 under a .wav name (Mix_LoadMUS would go
+        // by the name, and refuse it).
+        SDL_RWops* file = SDL_RWFromFile(path.c_str(), "rb");
+        music_ = file ? Mix_LoadMUS_RW(file, 1) : nullptr;
         if (!music_) {
             log("cannot play music %s: %s", path.c_str(), Mix_GetError());
             musicPath_.clear();

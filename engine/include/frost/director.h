@@ -21,6 +21,7 @@
 
 namespace frost {
 
+class PictureDecoder;
 class Preloader;
 class Scene;
 class Texture;
@@ -130,6 +131,8 @@ public:
     // preloader, decoded from its file (or its page's) where its pixels were freed, all before
     // the next frame draws, so the game goes on with its picture.
     void reloadTextures();
+    // Where the host decodes pictures in the background itself (a browser): see PictureDecoder.
+    void setPictureDecoder(PictureDecoder* decoder);
     // Textures still on their way to the renderer.
     std::size_t preloadsPending() const;
     // Whether the decoding threads are at work, or have work they may start now.

@@ -29,4 +29,20 @@ bool checkPng(const std::string& path, std::string* error = nullptr);
 bool decodePng(const uint8_t* data, std::size_t size, Image& out, std::string* error = nullptr);
 bool savePng(const std::string& path, const Image& img, std::string* error = nullptr);
 
+// A host that decodes pictures itself, off the game thread (a browser's own image decoding, where
+// the game has no threads): told of each picture as it is wanted, asked whether it is done before
+// the game uses it, and asked for its pixels then. Pictures it has not finished are decoded by
+// the game as usual when they are needed at once.
+class PictureDecoder {
+public:
+    virtual ~PictureDecoder() = default;
+    virtual void start(const std::string& path) = 0;
+    // Done (or failed): decode() would not wait.
+    virtual bool ready(const std::string& path) = 0;
+    // The pixels, as loadPng gives them (decoding them here if need be); forgets the picture.
+    virtual bool decode(const std::string& path, Image& out, std::string* error) = 0;
+    // The picture is no longer wanted.
+    virtual void forget(const std::string& path) = 0;
+};
+
 }  // namespace frost
