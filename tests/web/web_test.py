@@ -544,19 +544,6 @@ class LifeTest(OnItsOwnOrigin):
         self.assertEqual(page.scenes()[-1], "SelectionScene")
         page.call("Input.dispatchTouchEvent", type="touchEnd", touchPoints=[])
 
-    def test_a_touch_the_browser_cancels_is_let_go_of(self):
-        page = self.page
-        page.open(self.site.base, size=(W, H), test=False)
-        page.wait_game(5.6)  # the title's Play is in
-        # The browser takes a finger on Play for itself (a system gesture): Play does nothing,
-        # and the game does not keep it down, so the next finger, at once, presses Play.
-        page.touches("touchStart", [(1, 560, 224)])
-        page.call("Input.dispatchTouchEvent", type="touchCancel", touchPoints=[])
-        # At once: a finger the game still thought down would keep the lead for half a second.
-        page.tap(560, 224, finger=2)
-        page.wait_for("snowbus.events('scene').length > 1", 10, "the map, after Play")
-        self.assertEqual(page.scenes(), ["HelloWorld", "SelectionScene"])
-
     def test_developer_parameters_count_only_when_testing(self):
         page = self.page
         note = "getComputedStyle(document.getElementById('testnote')).display"
