@@ -326,6 +326,38 @@ TEST_F(AtlasTest, WhatASolidPartCoversIsCutFromTheQuadsUnderIt) {
     }
 }
 
+// A solid part narrower than its picture: what lies under the picture beside it is kept to the
+// solid part's very edge on each side, so no seam of the scene underneath goes missing.
+TEST_F(AtlasTest, AHoleEndsExactlyAtTheSolidPartsEdges) {
+    writeFile("atlas.txt",
+              "page atlas_t_0.png 128 64\n"
+              "pic slab.png atlas_t_0.png 0 0 120 40 0 0 120 40 opaque 10 0 110 30\n");
+    writePng("under.png", 10, 10);
+    Director::instance().reset();
+    Sprite* under = add("under.png", 100, 100);  // 30..170 x 75..125
+    under->setScale(14, 5);
+    add("slab.png", 100, 110);  // frame 40..160 x 90..130, solid 50..150 x 100..130
+    DrawList list = draw();
+    ASSERT_EQ(list.occludedCount(), 1u);
+    // The slab's own quad aside, the pieces of the picture under it: below, left and right.
+    float belowTop = 0, leftEnd = 0, rightStart = 0;
+    int pieces = 0;
+    for (std::size_t k = 0; k < list.quadCount(); ++k) {
+        const Vertex* q = quad(list, k);
+        const float x0 = std::min(q[0].x, q[2].x), x1 = std::max(q[0].x, q[2].x);
+        const float y0 = std::min(q[0].y, q[1].y), y1 = std::max(q[0].y, q[1].y);
+        if (x0 == 40 && x1 == 160) continue;  // the slab
+        ++pieces;
+        if (y0 == 75) belowTop = y1;
+        else if (x0 == 30) leftEnd = x1;
+        else if (x1 == 170) rightStart = x0;
+    }
+    EXPECT_EQ(pieces, 3);
+    EXPECT_FLOAT_EQ(belowTop, 100);
+    EXPECT_FLOAT_EQ(leftEnd, 50);
+    EXPECT_FLOAT_EQ(rightStart, 150);
+}
+
 // Drawn right after a picture of a page that has a copy of it, a picture goes on in the same call
 // from that copy, wherever it was made from.
 TEST_F(AtlasTest, APictureDrawnAfterItsCopysPageIsDrawnFromThere) {
@@ -358,9 +390,11 @@ TEST_F(AtlasTest, LinesTheEngineCannotUseAreSkippedAndSaidSo) {
               "pic far.png atlas_t_0.png 60 3 10 6 20 4 40 30\n"   // past the page's edge
               "pic nopage.png atlas_x_9.png 0 0 4 4 0 0 4 4\n"
               "pic good.png atlas_t_0.png 0 0 4 4 0 0 4 4\n"
+              "pic corner.png atlas_t_0.png 54 26 10 6 0 0 10 6\n"  // up to the page's last column and row
               "junk\n");
     Director::instance().reset();  // reads the index again
     EXPECT_TRUE(TextureCache::instance().addImage("good.png")->isPacked());
+    EXPECT_TRUE(TextureCache::instance().addImage("corner.png")->isPacked());
     EXPECT_TRUE(TextureCache::instance().addImage("far.png")->isPlaceholder());
     int skipped = 0;
     for (const std::string& l : logs) skipped += l.find("atlas.txt line") != std::string::npos;

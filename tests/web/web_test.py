@@ -51,7 +51,7 @@ class Tour(threading.Thread):
         self.size, self.scale = size, scale
         self.site = Site(SITE)
         self.page = BROWSER.page()
-        self.trace = self.desktop = self.error = None
+        self.trace = self.desktop = self.error = self.loops = None
         self.seconds = 0
 
     def run(self):
@@ -61,9 +61,11 @@ class Tour(threading.Thread):
                            scale=self.scale)
             self.canvas = self.page.eval("[Module.canvas.width, Module.canvas.height]")
             self.page.start_stepping()
+            self.page.eval(LOOP_WATCH)
             started = time.time()
             self.page.play(script)
             self.seconds = time.time() - started
+            self.loops = self.page.eval("Module.snowbusAudio.loopWatch")
             self.trace = json.loads(self.page.eval("JSON.stringify(snowbus.trace)"))
             self.desktop = desktop_trace(script, self.size, seed)
         except BaseException as e:  # reported by the test that looks at this tour
@@ -71,6 +73,23 @@ class Tour(threading.Thread):
         finally:
             self.page.close_tab()
             self.site.stop()
+
+
+# Counts the effects the game asks to loop as they start, and those of them whose source loops.
+LOOP_WATCH = """(function(a) {
+  var w = a.loopWatch = { asked: 0, looping: 0 };
+  if (!a.ctx) return;
+  var make = a.ctx.createBufferSource.bind(a.ctx);
+  a.ctx.createBufferSource = function() {
+    var s = make(), start = s.start;
+    s.start = function() {
+      var v = a.voices.find(function(x) { return x.src === s; });
+      if (v && v.loop) { w.asked++; if (s.loop) w.looping++; }
+      return start.apply(s, arguments);
+    };
+    return s;
+  };
+})(Module.snowbusAudio)"""
 
 
 def setUpModule():
@@ -893,6 +912,9 @@ class WebGameTest(OnItsOwnOrigin):
         self.assertEqual(PHONE_TOUR.canvas, [round(size[0] * scale), round(size[1] * scale)],
                          "not drawn at the screen's density")
         print("the tour by touch at %dx%d x%g: %.0f s" % (size + (scale, PHONE_TOUR.seconds)))
+        # The wipers, the tools, the steps: an effect asked to loop goes on until it is stopped.
+        self.assertGreater(PHONE_TOUR.loops["asked"], 0, "no looping effect started on the tour")
+        self.assertEqual(PHONE_TOUR.loops["looping"], PHONE_TOUR.loops["asked"], "effects asked to loop played once")
         finished_every_destination(self, PHONE_TOUR.desktop, "the desktop at the phone's size")
         finished_every_destination(self, PHONE_TOUR.trace, "phone")
         for ev in ("scene", "host", "music"):

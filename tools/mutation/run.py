@@ -167,7 +167,7 @@ def run_one(m, slot, jobs):
             t = ctest(["-R", first])
             if t.returncode == 0:
                 t = ctest(["-E", "%s|%s" % (first, BROWSER)])
-        elif which == ["-E", BROWSER] and m.area == catalogue.ENGINE:
+        elif which == ["-E", BROWSER] and m.area in (catalogue.ENGINE, catalogue.DRAWING):
             t = ctest(["-E", "^e2e_|" + BROWSER])  # the engine's unit tests first
             if t.returncode == 0:
                 t = ctest(["-R", "^e2e_", "-E", BROWSER])
