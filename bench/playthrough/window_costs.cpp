@@ -10,7 +10,8 @@
 // and longest frame with its scene, peak resident memory, the resident memory once the window
 // and the GL driver were up (before any picture), and the most picture memory the renderer held
 // at once (the driver keeps those copies; on Mesa's software GL they are in this process), the
-// resident memory and heap at the end of each scene; with WINDOW_COSTS_FRAMES=FILE every
+// resident memory and heap at the end of each scene (with the renderer's copies and the decoded
+// sounds in it); with WINDOW_COSTS_FRAMES=FILE every
 // frame's figures in FILE, and with WINDOW_COSTS_UPLOADS=FILE every upload and what it took.
 // An upload's time on the CPU is given beside it: one that took much longer than its CPU time
 // was waiting, off the CPU, for something another thread held. Also per frame, summed up at the
