@@ -10,7 +10,8 @@
 // and longest frame with its scene, peak resident memory, the resident memory once the window
 // and the GL driver were up (before any picture), and the most picture memory the renderer held
 // at once (the driver keeps those copies; on Mesa's software GL they are in this process), the
-// resident memory and heap at the end of each scene; with WINDOW_COSTS_FRAMES=FILE every
+// resident memory and heap at the end of each scene (with the renderer's copies and the decoded
+// sounds in it); with WINDOW_COSTS_FRAMES=FILE every
 // frame's figures in FILE, and with WINDOW_COSTS_UPLOADS=FILE every upload and what it took.
 // An upload's time on the CPU is given beside it: one that took much longer than its CPU time
 // was waiting, off the CPU, for something another thread held. Also per frame, summed up at the
@@ -104,7 +105,12 @@ struct Frame {
     double filled;  // screens of pixels the quads cover
     long waits;     // times the game thread gave up the CPU before drawing (it slept on something)
     bool fading;
+    double copiesMb, spareMb, soundMb, preloadMb;  // what the renderer's copies, its spare ones, the
+                                                   // decoded sounds and the preloader's pixels hold
 };
+
+const frost::SdlAudio* gAudio = nullptr;
+constexpr double kMb = 1024.0 * 1024.0;
 
 // The window's renderer, with the present and the timing around it.
 class TimedRenderer : public frost::Renderer {
@@ -137,7 +143,8 @@ public:
         frames_.push_back({frameMs, updateMs, uploadMs_, presentMs, statusMb("VmRSS:"), heapMb(), released_,
                            d.preloadsPending(), d.frameCount(), shown ? shown->traceName() : "-", drawMs, uploadCalls_,
                            r->lastDrawCalls(), decodes - decodesBefore_, playthrough::screensFilled(list, points), waits,
-                           d.isFading()});
+                           d.isFading(), pictureBytes_ / kMb, window_.renderer()->sparePixels() * 4.0 / kMb,
+                           gAudio ? gAudio->chunks().bytes() / kMb : 0.0, d.preloadPixelBytes() / kMb});
         decodesBefore_ = decodes;
         released_ = 0;
         uploadMs_ = 0;
@@ -264,6 +271,7 @@ int main(int argc, char** argv) {
     frost::SdlAudio audio;
     audio.open();
     frost::Audio::instance().setBackend(&audio);
+    gAudio = &audio;
     const double rssWindow = statusMb("VmRSS:");
 
     TimedRenderer renderer(window);
@@ -277,6 +285,7 @@ int main(int argc, char** argv) {
     const double peak = statusMb("VmHWM:");
     desktop::shutdown();
     frost::Director::instance().setRenderer(nullptr);
+    gAudio = nullptr;
     audio.close();
     window.close();
     SDL_Quit();
@@ -303,14 +312,16 @@ int main(int argc, char** argv) {
                 rssWindow, peak);
     std::printf("most picture memory held by the renderer at once: %.0f MB\n", renderer.peakPictureBytes_ / (1024.0 * 1024.0));
     const Frame fattest = *std::max_element(frames.begin(), frames.end(), [](const Frame& a, const Frame& b) { return a.rssMb < b.rssMb; });
-    std::printf("most resident at a frame's end: %.0f MB (frame %llu, %s; heap held then %.0f MB)\n", fattest.rssMb,
-                fattest.f, fattest.scene.c_str(), fattest.heapMb);
+    std::printf("most resident at a frame's end: %.0f MB (frame %llu, %s; heap held then %.0f MB: copies %.0f MB, spare "
+                "copies %.0f MB, sounds %.0f MB, preloader's pixels %.0f MB)\n",
+                fattest.rssMb, fattest.f, fattest.scene.c_str(), fattest.heapMb, fattest.copiesMb, fattest.spareMb,
+                fattest.soundMb, fattest.preloadMb);
     // Each scene's last frame before the next one shows: what it leaves resident.
     std::printf("\nresident memory and heap at the end of each scene shown:\n");
     for (std::size_t i = 0; i < frames.size(); ++i)
         if (i + 1 == frames.size() || frames[i + 1].scene != frames[i].scene)
-            std::printf("  frame %6llu %-16s resident %4.0f MB, heap %4.0f MB\n", frames[i].f, frames[i].scene.c_str(),
-                        frames[i].rssMb, frames[i].heapMb);
+            std::printf("  frame %6llu %-16s resident %4.0f MB, heap %4.0f MB (copies %2.0f, sounds %2.0f)\n", frames[i].f,
+                        frames[i].scene.c_str(), frames[i].rssMb, frames[i].heapMb, frames[i].copiesMb, frames[i].soundMb);
     // A scene shows from the middle of its fade: what it still lacked then shows up late.
     std::printf("\npictures still on their way when each scene first shows:");
     for (std::size_t i = 0; i < frames.size(); ++i)
@@ -319,12 +330,14 @@ int main(int argc, char** argv) {
     std::printf("\n");
     if (const char* all = std::getenv("WINDOW_COSTS_FRAMES")) {
         // Every frame, for a closer look: frame scene ms before-drawing-ms uploading-ms present-ms resident-MB heap-MB
-        // pictures-let-go drawing-ms uploads draw-calls sound-decodes screens-filled waits-before-drawing.
+        // pictures-let-go drawing-ms uploads draw-calls sound-decodes screens-filled waits-before-drawing
+        // copies-MB spare-copies-MB sounds-MB preloader-pixels-MB.
         if (FILE* out = std::fopen(all, "w")) {
             for (const Frame& f : frames)
-                std::fprintf(out, "%llu %s %.3f %.3f %.3f %.3f %.1f %.1f %d %.3f %d %d %ld %.3f %ld\n", f.f, f.scene.c_str(),
-                             f.ms, f.updateMs, f.uploadMs, f.presentMs, f.rssMb, f.heapMb, f.released, f.drawMs, f.uploads,
-                             f.drawCalls, f.decodes, f.filled, f.waits);
+                std::fprintf(out, "%llu %s %.3f %.3f %.3f %.3f %.1f %.1f %d %.3f %d %d %ld %.3f %ld %.1f %.1f %.1f %.1f\n",
+                             f.f, f.scene.c_str(), f.ms, f.updateMs, f.uploadMs, f.presentMs, f.rssMb, f.heapMb, f.released,
+                             f.drawMs, f.uploads, f.drawCalls, f.decodes, f.filled, f.waits, f.copiesMb, f.spareMb, f.soundMb,
+                             f.preloadMb);
             std::fclose(out);
         }
     }

@@ -136,19 +136,19 @@ void CopyingRenderer::textureReleased(const Texture* tex) {
 }
 
 void CopyingRenderer::startFrame() {
-    if (!idleCalled_) destroySome();
+    if (!idleCalled_) destroySome(kDestroyedPixelsPerFrame);
 }
 
 void CopyingRenderer::idle() {
     idleCalled_ = true;
-    destroySome();
+    destroySome(kDestroyedPixelsPerIdle);
 }
 
-void CopyingRenderer::destroySome() {
+void CopyingRenderer::destroySome(long most) {
     // Letting a GL driver go of a picture takes a moment (Mesa's: 0.2 ms to 0.7 ms each, and the
     // address-space lock), so a frame lets go of about a screenful.
     long pixels = 0;
-    while (!doomed_.empty() && pixels < kDestroyedPixelsPerFrame) {
+    while (!doomed_.empty() && pixels < most) {
         destroyCopy(doomed_.front().copy);
         pixels += area(doomed_.front().width, doomed_.front().height);
         doomed_.pop_front();

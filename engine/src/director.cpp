@@ -4,6 +4,7 @@
 #include <cmath>
 #include <unordered_set>
 
+#include "frost/audio.h"
 #include "frost/log.h"
 #include "frost/particles.h"
 #include "frost/ref.h"
@@ -69,6 +70,9 @@ void Director::reloadTextures() {
 void Director::setPictureDecoder(PictureDecoder* decoder) { preloader_->setBackgroundDecoder(decoder); }
 
 std::size_t Director::preloadsPending() const { return preloader_->pending(); }
+std::size_t Director::preloadPixelBytes() const {
+    return preloader_->pixelsWaiting() + preloader_->pixelsToFree();
+}
 bool Director::preloadDecodersBusy() const { return preloader_->decodersBusy(); }
 void Director::runInBackground(std::function<void()> task) { preloader_->runInBackground(std::move(task)); }
 void Director::discardPixels(std::unique_ptr<Image> pixels) { preloader_->discard(std::move(pixels)); }
@@ -137,6 +141,8 @@ void Director::finishFade() {
     fadeElapsed_ = fadeDuration_ = 0;
     old->cleanup();
     old->autorelease();
+    // The new scene was built (and said what it plays) in the frame the fade started.
+    Audio::instance().releaseEffectsUnusedSince(fadeStartFrame_);
 }
 
 void Director::openOverlay(Scene* overlay) {

@@ -121,7 +121,7 @@ void Preloader::work() {
             JobPtr job = std::move(inbox_.pictures[inbox_.picturesTaken++]);
             ++decodingNow_;  // before it leaves the queue, so that the decoders never look idle between
             --picturesQueued_;
-            waitingBytes_ += job->bytes;  // counted while it is decoded
+            waitingBytes_ += decodingCost(*job);  // counted while it is decoded
             mutex_.unlock();
             decodeOne(*job);
             job.reset();  // the last holder (the game thread dropped it) frees it here
@@ -136,7 +136,7 @@ void Preloader::decodeOne(Job& job) {
     int queued = Job::Queued;
     // The game thread may have decoded it itself meanwhile, or given it up.
     if (job.dropped || !job.state.compare_exchange_strong(queued, Job::Claimed)) {
-        waitingBytes_ -= job.bytes;
+        waitingBytes_ -= decodingCost(job);
         return;
     }
     auto* r = new Result;
@@ -145,7 +145,7 @@ void Preloader::decodeOne(Job& job) {
     // game thread may take it at once and count it off).
     r->counted = r->img.rgba.size();
     waitingBytes_ += r->counted;
-    waitingBytes_ -= job.bytes;
+    waitingBytes_ -= decodingCost(job);
     Result* none = nullptr;
     if (!job.result.compare_exchange_strong(none, r)) {
         // Given up on meanwhile: the game thread decoded it itself.
@@ -243,7 +243,8 @@ Preloader::Result* Preloader::takeResult(Job& job, bool wait) {
     }
     if (r == taken()) return nullptr;
     job.result.store(taken());
-    waitingBytes_ -= r->counted;
+    // Still counted while the texture holds the pixels, until its copy is whole.
+    job.held = r->counted;
     return r;
 }
 
@@ -257,12 +258,17 @@ void Preloader::complete(Texture* tex, Job& job) {
     if (!r) {
         r = std::make_unique<Result>();
         r->ok = inBackground() ? background_->decode(job.path, r->img, &r->why) : decode_(job.path, r->img, &r->why);
-    } else if (!r->img.rgba.empty()) {
-        // Room for the workers to decode further ahead.
-        wake_.notify_all();
     }
     tex->adoptDecoded(std::move(r->img), r->ok, r->why);
     job.ready = true;
+}
+
+void Preloader::letGo(Job& job) {
+    if (job.held == 0) return;
+    waitingBytes_ -= job.held;
+    job.held = 0;
+    // Room for the workers to decode further ahead.
+    wake_.notify_all();
 }
 
 void Preloader::uploadOne(Texture* tex, Renderer* renderer) { uploadPart(tex, renderer, tex->height()); }
@@ -334,6 +340,7 @@ long Preloader::uploadPart(Texture* tex, Renderer* renderer, int rows) {
     job.rowsDone = to;
     if (whole || to >= tex->height()) {
         if (whole) tex->releasePixels();
+        letGo(job);
         jobs_.erase(it);
         order_.erase(std::find(order_.begin(), order_.end(), tex));
         tex->release();
@@ -378,6 +385,7 @@ void Preloader::clear() {
         Job& job = *j.second;
         job.dropped = true;
         if (inBackground() && !job.ready) background_->forget(job.path);
+        letGo(job);
         Result* r = job.result.exchange(taken());
         if (r != nullptr && r != taken()) {
             waitingBytes_ -= r->counted;

@@ -67,6 +67,8 @@ public:
     std::size_t pending() const { return jobs_.size(); }
     // Bytes of pixels waiting for a decoding thread to free them.
     std::size_t pixelsToFree() const { return trashBytes_; }
+    // Bytes of pixels being decoded or decoded and not yet taken for upload.
+    std::size_t pixelsWaiting() const { return waitingBytes_; }
     // Whether a decoding thread is at work or has work it may start now.
     bool decodersBusy() const;
     // Whether the texture is still being decoded or waiting for its upload. Drawing it now
@@ -109,6 +111,7 @@ private:
         // Game thread only.
         bool ready = false;  // the texture has its pixels
         int rowsDone = 0;   // rows of the picture the renderer has (a big one goes up in parts)
+        std::size_t held = 0;  // decoded pixels taken from a worker, counted until uploaded
     };
     using JobPtr = std::shared_ptr<Job>;  // a worker holds its job until it is done with it
     static Result* taken();  // the mark of a result taken or given up by the game thread
@@ -141,6 +144,8 @@ private:
     // pixels that took.
     long uploadPart(Texture* tex, Renderer* renderer, int rows);
     bool decoded(const Job& job) const;
+    // The job's pixels are uploaded (or given up): they no longer count against the workers' room.
+    void letGo(Job& job);
     static constexpr int kMinRows = 32;
 
     Mutex mutex_;
@@ -150,10 +155,11 @@ private:
     std::mutex doneWait_;
     Work inbox_ GUARDED_BY(mutex_);
     bool stopping_ GUARDED_BY(mutex_) = false;
-    // Bytes of pixels being decoded or decoded and not yet taken by the game thread. A worker
-    // starts the next picture only while they stay within kMaxWaitingBytes (or there are none),
-    // so a scene's pictures do not all sit in memory at once beside their uploaded copies; an
-    // atlas page being decoded takes twice its size for a moment.
+    // Bytes of pixels being decoded, or decoded and not yet uploaded. A worker starts the next
+    // picture only while they and the pixels waiting to be freed stay within kMaxWaitingBytes (or
+    // there are none), so a scene's pictures do not all sit in memory at once beside their
+    // uploaded copies and the old scene's: at a scene change, decoding is what the peak of the
+    // run's memory is made of.
     std::atomic<std::size_t> waitingBytes_{0};
     std::atomic<std::size_t> picturesQueued_{0};  // handed over, not taken by a worker
     std::atomic<std::size_t> tasksQueued_{0};
@@ -161,10 +167,14 @@ private:
     // Bytes of pixels handed to the workers to free and not freed yet; at most kMaxTrashBytes.
     std::atomic<std::size_t> trashBytes_{0};
     static constexpr std::size_t kMaxTrashBytes = 2 * 4 * 1024 * 1024;
-    static constexpr std::size_t kMaxWaitingBytes = 2 * 4 * 1024 * 1024;
+    // Room for one atlas page being decoded beside another one going up (with room for one page
+    // only, 8 MB, the peak was no lower: 161 MB against 159).
+    static constexpr std::size_t kMaxWaitingBytes = 3 * 4 * 1024 * 1024;
+    // A picture being decoded takes twice its pixels for a while (the decoder's own buffers).
+    static std::size_t decodingCost(const Job& job) { return 2 * job.bytes; }
     bool roomFor(const Job& job) const {
-        const std::size_t now = waitingBytes_;
-        return now == 0 || now + job.bytes <= kMaxWaitingBytes;
+        const std::size_t now = waitingBytes_ + trashBytes_;
+        return now == 0 || now + decodingCost(job) <= kMaxWaitingBytes;
     }
     std::vector<std::thread> workers_;
 

@@ -171,8 +171,10 @@ TEST_F(CopiesTest, CopiesAreMadeAndLetGoOfBetweenFrames) {
     const auto want = std::vector<std::pair<int, int>>{{0, 32}, {32, 64}};
     EXPECT_EQ(r.made.begin()->second.rows, want);
 
+    // Six pages of an old scene let go of at once (more than the pool keeps): between frames,
+    // about four screenfuls go at once, so they do not sit beside the next scene's.
     std::vector<Texture*> gone;
-    for (int i = 0; i < 3; ++i) {
+    for (int i = 0; i < 6; ++i) {
         gone.push_back(picture("big" + std::to_string(i), 1024, 1024 + i));
         ASSERT_TRUE(r.upload(gone.back()));
     }
@@ -183,11 +185,11 @@ TEST_F(CopiesTest, CopiesAreMadeAndLetGoOfBetweenFrames) {
         for (auto& m : r.made) n += m.second.destroyed;
         return n;
     };
-    EXPECT_EQ(destroyed(), 1) << "a screenful between frames";
+    EXPECT_EQ(destroyed(), 4) << "four big copies between frames";
     r.startFrame();
-    EXPECT_EQ(destroyed(), 1) << "and none in a frame, once the host says when it is between frames";
+    EXPECT_EQ(destroyed(), 4) << "and none in a frame, once the host says when it is between frames";
     r.idle();
-    EXPECT_EQ(destroyed(), 2);
+    EXPECT_EQ(destroyed(), 6);
 }
 
 // Between frames the director has a screenful of copies made for the pictures on their way; a

@@ -307,4 +307,46 @@ TEST_F(SdlAudioTest, PreparedEffectsAreDecodedAheadAndOnlyStartedWhenPlayed) {
     director.reset();
 }
 
+// At the end of a scene change the effects the new scene neither prepared nor played go; one
+// still sounding stays (freeing it would cut it off) until the next change.
+TEST_F(SdlAudioTest, EffectsTheNewSceneDoesNotUseAreLetGoOfAfterTheChange) {
+    SdlAudio audio;
+    openDummy(audio);
+    frost::Director& director = frost::Director::instance();
+    const std::string old = dir_ + "/old.wav", kept = dir_ + "/kept.wav";
+    writeWav(old, 0.2);
+    writeWav(kept, 0.2);
+    const int a = audio.playEffect(old, false, 1, 0, 1), b = audio.playEffect(old, false, 0.5f, 0, 1);
+    ASSERT_GE(a, 0);
+    ASSERT_GE(b, 0);
+    const int loop = audio.playEffect(longSound_, true, 1, 0, 1);
+    ASSERT_GE(loop, 0);
+    director.mainLoop(1.0f / 60);
+    const unsigned long long change = director.frameCount();
+    audio.prepareEffect(kept, 1.0f);  // the new scene, built in the frame its fade starts
+    for (int i = 0; i < 2000 && !audio.chunks().ready(kept, 1.0f); ++i) {
+        director.mainLoop(1.0f / 60);
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    ASSERT_TRUE(audio.chunks().ready(kept, 1.0f));
+    EXPECT_EQ(audio.cachedChunks(), 4u);
+    audio.stopEffect(a);
+    audio.stopEffect(b);
+    const std::size_t before = audio.chunks().bytes();
+    audio.releaseEffectsUnusedSince(change);
+    EXPECT_EQ(audio.cachedChunks(), 2u) << "the old scene's effect, at both pitches, went";
+    EXPECT_EQ(audio.cachedChunk(old, 1.0f), nullptr);
+    EXPECT_LT(audio.chunks().bytes(), before);
+    EXPECT_TRUE(audio.chunks().ready(kept, 1.0f));
+    EXPECT_TRUE(audio.isEffectPlaying(loop)) << "the loop still sounds";
+    audio.stopEffect(loop);
+    director.mainLoop(1.0f / 60);
+    audio.releaseEffectsUnusedSince(director.frameCount());
+    EXPECT_EQ(audio.cachedChunks(), 0u);
+    // Played again later: decoded again, and it plays.
+    EXPECT_GE(audio.playEffect(old, false, 1, 0, 1), 0);
+    audio.close();
+    director.reset();
+}
+
 }  // namespace

@@ -163,7 +163,10 @@ ChunkCache::Made ChunkCache::make(const Device& device, const std::string& path,
 void ChunkCache::prepare(const std::string& path, float pitch) {
     if (!open_) return;
     const Key key = keyOf(path, pitch);
-    if (entries_.count(key)) return;
+    if (auto found = entries_.find(key); found != entries_.end()) {
+        found->second->used = Director::instance().frameCount();
+        return;
+    }
     // A pitch is made from the file's own chunk: that is wanted too, and first.
     std::shared_ptr<Entry> base;
     if (key.second != kBasePitch) {
@@ -174,6 +177,7 @@ void ChunkCache::prepare(const std::string& path, float pitch) {
     e->state = Entry::Queued;
     e->path = path;
     e->pitchKey = key.second;
+    e->used = Director::instance().frameCount();
     entries_[key] = e;
     Director::instance().runInBackground([e, base, device = device_, inFlight = inFlight_] {
         // Counted before it is taken, so that close() either sees it at work or finds it given up.
@@ -227,6 +231,7 @@ Mix_Chunk* ChunkCache::get(const std::string& path, float pitch) {
         it = entries_.emplace(key, std::move(e)).first;
     }
     Entry& e = *it->second;
+    e.used = Director::instance().frameCount();
     int s = e.state.load();
     if (s == Entry::Done) return e.chunk;
     // Still waiting for a worker: made here, and the worker skips it (unless it took it just now).
@@ -245,6 +250,17 @@ Mix_Chunk* ChunkCache::get(const std::string& path, float pitch) {
 const Mix_Chunk* ChunkCache::find(const std::string& path, float pitch) const {
     auto it = entries_.find(keyOf(path, pitch));
     return it != entries_.end() && it->second->state.load() == Entry::Done ? it->second->chunk : nullptr;
+}
+
+std::size_t ChunkCache::bytes() const {
+    std::size_t n = 0;
+    for (const auto& entry : entries_) {
+        const Entry& e = *entry.second;
+        const int s = e.state.load();
+        const Mix_Chunk* c = s == Entry::Done ? e.chunk : s == Entry::Published ? e.worker.chunk : nullptr;
+        if (c) n += c->alen;
+    }
+    return n;
 }
 
 bool ChunkCache::ready(const std::string& path, float pitch) const {

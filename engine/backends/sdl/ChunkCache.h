@@ -35,12 +35,20 @@ public:
     void prepare(const std::string& path, float pitch);
     // The chunk to play; nullptr (logged the first time) when the file cannot be played.
     Mix_Chunk* get(const std::string& path, float pitch);
+    // Frees the chunks neither prepared nor played since `frame` (Director::frameCount()), but
+    // for those `sounding` says a channel plays and those a decoding thread may still read; how
+    // many. Sounds are kept as the mix wants them (floats), about 11 MB for every effect of the
+    // game: only the scene's own stay.
+    template <typename Sounding>
+    int releaseUnusedSince(unsigned long long frame, Sounding sounding);
 
     // The pitch a chunk is kept at: as asked, within what resampling does well.
     static float playedPitch(float pitch);
 
     // For tests and benches.
     std::size_t size() const { return entries_.size(); }
+    // Bytes of samples in the chunks held now.
+    std::size_t bytes() const;
     const Mix_Chunk* find(const std::string& path, float pitch) const;
     bool ready(const std::string& path, float pitch) const;
     struct Counts {
@@ -68,6 +76,7 @@ private:
         Mix_Chunk* chunk = nullptr;  // Done: what get() hands out
         std::string path;            // both set before any worker sees the entry
         int pitchKey = 1000;
+        unsigned long long used = 0;  // the frame it was last prepared or played in (game thread)
     };
     using Key = std::pair<std::string, int>;  // path, pitch in thousandths
     static Key keyOf(const std::string& path, float pitch);
@@ -82,5 +91,30 @@ private:
     std::shared_ptr<std::atomic<int>> inFlight_ = std::make_shared<std::atomic<int>>(0);
     Counts counts_;
 };
+
+template <typename Sounding>
+int ChunkCache::releaseUnusedSince(unsigned long long frame, Sounding sounding) {
+    // A file whose pitches are still being made keeps its own chunk: a worker reads it.
+    std::map<std::string, bool> reading;
+    for (const auto& entry : entries_) {
+        const int s = entry.second->state.load();
+        if (s == Entry::Queued || s == Entry::Working) reading[entry.first.first] = true;
+    }
+    int freed = 0;
+    for (auto it = entries_.begin(); it != entries_.end();) {
+        Entry& e = *it->second;
+        const int s = e.state.load();
+        Mix_Chunk* c = s == Entry::Done ? e.chunk : s == Entry::Published ? e.worker.chunk : nullptr;
+        const bool done = s == Entry::Done || s == Entry::Published;
+        if (!done || e.used >= frame || reading.count(e.path) || (c && sounding(c))) {
+            ++it;
+            continue;
+        }
+        if (c) Mix_FreeChunk(c);
+        it = entries_.erase(it);
+        ++freed;
+    }
+    return freed;
+}
 
 }  // namespace frost

@@ -167,6 +167,17 @@ void SdlAudio::setEffectGain(int id, float gain) {
     if (ch >= 0) Mix_Volume(ch, static_cast<int>(std::lround(std::clamp(gain, 0.0f, 1.0f) * MIX_MAX_VOLUME)));
 }
 
+void SdlAudio::releaseEffectsUnusedSince(unsigned long long frame) {
+    if (!open_) return;
+    // Freeing a chunk halts the channels playing it: those stay until the next scene change.
+    const int channels = static_cast<int>(channels_.size());
+    chunks_.releaseUnusedSince(frame, [channels](const Mix_Chunk* c) {
+        for (int i = 0; i < channels; ++i)
+            if (Mix_Playing(i) && Mix_GetChunk(i) == c) return true;
+        return false;
+    });
+}
+
 bool SdlAudio::isEffectPlaying(int id) const { return open_ && channelOf(id) >= 0; }
 
 // ---- the final mix's limiter, a stage after SDL_mixer has summed music and channels

@@ -32,6 +32,7 @@ public:
     void setMusicVolume(float v) override;
     int playEffect(const std::string& path, bool loop, float pitch, float pan, float gain) override;
     void prepareEffect(const std::string& path, float pitch) override { chunks_.prepare(path, pitch); }
+    void releaseEffectsUnusedSince(unsigned long long frame) override;
     void stopEffect(int id) override;
     void stopAllEffects() override;
     void setMuted(bool muted) override;

@@ -29,6 +29,9 @@ public:
     // The effect will be played soon at this pitch: a backend that decodes may do so now, on the
     // decoding threads, so that its first play only starts it.
     virtual void prepareEffect(const std::string& /*path*/, float /*pitch*/) {}
+    // A scene change is over: decoded effects neither prepared nor played since `frame` (and not
+    // sounding) may be let go of; the next scene said what it plays as it was built.
+    virtual void releaseEffectsUnusedSince(unsigned long long /*frame*/) {}
     // A sounding effect's gain changes (0..1). Backends that cannot do it keep the first gain.
     virtual void setEffectGain(int id, float gain) {}
     // False once the effect has ended or lost its channel; backends that cannot tell say true.
@@ -61,6 +64,10 @@ public:
     // decoded ahead where the backend decodes. Says nothing and traces nothing; a file that
     // does not exist is reported when it is played.
     void prepareEffect(const std::string& file, float pitch = 1.0f);
+    // The director, once a scene change is over: see AudioBackend::releaseEffectsUnusedSince.
+    void releaseEffectsUnusedSince(unsigned long long frame) {
+        if (backend_) backend_->releaseEffectsUnusedSince(frame);
+    }
 
     // For tests: how many looping copies the device is playing.
     std::size_t soundingLoops() const { return loops_.size(); }

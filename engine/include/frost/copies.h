@@ -71,6 +71,9 @@ public:
     static constexpr long kSparePixels = 1024L * 1024;
     // What is destroyed in one frame, at most (more when one copy alone is bigger).
     static constexpr long kDestroyedPixelsPerFrame = 1024L * 768;
+    // And between frames, where the host calls idle(): the old scene's pages, let go of as a
+    // scene change ends, go at once rather than sit beside the new scene's while it decodes.
+    static constexpr long kDestroyedPixelsPerIdle = 4L * 1024 * 1024;
 
 protected:
     // A backend's copy: an SDL_Texture*, a GL texture name; 0 is none.
@@ -109,7 +112,7 @@ private:
     };
     // A copy for `tex` at its picture's size: a spare one of that size, or a new one.
     Held obtain(const Texture& tex, int width, int height);
-    void destroySome();
+    void destroySome(long pixels);
     void keepSpare(const Held& h);
     void done(const Texture* tex, const Held& h);
 

@@ -135,6 +135,8 @@ public:
     void setPictureDecoder(PictureDecoder* decoder);
     // Textures still on their way to the renderer.
     std::size_t preloadsPending() const;
+    // Bytes of decoded pixels the preloader holds: waiting for their upload, or to be freed.
+    std::size_t preloadPixelBytes() const;
     // Whether the decoding threads are at work, or have work they may start now.
     bool preloadDecodersBusy() const;
     // Runs `task` on a decoding thread, from the end of this frame (at once, here, where there are
