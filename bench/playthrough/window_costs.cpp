@@ -145,6 +145,11 @@ public:
                            r->lastDrawCalls(), decodes - decodesBefore_, playthrough::screensFilled(list, points), waits,
                            d.isFading(), pictureBytes_ / kMb, window_.renderer()->sparePixels() * 4.0 / kMb,
                            gAudio ? gAudio->chunks().bytes() / kMb : 0.0, d.preloadPixelBytes() / kMb});
+        if (pagesOut_) {
+            std::fprintf(pagesOut_, "%llu", d.frameCount());
+            for (const auto& n : names_) std::fprintf(pagesOut_, " %s", n.second.c_str());
+            std::fprintf(pagesOut_, "\n");
+        }
         decodesBefore_ = decodes;
         released_ = 0;
         uploadMs_ = 0;
@@ -161,6 +166,7 @@ public:
         if (it != held_.end()) {
             pictureBytes_ -= it->second;
             held_.erase(it);
+            names_.erase(tex->id());
         }
         window_.renderer()->textureReleased(tex);
     }
@@ -186,6 +192,7 @@ public:
     bool prepareCopy(const frost::Texture* tex) override { return window_.renderer()->prepareCopy(tex); }
     void idle() override { window_.renderer()->idle(); }
     void startFrame() { frameStart_ = next_ = Clock::now(); }
+    FILE* pagesOut_ = nullptr;  // WINDOW_COSTS_COPIES: every frame's copies held, by file
     double idleMs_ = 0;  // the longest time between frames making and letting go of copies
 
     // One upload call: the frame, the picture, its rows and what the call took, of it on the
@@ -214,10 +221,12 @@ private:
     void hold(const frost::Texture* tex) {
         const double bytes = 4.0 * tex->width() * tex->height();
         held_[tex->id()] = bytes;
+        names_[tex->id()] = tex->file();
         pictureBytes_ += bytes;
     }
     frost::SdlWindow& window_;
     std::map<unsigned, double> held_;
+    std::map<unsigned, std::string> names_;  // the file of each copy held
     double pictureBytes_ = 0;
     int released_ = 0;
     double uploadMs_ = 0;
@@ -275,6 +284,7 @@ int main(int argc, char** argv) {
     const double rssWindow = statusMb("VmRSS:");
 
     TimedRenderer renderer(window);
+    if (const char* path = std::getenv("WINDOW_COSTS_COPIES")) renderer.pagesOut_ = std::fopen(path, "w");
     frost::Director::instance().setRenderer(&renderer);
     if (!desktop::launch(*app, false)) {
         std::fprintf(stderr, "window_costs: the game failed to start\n");
@@ -283,6 +293,7 @@ int main(int argc, char** argv) {
     renderer.startFrame();
     const bool ok = playScript(app, commands, &error);
     const double peak = statusMb("VmHWM:");
+    if (renderer.pagesOut_) std::fclose(renderer.pagesOut_);
     desktop::shutdown();
     frost::Director::instance().setRenderer(nullptr);
     gAudio = nullptr;

@@ -118,6 +118,7 @@ bool CopyingRenderer::uploadRows(const Texture* tex, int from, int to) {
 
 void CopyingRenderer::keepSpare(const Held& h) {
     spares_.push_back(h);
+    spares_.back().sparedAt = idles_;
     sparePixels_ += area(h.width, h.height);
     while (sparePixels_ > kSparePixels && !spares_.empty()) {
         sparePixels_ -= area(spares_.front().width, spares_.front().height);
@@ -141,6 +142,12 @@ void CopyingRenderer::startFrame() {
 
 void CopyingRenderer::idle() {
     idleCalled_ = true;
+    ++idles_;
+    while (!spares_.empty() && idles_ - spares_.front().sparedAt > kSpareIdles) {
+        sparePixels_ -= area(spares_.front().width, spares_.front().height);
+        doomed_.push_back(spares_.front());
+        spares_.pop_front();
+    }
     destroySome(kDestroyedPixelsPerIdle);
 }
 

@@ -1,6 +1,7 @@
 #include "frost/image.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -118,6 +119,108 @@ bool everyAlphaFull(const std::vector<uint8_t>& rgba) {
     return true;
 }
 
+// A palette picture (what the asset build ships), decoded in its own buffer: the inflated rows
+// (a byte a pixel and a filter byte a row) go at the far end of the RGBA buffer, and each row is
+// unfiltered into a spare row and looked up into its pixels, which only ever overwrite rows
+// already read. Decoding takes the picture's memory and its file's, not twice the picture's
+// (stb_image inflates, unfilters and expands into three buffers, then it is copied out). False,
+// leaving `out` alone, for anything else or anything amiss: the general decoder then takes it
+// and says what is wrong.
+bool decodePaletteInPlace(const uint8_t* data, std::size_t size, Image& out) {
+    if (!isPng(data, size) || size < 33 || std::memcmp(data + 8, "\0\0\0\x0dIHDR", 8) != 0) return false;
+    const uint32_t w = bigEndian32(data + 16), h = bigEndian32(data + 20);
+    // 8-bit palette, standard compression and filtering, not interlaced.
+    if (data[24] != 8 || data[25] != 3 || data[26] != 0 || data[27] != 0 || data[28] != 0) return false;
+    if (!sizeOk(static_cast<int>(std::min<uint32_t>(w, 0x7fffffff)), static_cast<int>(std::min<uint32_t>(h, 0x7fffffff)), nullptr))
+        return false;
+    uint8_t palette[256][4] = {};
+    for (auto& entry : palette) entry[3] = 255;
+    int colours = 0;
+    bool seenTrns = false;
+    std::vector<std::pair<const uint8_t*, std::size_t>> idat;
+    std::size_t compressedSize = 0;
+    std::size_t at = 8;
+    for (bool ended = false; !ended;) {
+        if (at + 12 > size) return false;
+        const std::size_t length = bigEndian32(data + at);
+        if (length > size - at - 12) return false;
+        const uint8_t* type = data + at + 4;
+        const uint8_t* body = data + at + 8;
+        if (std::memcmp(type, "IDAT", 4) == 0) {
+            if (colours == 0) return false;
+            if (length > 0) idat.emplace_back(body, length);
+            compressedSize += length;
+        } else if (std::memcmp(type, "PLTE", 4) == 0) {
+            if (colours != 0 || !idat.empty() || length == 0 || length % 3 != 0 || length > 768) return false;
+            colours = static_cast<int>(length / 3);
+            for (int i = 0; i < colours; ++i) std::memcpy(palette[i], body + 3 * i, 3);
+        } else if (std::memcmp(type, "tRNS", 4) == 0) {
+            if (colours == 0 || seenTrns || !idat.empty() || length > static_cast<std::size_t>(colours)) return false;
+            seenTrns = true;
+            for (std::size_t i = 0; i < length; ++i) palette[i][3] = body[i];
+        } else if (std::memcmp(type, "IEND", 4) == 0) {
+            ended = true;
+        } else if (at != 8 && !(type[0] & 0x20)) {
+            return false;  // a critical chunk of another kind
+        }
+        at += 12 + length;
+    }
+    if (idat.empty() || compressedSize > 0x7fffffff) return false;
+    std::vector<uint8_t> joined;  // the picture data, where the file splits it into chunks
+    const uint8_t* compressed = idat.front().first;
+    if (idat.size() > 1) {
+        joined.reserve(compressedSize);
+        for (const auto& part : idat) joined.insert(joined.end(), part.first, part.first + part.second);
+        compressed = joined.data();
+    }
+    const std::size_t row = w, rawRow = row + 1;
+    const std::size_t pixels = static_cast<std::size_t>(w) * h * 4, raw = rawRow * h;
+    if (raw > 0x7fffffff) return false;
+    std::vector<uint8_t> rgba(pixels);
+    uint8_t* rows = rgba.data() + (pixels - raw);
+    const int got = stbi_zlib_decode_buffer(reinterpret_cast<char*>(rows), static_cast<int>(raw),
+                                            reinterpret_cast<const char*>(compressed), static_cast<int>(compressedSize));
+    if (got < 0 || static_cast<std::size_t>(got) != raw) return false;
+    std::vector<uint8_t> prior(row, 0), cur(row);
+    for (std::size_t y = 0; y < h; ++y) {
+        const uint8_t* in = rows + y * rawRow;
+        const uint8_t filter = in[0];
+        std::memcpy(cur.data(), in + 1, row);
+        switch (filter) {
+            case 0: break;
+            case 1:
+                for (std::size_t x = 1; x < row; ++x) cur[x] = static_cast<uint8_t>(cur[x] + cur[x - 1]);
+                break;
+            case 2:
+                for (std::size_t x = 0; x < row; ++x) cur[x] = static_cast<uint8_t>(cur[x] + prior[x]);
+                break;
+            case 3:
+                for (std::size_t x = 0; x < row; ++x)
+                    cur[x] = static_cast<uint8_t>(cur[x] + (((x ? cur[x - 1] : 0) + prior[x]) >> 1));
+                break;
+            case 4:
+                for (std::size_t x = 0; x < row; ++x) {
+                    const int a = x ? cur[x - 1] : 0, b = prior[x], c = x ? prior[x - 1] : 0;
+                    const int p = a + b - c, pa = std::abs(p - a), pb = std::abs(p - b), pc = std::abs(p - c);
+                    cur[x] = static_cast<uint8_t>(cur[x] + (pa <= pb && pa <= pc ? a : pb <= pc ? b : c));
+                }
+                break;
+            default: return false;
+        }
+        // Row y's pixels end where row y + 1's data starts at the earliest: nothing unread is hit.
+        uint8_t* outRow = rgba.data() + y * row * 4;
+        for (std::size_t x = 0; x < row; ++x) std::memcpy(outRow + 4 * x, palette[cur[x]], 4);
+        prior.swap(cur);
+    }
+    Image result;
+    result.width = static_cast<int>(w);
+    result.height = static_cast<int>(h);
+    result.rgba = std::move(rgba);
+    result.opaque = everyAlphaFull(result.rgba);
+    out = std::move(result);
+    return true;
+}
+
 }  // namespace
 
 bool readPngSize(const std::string& path, int& width, int& height, std::string* error) {
@@ -158,6 +261,7 @@ bool decodePng(const uint8_t* data, std::size_t size, Image& out, std::string* e
         return false;
     }
     if (!sizeOk(w, h, error)) return false;
+    if (decodePaletteInPlace(data, size, out)) return true;
     std::vector<uint8_t> cleaned;
     if (dropEmptyIdat(data, size, cleaned)) return decodePng(cleaned.data(), cleaned.size(), out, error);
     stbi_uc* pixels = stbi_load_from_memory(data, len, &w, &h, &comp, 4);

@@ -167,11 +167,12 @@ private:
     // Bytes of pixels handed to the workers to free and not freed yet; at most kMaxTrashBytes.
     std::atomic<std::size_t> trashBytes_{0};
     static constexpr std::size_t kMaxTrashBytes = 2 * 4 * 1024 * 1024;
-    // Room for one atlas page being decoded beside another one going up (with room for one page
-    // only, 8 MB, the peak was no lower: 161 MB against 159).
-    static constexpr std::size_t kMaxWaitingBytes = 3 * 4 * 1024 * 1024;
-    // A picture being decoded takes twice its pixels for a while (the decoder's own buffers).
-    static std::size_t decodingCost(const Job& job) { return 2 * job.bytes; }
+    // Room for one atlas page being decoded beside another one going up, or two being decoded.
+    static constexpr std::size_t kMaxWaitingBytes = 9 * 1024 * 1024;
+    // A picture being decoded takes its pixels and its file for a while: the palette pictures the
+    // build ships are decoded in their own buffer, and their files are a few hundredths of their
+    // pixels (other kinds take twice their pixels, but none is shipped).
+    static std::size_t decodingCost(const Job& job) { return job.bytes + job.bytes / 8; }
     bool roomFor(const Job& job) const {
         const std::size_t now = waitingBytes_ + trashBytes_;
         return now == 0 || now + decodingCost(job) <= kMaxWaitingBytes;

@@ -192,6 +192,36 @@ TEST_F(CopiesTest, CopiesAreMadeAndLetGoOfBetweenFrames) {
     EXPECT_EQ(destroyed(), 6);
 }
 
+// A spare copy is taken again within a frame or two of a scene change, or not at all: one left
+// for a second of frames goes, between frames, rather than sit beside the next scene's pictures.
+TEST_F(CopiesTest, ASpareCopyNotTakenAgainGoesAfterASecond) {
+    NotingRenderer r;
+    Texture* a = picture("kept a while", 100, 50);
+    ASSERT_TRUE(r.upload(a));
+    const auto first = r.copyFor(a);
+    r.textureReleased(a);
+    for (long i = 0; i < CopyingRenderer::kSpareIdles; ++i) r.idle();
+    EXPECT_FALSE(r.made[first].destroyed) << "still within its second";
+    EXPECT_EQ(r.sparePixels(), 100 * 50);
+    Texture* b = picture("takes it", 100, 50);
+    ASSERT_TRUE(r.upload(b));
+    EXPECT_EQ(r.copyFor(b), first) << "taken again within its second";
+    r.textureReleased(b);
+    r.idle();
+    EXPECT_FALSE(r.made[first].destroyed) << "its second starts again when it is let go of again";
+    for (long i = 0; i < CopyingRenderer::kSpareIdles; ++i) r.idle();
+    EXPECT_TRUE(r.made[first].destroyed);
+    EXPECT_EQ(r.sparePixels(), 0);
+    // Frames alone (a host that never says when it is between frames) keep the pool as it was.
+    Texture* c = picture("frames only", 100, 50);
+    NotingRenderer framesOnly;
+    ASSERT_TRUE(framesOnly.upload(c));
+    const auto copy = framesOnly.copyFor(c);
+    framesOnly.textureReleased(c);
+    for (long i = 0; i < 3 * CopyingRenderer::kSpareIdles; ++i) framesOnly.startFrame();
+    EXPECT_FALSE(framesOnly.made[copy].destroyed);
+}
+
 // Between frames the director has a screenful of copies made for the pictures on their way; a
 // copy made between earlier frames and not filled yet does not take that room again, so each
 // picture's copy is made between frames, none in a frame.

@@ -69,6 +69,10 @@ public:
     // The pool keeps up to this many pixels of copies no picture uses (about 4 MB): where copies
     // are made between frames, reuse saves the clear and the memory, not the frame's time.
     static constexpr long kSparePixels = 1024L * 1024;
+    // Where the host calls idle(), a spare copy not taken again within this many of them (a
+    // second at 60 frames a second) is destroyed: reuse comes within a frame or two of a scene
+    // change, and a copy kept longer only sits beside the next scene's pictures.
+    static constexpr long kSpareIdles = 60;
     // What is destroyed in one frame, at most (more when one copy alone is bigger).
     static constexpr long kDestroyedPixelsPerFrame = 1024L * 768;
     // And between frames, where the host calls idle(): the old scene's pages, let go of as a
@@ -109,6 +113,7 @@ private:
     struct Held {
         Copy copy = kNoCopy;  // kNoCopy in copies_: it could not be made
         int width = 0, height = 0;
+        long sparedAt = 0;  // in spares_: the idle() count when it was let go of
     };
     // A copy for `tex` at its picture's size: a spare one of that size, or a new one.
     Held obtain(const Texture& tex, int width, int height);
@@ -124,6 +129,7 @@ private:
     bool releasePixels_ = false;
     bool unblendedOpaque_ = true;
     bool idleCalled_ = false;
+    long idles_ = 0;
     Counts counts_;
 };
 
