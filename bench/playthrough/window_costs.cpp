@@ -141,7 +141,7 @@ public:
         frost::Scene* shown = d.isFading() && d.fadeProgress() < 0.5f ? d.getOutgoingScene() : d.getRunningScene();
         const long decodes = playthrough::decodesHere().load();
         frames_.push_back({frameMs, updateMs, uploadMs_, presentMs, statusMb("VmRSS:"), heapMb(), released_,
-                           d.preloadsPending(), d.frameCount(), shown ? shown->traceName() : "-", drawMs, uploadCalls_,
+                           d.preloadsPending() - d.preloadsHeldBack(), d.frameCount(), shown ? shown->traceName() : "-", drawMs, uploadCalls_,
                            r->lastDrawCalls(), decodes - decodesBefore_, playthrough::screensFilled(list, points), waits,
                            d.isFading(), pictureBytes_ / kMb, window_.renderer()->sparePixels() * 4.0 / kMb,
                            gAudio ? gAudio->chunks().bytes() / kMb : 0.0, d.preloadPixelBytes() / kMb});
@@ -333,7 +333,8 @@ int main(int argc, char** argv) {
         if (i + 1 == frames.size() || frames[i + 1].scene != frames[i].scene)
             std::printf("  frame %6llu %-16s resident %4.0f MB, heap %4.0f MB (copies %2.0f, sounds %2.0f)\n", frames[i].f,
                         frames[i].scene.c_str(), frames[i].rssMb, frames[i].heapMb, frames[i].copiesMb, frames[i].soundMb);
-    // A scene shows from the middle of its fade: what it still lacked then shows up late.
+    // A scene shows from the middle of its fade: what it still lacked then shows up late (those
+    // held back until the fade's end, not drawn at first, are not counted).
     std::printf("\npictures still on their way when each scene first shows:");
     for (std::size_t i = 0; i < frames.size(); ++i)
         if (i == 0 || frames[i - 1].scene != frames[i].scene)

@@ -70,6 +70,7 @@ void Director::reloadTextures() {
 void Director::setPictureDecoder(PictureDecoder* decoder) { preloader_->setBackgroundDecoder(decoder); }
 
 std::size_t Director::preloadsPending() const { return preloader_->pending(); }
+std::size_t Director::preloadsHeldBack() const { return preloader_->heldBack(); }
 std::size_t Director::preloadPixelBytes() const {
     return preloader_->pixelsWaiting() + preloader_->pixelsToFree();
 }
@@ -78,7 +79,19 @@ void Director::runInBackground(std::function<void()> task) { preloader_->runInBa
 void Director::discardPixels(std::unique_ptr<Image> pixels) { preloader_->discard(std::move(pixels)); }
 
 bool Director::isPictureReady(const Texture* tex) const {
-    return !tex || !tex->page() || !preloader_->onItsWay(tex->page());
+    if (seeingAll_ || !tex || !tex->page()) return true;
+    Texture* page = tex->page();
+    if (!letGo_.empty() && letGo_.count(page)) {
+        // The old scene draws again what it had let go of as its fade started.
+        letGo_.erase(page);
+        preloader_->want(page, renderer_);
+        page->release();
+        return false;
+    }
+    if (!preloader_->onItsWay(page)) return true;
+    // One held back until a fade ends is wanted now after all: it goes to the decoding threads.
+    preloader_->wantedNow(page);
+    return false;
 }
 
 void Director::setGLView(GLView* v) {
@@ -132,6 +145,72 @@ void Director::replaceScene(Scene* scene, float fadeSeconds) {
     fadeDuration_ = fadeSeconds;
     fadeElapsed_ = 0;
     fadeStartFrame_ = frames_;
+    letGoOfUnseen(old, scene);
+    holdBackUnseen(scene);
+}
+
+void Director::holdBackUnseen(Scene* scene) {
+    // The new scene was built just now, and the pictures it wanted are not on their way yet. Those
+    // it does not draw (a pop-up parked off the screen, a hidden tool) wait until the fade ends
+    // and the old scene's copies go: decoded and copied now, they would add to the peak of
+    // memory, where both scenes' pictures are held at once. Until the new scene shows, each frame
+    // looks again (wantSeen()), so what moves, fades or grows in goes as it starts to; what it
+    // draws later is wanted when it is first drawn.
+    if (!renderer_) return;
+    preloader_->holdBack(seenIn(scene));
+}
+
+std::vector<const Texture*> Director::seenIn(const Node* node, bool everyNode) const {
+    // Drawn as if every picture were there already (few of them are yet).
+    DrawList list;
+    if (!everyNode) list.setCullRect(cullRect());
+    seeingAll_ = true;
+    if (node && everyNode)
+        node->visitAll(list);
+    else if (node)
+        node->visit(list, Affine{}, 255);
+    seeingAll_ = false;
+    std::vector<const Texture*> out;
+    for (const DrawBatch& b : list.batches())
+        if (b.texture) out.push_back(b.texture);
+    return out;
+}
+
+void Director::wantSeen() {
+    if (preloader_->heldBack() == 0 || !running_) return;
+    for (const Texture* tex : seenIn(running_)) preloader_->wantedNow(tex);
+}
+
+void Director::letGoOfUnseen(Scene* old, Scene* next) {
+    // The old scene takes no input while it fades out: the copies of what it did not draw in
+    // the last frame (a pop-up parked off the screen, a hidden tool) go now rather than sit
+    // beside the new scene's pictures until the fade ends. Kept: every picture of the new scene
+    // and the overlay, hidden or not. Should the old scene draw one after all, it is wanted
+    // again then (isPictureReady) and shows once it is back, as any picture on its way; one
+    // whose pixels were made in memory is kept.
+    if (!renderer_ || !old) return;
+    std::vector<const Texture*> keep = seenIn(next, true);
+    const std::vector<const Texture*> overlay = seenIn(overlay_, true);
+    keep.insert(keep.end(), overlay.begin(), overlay.end());
+    for (const DrawBatch& b : drawList_.batches())
+        if (b.texture) keep.push_back(b.texture);
+    std::vector<const Texture*> held = seenIn(old, true);
+    std::sort(held.begin(), held.end());
+    held.erase(std::unique(held.begin(), held.end()), held.end());
+    for (const Texture* tex : held) {
+        if (std::find(keep.begin(), keep.end(), tex) != keep.end()) continue;
+        Texture* page = const_cast<Texture*>(tex);
+        if (tex->hasPixels() || tex->isPlaceholder() || !renderer_->hasCopy(tex) || letGo_.count(page)) continue;
+        renderer_->textureReleased(tex);
+        page->retain();  // until the fade ends: it may be wanted again meanwhile
+        letGo_.insert(page);
+    }
+}
+
+void Director::forgetLetGo() {
+    std::unordered_set<Texture*> gone;
+    gone.swap(letGo_);
+    for (Texture* tex : gone) tex->release();
 }
 
 void Director::finishFade() {
@@ -141,6 +220,8 @@ void Director::finishFade() {
     fadeElapsed_ = fadeDuration_ = 0;
     old->cleanup();
     old->autorelease();
+    forgetLetGo();
+    preloader_->releaseHeldBack();
     // The new scene was built (and said what it plays) in the frame the fade started.
     Audio::instance().releaseEffectsUnusedSince(fadeStartFrame_);
 }
@@ -248,6 +329,7 @@ void Director::mainLoop(float dt) {
     // Pictures on their way are uploaded a few a frame (during a fade, while the old scene still
     // shows); any that this frame draws are finished first.
     preloader_->step(renderer_, uploadBudgetSeconds_, kUploadBudgetPixels);
+    if (outgoing_) wantSeen();
     buildDrawList(drawList_);
     preloader_->finish(renderer_, drawList_);
     if (renderer_ && drawing_) renderer_->render(drawList_, getFrameSize());
@@ -276,13 +358,17 @@ Size Director::getFrameSize() const {
     return {std::max(0.0f, farX), std::max(0.0f, farY)};
 }
 
-void Director::buildDrawList(DrawList& list) const {
-    list.clear();
-    // What lies wholly off the screen is left out of the list.
+Rect Director::cullRect() const {
+    // What lies wholly off the screen is left out of a draw list.
     const float x0 = std::min(0.0f, visibleOrigin_.x), y0 = std::min(0.0f, visibleOrigin_.y);
     const float x1 = std::max(visibleSize_.width, visibleOrigin_.x + visibleSize_.width);
     const float y1 = std::max(visibleSize_.height, visibleOrigin_.y + visibleSize_.height);
-    list.setCullRect({x0, y0, x1 - x0, y1 - y0});
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
+void Director::buildDrawList(DrawList& list) const {
+    list.clear();
+    list.setCullRect(cullRect());
     buildScenes(list);
     if (overlay_) overlay_->visit(list, Affine{}, 255);
 }
@@ -339,6 +425,7 @@ void Director::reset() {
     actions_.removeEverything();
     events_.removeAll();
     events_.setSingleTouch(false);
+    forgetLetGo();
     preloader_->clear();
     TextureCache::instance().removeAll();
     ParticleSystem::forgetParsedFiles();

@@ -245,4 +245,9 @@ void Node::visit(DrawList& list, const Affine& parentWorld, uint8_t parentOpacit
     for (; i < children_.size(); ++i) children_[i]->visit(list, world, opacity);
 }
 
+void Node::visitAll(DrawList& list) const {
+    draw(list, Affine{}, 255);
+    for (const Node* child : children_) child->visitAll(list);
+}
+
 }  // namespace frost

@@ -201,6 +201,41 @@ void Preloader::flush() {
     outbox_.trim = false;
 }
 
+void Preloader::holdBack(const std::vector<const Texture*>& drawnFirst) {
+    if (!kThreads) return;
+    std::vector<JobPtr> now;
+    for (JobPtr& job : outbox_.pictures) {
+        Texture* tex = nullptr;
+        for (const auto& j : jobs_)
+            if (j.second == job) tex = j.first;
+        if (tex && std::find(drawnFirst.begin(), drawnFirst.end(), tex) == drawnFirst.end()) {
+            job->heldBack = true;
+            heldBack_.push_back(std::move(job));
+        } else {
+            now.push_back(std::move(job));
+        }
+    }
+    outbox_.pictures.swap(now);
+}
+
+void Preloader::releaseHeldBack() {
+    for (JobPtr& job : heldBack_) {
+        job->heldBack = false;
+        // Drawn meanwhile, and decoded here then, or no longer wanted: a worker skips it.
+        if (!job->dropped && job->state == Job::Queued) outbox_.pictures.push_back(std::move(job));
+    }
+    heldBack_.clear();
+}
+
+void Preloader::wantedNow(const Texture* tex) {
+    if (heldBack_.empty()) return;
+    auto it = jobs_.find(const_cast<Texture*>(tex));
+    if (it == jobs_.end() || !it->second->heldBack) return;
+    it->second->heldBack = false;
+    heldBack_.erase(std::find(heldBack_.begin(), heldBack_.end(), it->second));
+    outbox_.pictures.push_back(it->second);
+}
+
 void Preloader::trimMemory() {
     if (!kThreads) return;
     outbox_.trim = true;
@@ -369,7 +404,9 @@ void Preloader::prepareCopies(Renderer* renderer, long pixels) {
     // otherwise take the budget every time, and the pictures after them would be made in a frame.
     for (Texture* tex : order_) {
         if (pixels <= 0) break;
-        if (jobs_[tex]->rowsDone > 0 || !renderer->prepareCopy(tex)) continue;
+        const Job& job = *jobs_[tex];
+        // Held back, its copy would sit empty beside the old scene's.
+        if (job.heldBack || job.rowsDone > 0 || !renderer->prepareCopy(tex)) continue;
         pixels -= static_cast<long>(std::max(1, tex->width())) * std::max(1, tex->height());
     }
 }
@@ -394,6 +431,7 @@ void Preloader::clear() {
         }
     }
     outbox_.pictures.clear();
+    heldBack_.clear();
     std::vector<Texture*> held;
     held.swap(order_);
     jobs_.clear();

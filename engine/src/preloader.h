@@ -62,6 +62,15 @@ public:
     // address-space lock, which a frame must not wait for. While the decoding threads are so far
     // behind that kMaxTrashBytes wait for them, they are freed here instead.
     void discard(std::unique_ptr<Image> pixels);
+    // A scene change's fade: of the pictures wanted since the last flush, those not in `drawnFirst`
+    // (what the new scene draws when it first shows) wait until releaseHeldBack(), so that they
+    // are not decoded and copied while the old scene's copies are still held. Needed before then
+    // (drawn), one is decoded at once as any other.
+    void holdBack(const std::vector<const Texture*>& drawnFirst);
+    void releaseHeldBack();
+    // One held back is wanted now (something shows it): it goes with the next flush.
+    void wantedNow(const Texture* tex);
+    std::size_t heldBack() const { return heldBack_.size(); }
     // Forgets all pending work (the renderer went away, or a reset).
     void clear();
     std::size_t pending() const { return jobs_.size(); }
@@ -112,6 +121,7 @@ private:
         bool ready = false;  // the texture has its pixels
         int rowsDone = 0;   // rows of the picture the renderer has (a big one goes up in parts)
         std::size_t held = 0;  // decoded pixels taken from a worker, counted until uploaded
+        bool heldBack = false;  // waits in heldBack_ (holdBack())
     };
     using JobPtr = std::shared_ptr<Job>;  // a worker holds its job until it is done with it
     static Result* taken();  // the mark of a result taken or given up by the game thread
@@ -181,6 +191,7 @@ private:
 
     // Game thread only.
     Work outbox_;  // wanted since the last flush
+    std::vector<JobPtr> heldBack_;  // wanted, not handed over until releaseHeldBack()
     std::unordered_map<Texture*, JobPtr> jobs_;
     std::vector<Texture*> order_;  // in the order wanted, so uploads follow it
     double secondsPerPixel_ = 0;   // what uploads have been taking, for the frame's time budget

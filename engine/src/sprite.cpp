@@ -73,10 +73,11 @@ void Sprite::draw(DrawList& list, const Affine& world, uint8_t opacity) const {
     // A picture still on its way is not waited for: the one shown before stands in, and a
     // sprite with nothing to show yet appears a frame or two later.
     const Texture* tex = texture_;
-    if (!Director::instance().isPictureReady(tex)) {
+    const Director& d = Director::instance();
+    if (!d.isPictureReady(tex)) {
         if (!previous_) return;
         tex = previous_;
-    } else if (previous_) {
+    } else if (previous_ && !d.seeingAll()) {
         // Not needed any more; nothing in the list refers to it.
         previous_->release();
         previous_ = nullptr;

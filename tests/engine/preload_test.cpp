@@ -158,6 +158,75 @@ TEST_F(PreloadTest, ANewScenesPicturesAndAnimationFramesAreReadyBeforeItShows) {
     EXPECT_EQ(d.preloadsPending(), 0u);
 }
 
+// At a fade, what the new scene does not draw when it first shows (a pop-up's pictures) is neither
+// decoded nor copied until the fade ends and the old scene's copies go; something made visible
+// meanwhile is wanted when it is first drawn, and goes up then.
+TEST_F(PreloadTest, WhatANewSceneDoesNotDrawAtFirstWaitsForTheFadesEnd) {
+    Director& d = Director::instance();
+    d.runWithScene(sceneWith({"old.png"}));
+    frames(3);
+    Scene* next = sceneWith({"shown.png", "popup.png", "later.png"});
+    next->getChildren()[1]->setVisible(false);
+    next->getChildren()[2]->setVisible(false);
+    d.replaceScene(next, 1.0f);
+    EXPECT_EQ(d.preloadsHeldBack(), 2u);
+    const auto start = d.frameCount();
+    next->getChildren()[2]->setVisible(true);  // shown from the middle of the fade on
+    while (d.isFading()) {
+        frames(1);
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        EXPECT_FALSE(renderer_.uploadedAt.count("popup.png")) << "copied beside the old scene's, frame " << d.frameCount();
+    }
+    const auto end = d.frameCount();
+    EXPECT_EQ(d.preloadsHeldBack(), 0u);
+    settle();
+    frames(1);
+    ASSERT_TRUE(renderer_.uploadedAt.count("popup.png"));
+    EXPECT_GE(renderer_.uploadedAt["popup.png"], end);
+    ASSERT_TRUE(renderer_.firstDrawn.count("later.png")) << "shown during the fade, never drawn";
+    EXPECT_GE(renderer_.firstDrawn["later.png"], start + 30) << "the new scene shows from the middle of its fade";
+    EXPECT_LE(renderer_.uploadedAt["shown.png"], renderer_.firstDrawn["shown.png"]);
+    EXPECT_FALSE(renderer_.firstDrawn.count("popup.png"));
+    EXPECT_EQ(renderer_.drawnWithoutCopy, 0);
+    EXPECT_EQ(d.preloadsPending(), 0u);
+}
+
+// As a fade starts, what the old scene did not draw in its last frame (a pop-up parked off the
+// screen, a hidden one) lets go of its copy: the old scene takes no input while it fades out.
+// What the new scene holds, hidden or not, keeps its copy; one the old scene draws again after
+// all is wanted again, and shows once it is back.
+TEST_F(PreloadTest, WhatTheOldSceneDidNotDrawLetsGoOfItsCopyAsTheFadeStarts) {
+    Director& d = Director::instance();
+    Scene* old = sceneWith({"shown.png", "popup.png", "parked.png", "shared.png"});
+    old->getChildren()[1]->setVisible(false);
+    old->getChildren()[2]->setPosition(-5000, 0);
+    old->getChildren()[3]->setVisible(false);
+    d.runWithScene(old);
+    frames(3);
+    ASSERT_EQ(renderer_.copies.size(), 4u);
+    Scene* next = Scene::create();
+    Sprite* shared = Sprite::create("shared.png");
+    shared->setVisible(false);
+    next->addChild(shared);
+    d.replaceScene(next, 1.0f);
+    EXPECT_EQ(renderer_.released, (std::set<std::string>{"popup.png", "parked.png"}));
+    EXPECT_TRUE(renderer_.hasCopy(TextureCache::instance().find("shared.png")));
+    // The parked one comes back into view while the old scene fades out.
+    old->getChildren()[2]->setPosition(200, 200);
+    const auto back = d.frameCount();
+    for (int i = 0; i < 100 && d.isFading(); ++i) {
+        frames(1);
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    settle();
+    EXPECT_FALSE(d.isFading());
+    ASSERT_TRUE(renderer_.uploadedAt.count("parked.png"));
+    EXPECT_GT(renderer_.uploadedAt["parked.png"], back) << "made again once drawn again";
+    EXPECT_TRUE(renderer_.hasCopy(TextureCache::instance().find("shared.png")));
+    EXPECT_EQ(renderer_.drawnWithoutCopy, 0);
+    EXPECT_EQ(d.preloadsPending(), 0u);
+}
+
 // However far the decoding is ahead, a frame uploads at most its budget of pixels (a picture
 // bigger than that alone), and what is drawn waits for its own turn rather than being
 // uploaded inside the frame: a short fade shows the scene before all of it is ready.

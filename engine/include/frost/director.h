@@ -11,6 +11,8 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <unordered_set>
+#include <vector>
 
 #include "frost/action.h"
 #include "frost/draw.h"
@@ -133,8 +135,13 @@ public:
     void reloadTextures();
     // Where the host decodes pictures in the background itself (a browser): see PictureDecoder.
     void setPictureDecoder(PictureDecoder* decoder);
-    // Textures still on their way to the renderer.
+    // Textures still on their way to the renderer, and of them those held back until a fade ends
+    // (not drawn yet).
     std::size_t preloadsPending() const;
+    std::size_t preloadsHeldBack() const;
+    // While a fade starts, the new scene is drawn once to find the pictures it shows first, with
+    // every picture taken as there (isPictureReady): nothing drawn then may change what it keeps.
+    bool seeingAll() const { return seeingAll_; }
     // Bytes of decoded pixels the preloader holds: waiting for their upload, or to be freed.
     std::size_t preloadPixelBytes() const;
     // Whether the decoding threads are at work, or have work they may start now.
@@ -178,6 +185,19 @@ private:
         KeyCode key;
     };
     void finishFade();
+    // At a fade's start: the new scene's pictures it does not draw at first wait for its end.
+    void holdBackUnseen(Scene* scene);
+    // Each frame of a fade: what the new scene draws now is no longer held back.
+    void wantSeen();
+    // And the old scene's pictures it did not draw let go of; forgotten as the fade ends.
+    void letGoOfUnseen(Scene* old, Scene* next);
+    void forgetLetGo();
+    // The pages a node and its children draw (on the screen, or with `everyNode` every node's,
+    // hidden or not, wherever it is), taking every picture as there.
+    std::vector<const Texture*> seenIn(const Node* node, bool everyNode = false) const;
+    Rect cullRect() const;
+    mutable bool seeingAll_ = false;  // seenIn() is finding what is drawn
+    mutable std::unordered_set<Texture*> letGo_;  // held (retained) until the fade ends
     void buildScenes(DrawList& list) const;  // the running scene, or both with the fade
     void dispatch(const Input& in);
 

@@ -166,6 +166,9 @@ public:
     virtual bool drawsNothing() const { return false; }
     // Draws this node and its children in drawing order (children with z < 0 first).
     void visit(DrawList& list, const Affine& parentWorld, uint8_t parentOpacity) const;
+    // Draws every node, hidden or not, wherever it is and at whatever opacity or scale,
+    // untransformed: every picture the tree holds up (what a scene change keeps).
+    void visitAll(DrawList& list) const;
 
 protected:
     void scheduleKeyed(const std::string& key, std::function<void(float)> fn, float interval,
