@@ -81,13 +81,6 @@ void Director::discardPixels(std::unique_ptr<Image> pixels) { preloader_->discar
 bool Director::isPictureReady(const Texture* tex) const {
     if (seeingAll_ || !tex || !tex->page()) return true;
     Texture* page = tex->page();
-    if (!letGo_.empty() && letGo_.count(page)) {
-        // The old scene draws again what it had let go of as its fade started.
-        letGo_.erase(page);
-        preloader_->want(page, renderer_);
-        page->release();
-        return false;
-    }
     if (!preloader_->onItsWay(page)) return true;
     // One held back until a fade ends is wanted now after all: it goes to the decoding threads.
     preloader_->wantedNow(page);
@@ -161,56 +154,52 @@ void Director::holdBackUnseen(Scene* scene) {
 }
 
 std::vector<const Texture*> Director::seenIn(const Node* node, bool everyNode) const {
+    std::vector<const Texture*> out;
+    if (!node) return out;
+    if (everyNode) {
+        node->collectPages(out);
+        return out;
+    }
     // Drawn as if every picture were there already (few of them are yet).
     DrawList list;
-    if (!everyNode) list.setCullRect(cullRect());
+    list.setCullRect(cullRect());
     seeingAll_ = true;
-    if (node && everyNode)
-        node->visitAll(list);
-    else if (node)
-        node->visit(list, Affine{}, 255);
+    node->visit(list, Affine{}, 255);
     seeingAll_ = false;
-    std::vector<const Texture*> out;
     for (const DrawBatch& b : list.batches())
         if (b.texture) out.push_back(b.texture);
     return out;
 }
 
 void Director::wantSeen() {
-    if (preloader_->heldBack() == 0 || !running_) return;
+    // Once the new scene shows (the second half of the fade), drawing it wants what it shows.
+    if (preloader_->heldBack() == 0 || !running_ || !outgoing_ || fadeProgress() >= 0.5f) return;
     for (const Texture* tex : seenIn(running_)) preloader_->wantedNow(tex);
 }
 
 void Director::letGoOfUnseen(Scene* old, Scene* next) {
     // The old scene takes no input while it fades out: the copies of what it did not draw in
-    // the last frame (a pop-up parked off the screen, a hidden tool) go now rather than sit
-    // beside the new scene's pictures until the fade ends. Kept: every picture of the new scene
-    // and the overlay, hidden or not. Should the old scene draw one after all, it is wanted
-    // again then (isPictureReady) and shows once it is back, as any picture on its way; one
-    // whose pixels were made in memory is kept.
+    // the last frame and does not draw now (a pop-up parked off the screen, a hidden tool) go
+    // now rather than sit beside the new scene's pictures until the fade ends. Kept: every
+    // picture of the new scene and the overlay, hidden or not, and any whose pixels were made in
+    // memory. Should the old scene draw one after all, the renderer makes its copy again from
+    // its file as it draws it (a slow frame, the same picture).
     if (!renderer_ || !old) return;
     std::vector<const Texture*> keep = seenIn(next, true);
     const std::vector<const Texture*> overlay = seenIn(overlay_, true);
     keep.insert(keep.end(), overlay.begin(), overlay.end());
     for (const DrawBatch& b : drawList_.batches())
         if (b.texture) keep.push_back(b.texture);
+    const std::vector<const Texture*> shown = seenIn(old);  // as it is now, should no frame have drawn it
+    keep.insert(keep.end(), shown.begin(), shown.end());
     std::vector<const Texture*> held = seenIn(old, true);
     std::sort(held.begin(), held.end());
     held.erase(std::unique(held.begin(), held.end()), held.end());
     for (const Texture* tex : held) {
         if (std::find(keep.begin(), keep.end(), tex) != keep.end()) continue;
-        Texture* page = const_cast<Texture*>(tex);
-        if (tex->hasPixels() || tex->isPlaceholder() || !renderer_->hasCopy(tex) || letGo_.count(page)) continue;
+        if (tex->hasPixels() || tex->isPlaceholder() || !renderer_->hasCopy(tex)) continue;
         renderer_->textureReleased(tex);
-        page->retain();  // until the fade ends: it may be wanted again meanwhile
-        letGo_.insert(page);
     }
-}
-
-void Director::forgetLetGo() {
-    std::unordered_set<Texture*> gone;
-    gone.swap(letGo_);
-    for (Texture* tex : gone) tex->release();
 }
 
 void Director::finishFade() {
@@ -220,7 +209,6 @@ void Director::finishFade() {
     fadeElapsed_ = fadeDuration_ = 0;
     old->cleanup();
     old->autorelease();
-    forgetLetGo();
     preloader_->releaseHeldBack();
     // The new scene was built (and said what it plays) in the frame the fade started.
     Audio::instance().releaseEffectsUnusedSince(fadeStartFrame_);
@@ -425,7 +413,6 @@ void Director::reset() {
     actions_.removeEverything();
     events_.removeAll();
     events_.setSingleTouch(false);
-    forgetLetGo();
     preloader_->clear();
     TextureCache::instance().removeAll();
     ParticleSystem::forgetParsedFiles();

@@ -7,6 +7,7 @@
 #include "frost/draw.h"
 #include "frost/log.h"
 #include "frost/scene.h"
+#include "frost/texture.h"
 
 namespace frost {
 
@@ -245,9 +246,10 @@ void Node::visit(DrawList& list, const Affine& parentWorld, uint8_t parentOpacit
     for (; i < children_.size(); ++i) children_[i]->visit(list, world, opacity);
 }
 
-void Node::visitAll(DrawList& list) const {
-    draw(list, Affine{}, 255);
-    for (const Node* child : children_) child->visitAll(list);
+void Node::collectPages(std::vector<const Texture*>& out) const {
+    if (const Texture* tex = picture())
+        if (const Texture* page = tex->page()) out.push_back(page);
+    for (const Node* child : children_) child->collectPages(out);
 }
 
 }  // namespace frost

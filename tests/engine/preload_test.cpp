@@ -194,7 +194,7 @@ TEST_F(PreloadTest, WhatANewSceneDoesNotDrawAtFirstWaitsForTheFadesEnd) {
 // As a fade starts, what the old scene did not draw in its last frame (a pop-up parked off the
 // screen, a hidden one) lets go of its copy: the old scene takes no input while it fades out.
 // What the new scene holds, hidden or not, keeps its copy; one the old scene draws again after
-// all is wanted again, and shows once it is back.
+// all goes to the renderer without one, which makes it again from the file.
 TEST_F(PreloadTest, WhatTheOldSceneDidNotDrawLetsGoOfItsCopyAsTheFadeStarts) {
     Director& d = Director::instance();
     Scene* old = sceneWith({"shown.png", "popup.png", "parked.png", "shared.png"});
@@ -211,19 +211,18 @@ TEST_F(PreloadTest, WhatTheOldSceneDidNotDrawLetsGoOfItsCopyAsTheFadeStarts) {
     d.replaceScene(next, 1.0f);
     EXPECT_EQ(renderer_.released, (std::set<std::string>{"popup.png", "parked.png"}));
     EXPECT_TRUE(renderer_.hasCopy(TextureCache::instance().find("shared.png")));
-    // The parked one comes back into view while the old scene fades out.
+    frames(5);
+    EXPECT_EQ(renderer_.drawnWithoutCopy, 0);
+    EXPECT_FALSE(renderer_.firstDrawn.count("parked.png"));
+    // The parked one comes back into view while the old scene fades out: drawn at once.
     old->getChildren()[2]->setPosition(200, 200);
-    const auto back = d.frameCount();
-    for (int i = 0; i < 100 && d.isFading(); ++i) {
-        frames(1);
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
+    frames(1);
+    EXPECT_EQ(renderer_.drawnWithoutCopy, 1);
+    EXPECT_EQ(renderer_.firstDrawn["parked.png"], d.frameCount());
+    frames(60);
     settle();
     EXPECT_FALSE(d.isFading());
-    ASSERT_TRUE(renderer_.uploadedAt.count("parked.png"));
-    EXPECT_GT(renderer_.uploadedAt["parked.png"], back) << "made again once drawn again";
     EXPECT_TRUE(renderer_.hasCopy(TextureCache::instance().find("shared.png")));
-    EXPECT_EQ(renderer_.drawnWithoutCopy, 0);
     EXPECT_EQ(d.preloadsPending(), 0u);
 }
 

@@ -11,7 +11,6 @@
 #include <functional>
 #include <memory>
 #include <string>
-#include <unordered_set>
 #include <vector>
 
 #include "frost/action.h"
@@ -189,15 +188,13 @@ private:
     void holdBackUnseen(Scene* scene);
     // Each frame of a fade: what the new scene draws now is no longer held back.
     void wantSeen();
-    // And the old scene's pictures it did not draw let go of; forgotten as the fade ends.
+    // And the copies of the old scene's pictures it does not draw let go of.
     void letGoOfUnseen(Scene* old, Scene* next);
-    void forgetLetGo();
     // The pages a node and its children draw (on the screen, or with `everyNode` every node's,
     // hidden or not, wherever it is), taking every picture as there.
     std::vector<const Texture*> seenIn(const Node* node, bool everyNode = false) const;
     Rect cullRect() const;
     mutable bool seeingAll_ = false;  // seenIn() is finding what is drawn
-    mutable std::unordered_set<Texture*> letGo_;  // held (retained) until the fade ends
     void buildScenes(DrawList& list) const;  // the running scene, or both with the fade
     void dispatch(const Input& in);
 

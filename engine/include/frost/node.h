@@ -14,6 +14,7 @@ namespace frost {
 
 class DrawList;
 class Scene;
+class Texture;
 
 // Identity of a timer handler: a member-function pointer (by its bytes) or a string key.
 std::string handlerKey(const void* bytes, std::size_t n);
@@ -166,9 +167,11 @@ public:
     virtual bool drawsNothing() const { return false; }
     // Draws this node and its children in drawing order (children with z < 0 first).
     void visit(DrawList& list, const Affine& parentWorld, uint8_t parentOpacity) const;
-    // Draws every node, hidden or not, wherever it is and at whatever opacity or scale,
-    // untransformed: every picture the tree holds up (what a scene change keeps).
-    void visitAll(DrawList& list) const;
+    // The picture this node draws with (a sprite's, a particle system's), or nullptr.
+    virtual const Texture* picture() const { return nullptr; }
+    // The pages of the pictures of this node and all below it, hidden or not (what a scene
+    // change keeps).
+    void collectPages(std::vector<const Texture*>& out) const;
 
 protected:
     void scheduleKeyed(const std::string& key, std::function<void(float)> fn, float interval,

@@ -89,6 +89,7 @@ public:
 
     void update(float dt);
     void draw(DrawList& list, const Affine& world, uint8_t opacity) const override;
+    const Texture* picture() const override { return texture_; }
     bool drawsNothing() const override { return particles_.empty(); }
 
     // Updates every live system; called by the director once a frame.

@@ -28,6 +28,7 @@ public:
     Texture* getTexture() const { return texture_; }
 
     void draw(DrawList& list, const Affine& world, uint8_t opacity) const override;
+    const Texture* picture() const override { return texture_; }
 
 private:
     Texture* texture_ = nullptr;  // retained
