@@ -74,10 +74,26 @@ void Sprite::draw(DrawList& list, const Affine& world, uint8_t opacity) const {
     // sprite with nothing to show yet appears a frame or two later.
     const Texture* tex = texture_;
     const Director& d = Director::instance();
-    if (!d.isPictureReady(tex)) {
+    // Wholly off the screen (a pop-up parked aside), nothing of it is drawn: its picture is not
+    // asked for (that would want it on its way), and what it showed before stays as it is. The
+    // patches lie within the frame.
+    bool offScreen = false;
+    {
+        const Size s = getContentSize();
+        const Vec2 c[4] = {world.apply({0, s.height}), world.apply({0, 0}), world.apply({s.width, s.height}),
+                           world.apply({s.width, 0})};
+        Vertex frame[4];
+        for (int i = 0; i < 4; ++i) {
+            frame[i].x = c[i].x;
+            frame[i].y = c[i].y;
+            frame[i].a = opacity;
+        }
+        offScreen = list.unseen(frame);
+    }
+    if (!offScreen && !d.isPictureReady(tex)) {
         if (!previous_) return;
         tex = previous_;
-    } else if (previous_ && !d.seeingAll()) {
+    } else if (!offScreen && previous_ && !d.seeingAll()) {
         // Not needed any more; nothing in the list refers to it.
         previous_->release();
         previous_ = nullptr;

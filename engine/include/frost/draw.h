@@ -75,9 +75,10 @@ public:
     // picture, alpha-blended, every vertex at full opacity. A renderer may then skip blending
     // (GPUs, and Mesa's software GL, then need not read back what lies underneath).
     bool coversOpaquely(const DrawBatch& batch) const;
+    // Whether a quad would be left out (off the cull rect, of no area or fully transparent).
+    bool unseen(const Vertex* q) const;
 
 private:
-    bool unseen(const Vertex* q) const;
     void keep(const Texture* tex, BlendFunc blend, int base);
     bool fold(const Texture* tex, BlendFunc blend, const Vertex* q);
 
