@@ -27,12 +27,17 @@ PLACES = [("gift shop", (520, 225), "GiftLayer1"), ("bus stop", (885, 377), "Cle
           ("service centre", (615, 580), "RepairingScene"), ("body shop", (165, 372), "BodyPartsScene")]
 # Every piece of the files is in (a build that streams none has them all with the page).
 ALL_IN = "!snowbus.pieces || snowbus.pieces.allArrived()"
-# Records each frame's game work and the scene it is in, as the page draws.
+# Records each frame's game work, the scene it is in and where the work went (snowbus_frame_part),
+# as the page draws. A build without the parts (an older one) gives none.
+PARTS = ["check", "input", "timers", "actions", "particles", "uploads", "draw list", "finish", "render", "after",
+         "upload calls", "pixels up", "textures made", "decoded here", "taking ms"]
 RECORD = """window.benchFrames = []; (function tick() {
-  var scenes = snowbus.events('scene');
+  var scenes = snowbus.events('scene'), parts = [];
+  if (Module._snowbus_frame_part) for (var i = 0; i < %d; i++) parts.push(Module._snowbus_frame_part(i));
   benchFrames.push([snowbus.frame(), performance.now(), Module._snowbus_last_work_ms(),
-                    scenes.length ? scenes[scenes.length - 1].name : '', Module._snowbus_resolution()]);
-  requestAnimationFrame(tick); })();"""
+                    scenes.length ? scenes[scenes.length - 1].name : '', Module._snowbus_resolution(), parts,
+                    scenes.length ? scenes[scenes.length - 1].f : 0]);
+  requestAnimationFrame(tick); })();""" % len(PARTS)
 
 
 def wait_game(page, seconds):
@@ -84,9 +89,9 @@ def route(browser, site, scale):
     print("\nat %dx (%dx%d CSS pixels):" % (scale, SIZE[0], SIZE[1]))
     scenes = {}
     last = None
-    for f, at, work, scene, res in frames:
+    for f, at, work, scene, res, parts, built in frames:
         if f != last:  # a browser frame the game ran
-            scenes.setdefault(scene, []).append((f, at, work, res))
+            scenes.setdefault(scene, []).append((f, at, work, res, parts, built))
         last = f
     for scene, rows in scenes.items():
         if len(rows) < 20:
@@ -104,14 +109,29 @@ def route(browser, site, scale):
         works = sorted(works)
         return "median %4.1f, 95%% %5.1f, max %6.1f ms, %d of %d frames over 8 ms" % (
             works[len(works) // 2], works[int(len(works) * 0.95)], works[-1], sum(1 for w in works if w > 8), len(works))
+    def parts(row):
+        named = ["%s %.1f" % (n, v) for n, v in list(zip(PARTS, row[4]))[:10] + list(zip(PARTS, row[4]))[14:] if v >= 0.5]
+        counts = ["%s %d" % (n, v) for n, v in zip(PARTS[10:14], row[4][10:14]) if v]
+        return ", ".join(named + counts) or "no part over 0.5 ms"
     for name, scene in entries:
         rows = scenes.get(scene, [])
-        entering = [r[2] for r in rows if r[1] - rows[0][1] < 1500] if rows else []
-        steady = [r[2] for r in rows if r[1] - rows[0][1] >= 1500] if rows else []
+        if not rows:
+            continue
+        # The frame that built the scene (its trace event's frame) apart from the rest.
+        built = [r for r in rows if r[0] == r[5]]
+        others = [r for r in rows if r[0] != r[5]]
+        entering = [r[2] for r in others if r[1] - rows[0][1] < 1500]
+        steady = [r[2] for r in others if r[1] - rows[0][1] >= 1500]
+        for r in built:
+            print("  building the %-14s %5.1f ms (%s)" % (name, r[2], parts(r)))
         if entering:
             print("  entering the %-14s game work %s" % (name, spread(entering)))
         if steady:
             print("    %-26s then %s" % ("", spread(steady)))
+        for r in others:
+            if r[2] > 8:
+                print("    %-26s frame %d, %.1f s in: %.1f ms (%s)" % (
+                    "", r[0], (r[1] - rows[0][1]) / 1000.0, r[2], parts(r)))
 
 
 def main():

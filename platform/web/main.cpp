@@ -62,6 +62,11 @@ struct Page {
     EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context = 0;
     double frameMs = 0;  // smoothed time the game's own work takes a frame (update and draw calls)
     double lastWorkMs = 0;  // the game's own work in the last frame
+    // Where the last frame's work went, for the bench (snowbus_frame_part).
+    double judgeMs = 0;
+    frost::CopyingRenderer::Counts copiesBefore, copiesNow;
+    long decodedBefore = 0, decodedNow = 0;
+    double takingBefore = 0, takingNow = 0;
     // A scene change waiting for a piece of the game's files (app/Downloads.h): no frame runs
     // until it is in.
     std::string waitingFor;
@@ -79,6 +84,12 @@ struct Page {
 };
 
 Page page;
+
+// Pictures decoded by the browser, off the game thread.
+web::WebPictures& pictures() {
+    static web::WebPictures decoder;
+    return decoder;
+}
 
 // Whether the address ends in #test: the page was opened for testing on purpose.
 EM_JS(int, js_testing, (), { return window.location.hash === "#test" ? 1 : 0; });
@@ -320,11 +331,18 @@ void frame() {
     } else if (!page.holdAt && !page.fixedStep) {
         judgeFrameRate(now * 1000.0);
     }
+    page.judgeMs = emscripten_get_now() - now * 1000.0;
+    page.copiesBefore = page.renderer.counts();
+    page.decodedBefore = pictures().decodedHere();
+    page.takingBefore = pictures().takingMs();
     director.setDrawing(!page.holdAt || page.drawHeld);
     if (!director.hasEnded()) director.mainLoop(static_cast<float>(dt));
     director.setDrawing(true);
     const double work = emscripten_get_now() - now * 1000.0;
     page.lastWorkMs = work;
+    page.copiesNow = page.renderer.counts();
+    page.decodedNow = pictures().decodedHere();
+    page.takingNow = pictures().takingMs();
     page.frameMs = page.frameMs == 0 ? work : page.frameMs * 0.9 + work * 0.1;
     if (director.hasEnded()) {
         page.ended = true;
@@ -452,6 +470,31 @@ EMSCRIPTEN_KEEPALIVE double snowbus_frame() { return static_cast<double>(frost::
 EMSCRIPTEN_KEEPALIVE double snowbus_time() { return frost::Director::instance().timeSinceLaunch(); }
 EMSCRIPTEN_KEEPALIVE double snowbus_frame_ms() { return page.frameMs; }
 EMSCRIPTEN_KEEPALIVE double snowbus_last_work_ms() { return page.lastWorkMs; }
+// The last frame's work in parts, for the bench: 0 the frame-rate check (a canvas resized in it),
+// then the engine's (Director::FrameTimes) 1 input, 2 timers, 3 actions, 4 particles, 5 uploads,
+// 6 draw list, 7 finish, 8 render, 9 after, all in ms; 10 upload calls, 11 pixels uploaded,
+// 12 textures made, 13 pictures the game decoded itself, 14 ms taking decoded pixels in.
+EMSCRIPTEN_KEEPALIVE double snowbus_frame_part(int i) {
+    const auto& t = frost::Director::instance().lastFrameTimes();
+    switch (i) {
+        case 0: return page.judgeMs;
+        case 1: return t.input;
+        case 2: return t.timers;
+        case 3: return t.actions;
+        case 4: return t.particles;
+        case 5: return t.uploads;
+        case 6: return t.drawList;
+        case 7: return t.finish;
+        case 8: return t.render;
+        case 9: return t.after;
+        case 10: return static_cast<double>(page.copiesNow.fills - page.copiesBefore.fills);
+        case 11: return static_cast<double>(page.copiesNow.filledPixels - page.copiesBefore.filledPixels);
+        case 12: return static_cast<double>(page.copiesNow.made - page.copiesBefore.made);
+        case 13: return static_cast<double>(page.decodedNow - page.decodedBefore);
+        case 14: return page.takingNow - page.takingBefore;
+        default: return 0;
+    }
+}
 // Canvas pixels a CSS pixel now (dynamic resolution), and whether a scene change waits for files.
 EMSCRIPTEN_KEEPALIVE double snowbus_resolution() {
     const double css = js_css_width();
@@ -570,9 +613,7 @@ int main() {
     auto& director = frost::Director::instance();
     director.setGLView(frost::GLView::create("Snow Bus"));
     director.setRenderer(&page.renderer);
-    // Pictures decoded by the browser, off the game thread.
-    static web::WebPictures pictures;
-    director.setPictureDecoder(&pictures);
+    director.setPictureDecoder(&pictures());
     web::installWebHost();
     js_listen();
     emscripten_set_keyup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_TRUE, onKeyUp);

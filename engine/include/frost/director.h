@@ -158,6 +158,17 @@ public:
     // (under valgrind) lift it, so pictures arrive on the same frames as in the game.
     void setUploadTimeBudget(double seconds) { uploadBudgetSeconds_ = seconds; }
     const DrawList& lastDrawList() const { return drawList_; }
+    // Where the last frame's time went, in milliseconds (for benches: a host that finds a frame
+    // long can tell which part of it was). A scene change is built by whatever asked for it, so
+    // its time is in input, timers or actions.
+    struct FrameTimes {
+        double input = 0, timers = 0, actions = 0, particles = 0;
+        double uploads = 0;   // pictures on their way, a few a frame
+        double drawList = 0;  // the scene graph walked into the draw list
+        double finish = 0;    // pictures this frame draws that were not ready, made ready now
+        double render = 0, after = 0;  // the renderer's calls; the pool drained and what follows
+    };
+    const FrameTimes& lastFrameTimes() const { return times_; }
 
     Scheduler& scheduler() { return scheduler_; }
     ActionManager& actionManager() { return actions_; }
@@ -200,6 +211,7 @@ private:
     std::unique_ptr<Preloader> preloader_;
     double uploadBudgetSeconds_ = kUploadBudgetSeconds;
     DrawList drawList_;
+    FrameTimes times_;
     Scheduler scheduler_;
     ActionManager actions_;
     EventDispatcher events_;
