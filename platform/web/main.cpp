@@ -46,7 +46,8 @@ struct Page {
     frost::Gles2Renderer renderer;
     web::WebAudio* audio = nullptr;
     frost::Size points{1024, 768};
-    int pixelW = 0, pixelH = 0;
+    int canvasW = 0, canvasH = 0;  // the canvas's drawing buffer
+    int pixelW = 0, pixelH = 0;    // the part of it drawn in
     double last = 0;
     bool fixedStep = false;
     unsigned long long holdAt = 0;  // 0: never
@@ -116,8 +117,20 @@ EM_JS(void, js_show_turn, (int on), { if (Module.snowbusTurn) Module.snowbusTurn
 EM_JS(void, js_show_note, (const char* textPtr), { if (Module.snowbusNote) Module.snowbusNote(UTF8ToString(textPtr)); });
 EM_JS(void, js_started, (), { if (Module.snowbusStarted) Module.snowbusStarted(); });
 
-EM_JS(double, js_css_width, (), { return Module.canvas.getBoundingClientRect().width; });
-EM_JS(double, js_css_height, (), { return Module.canvas.getBoundingClientRect().height; });
+// The canvas's size on the page, as laid out (its enlargement, below, left out).
+EM_JS(double, js_css_width, (), {
+    return Module.canvas.getBoundingClientRect().width / (Module.snowbusCanvasScale ? Module.snowbusCanvasScale[0] : 1);
+});
+EM_JS(double, js_css_height, (), {
+    return Module.canvas.getBoundingClientRect().height / (Module.snowbusCanvasScale ? Module.snowbusCanvasScale[1] : 1);
+});
+// The canvas enlarged from its top left, so that the part the game draws in fills the page.
+EM_JS(void, js_enlarge_canvas, (double x, double y), {
+    var style = Module.canvas.style;
+    Module.snowbusCanvasScale = [x, y];
+    style.transformOrigin = "0 0";
+    style.transform = x === 1 && y === 1 ? "none" : "scale(" + x + ", " + y + ")";
+});
 EM_JS(double, js_pixel_ratio, (), { return window.devicePixelRatio || 1; });
 
 // Pointer events cover touch, pen and mouse alike; html5.h of this emscripten has none, so they
@@ -129,9 +142,9 @@ EM_JS(void, js_listen, (), {
     var canvas = Module.canvas;
     canvas.style.touchAction = "none";
     var send = function(kind, e) {
-        var r = canvas.getBoundingClientRect();
-        Module._snowbus_pointer(kind, e.pointerId, e.clientX - r.left, e.clientY - r.top, r.width, r.height,
-                                e.timeStamp);
+        var r = canvas.getBoundingClientRect(), s = Module.snowbusCanvasScale || [1, 1];
+        Module._snowbus_pointer(kind, e.pointerId, e.clientX - r.left, e.clientY - r.top, r.width / s[0],
+                                r.height / s[1], e.timeStamp);
     };
     var unlock = function() { if (Module.snowbusAudio && Module.snowbusAudio.unlock) Module.snowbusAudio.unlock(); };
     canvas.addEventListener("pointerdown", function(e) {
@@ -178,17 +191,29 @@ void setNote(const std::string& text) {
     js_show_note(text.c_str());
 }
 
-// The canvas's drawing buffer follows its size on the page at the screen's full density.
+// The canvas's drawing buffer follows its size on the page at the screen's full density. At a
+// lower resolution the game draws in the buffer's top left part only, and the page shows that
+// part enlarged over the whole canvas: resizing a WebGL canvas waits until the GPU has drawn
+// everything it was given (10 to 40 ms a step on a software rasteriser), enlarging it does not.
 void fitCanvas() {
     const double full = js_pixel_ratio();
     const double ratio = page.resolution > 0 ? std::clamp(page.resolution, 1.0, std::max(1.0, full)) : full;
-    const int w = std::max(1, static_cast<int>(std::lround(js_css_width() * ratio)));
-    const int h = std::max(1, static_cast<int>(std::lround(js_css_height() * ratio)));
+    const double cssW = js_css_width(), cssH = js_css_height();
+    const int canvasW = std::max(1, static_cast<int>(std::lround(cssW * full)));
+    const int canvasH = std::max(1, static_cast<int>(std::lround(cssH * full)));
+    const int w = std::min(canvasW, std::max(1, static_cast<int>(std::lround(cssW * ratio))));
+    const int h = std::min(canvasH, std::max(1, static_cast<int>(std::lround(cssH * ratio))));
+    if (canvasW != page.canvasW || canvasH != page.canvasH) {
+        page.canvasW = canvasW;
+        page.canvasH = canvasH;
+        emscripten_set_canvas_element_size("#canvas", canvasW, canvasH);
+        page.pixelW = page.pixelH = 0;
+    }
     if (w == page.pixelW && h == page.pixelH) return;
     page.pixelW = w;
     page.pixelH = h;
-    emscripten_set_canvas_element_size("#canvas", w, h);
-    page.renderer.setOutputSize(w, h);
+    page.renderer.setOutputArea(w, h, canvasH);
+    js_enlarge_canvas(static_cast<double>(canvasW) / w, static_cast<double>(canvasH) / h);
     page.heldDrawn = false;
 }
 
@@ -405,7 +430,7 @@ EM_BOOL onContextRestored(int, const void*, void*) {
         std::fprintf(stderr, "snowbus: the restored WebGL context does not draw: %s\n", error.c_str());
         return EM_TRUE;
     }
-    page.pixelW = page.pixelH = 0;  // the viewport is set again
+    page.canvasW = page.canvasH = page.pixelW = page.pixelH = 0;  // the viewport is set again
     page.heldDrawn = false;
     fitCanvas();
     frost::Director::instance().reloadTextures();
