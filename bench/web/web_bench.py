@@ -13,6 +13,7 @@ From a server that gzips what it sends, as most do:
 On the software rasteriser of a shared machine the frame rates are the machine's as much as the
 game's; the game's own work is the figure to compare."""
 import argparse
+import json
 import os
 import sys
 import time
@@ -68,7 +69,7 @@ def first_visit(browser, site):
     page.close_tab()
 
 
-def route(browser, site, scale):
+def route(browser, site, scale, dump=None):
     page = browser.page()
     page.open(site.base, "seed=4", size=SIZE, scale=scale, streamed=False)
     page.wait_for(ALL_IN, 120, "every piece")
@@ -86,6 +87,9 @@ def route(browser, site, scale):
         wait_game(page, 6.0)
     frames = page.eval("benchFrames")
     page.close_tab()
+    if dump:
+        with open("%s.%dx.json" % (dump, scale), "w") as f:
+            json.dump({"parts": PARTS, "frames": frames}, f)
     print("\nat %dx (%dx%d CSS pixels):" % (scale, SIZE[0], SIZE[1]))
     scenes = {}
     last = None
@@ -139,6 +143,7 @@ def main():
     ap.add_argument("--site", default=os.path.join(ROOT, "build", "test", "web", "site"))
     ap.add_argument("--skip-route", action="store_true")
     ap.add_argument("--skip-first", action="store_true")
+    ap.add_argument("--dump", metavar="PREFIX", help="every frame recorded, into PREFIX.1x.json and PREFIX.2x.json")
     a = ap.parse_args()
     if webpage.WHY_NOT:
         print("cannot run: " + webpage.WHY_NOT)
@@ -153,7 +158,7 @@ def main():
             first_visit(browser, site)
         if not a.skip_route:
             for scale in (1, 2):
-                route(browser, site, scale)
+                route(browser, site, scale, a.dump)
     finally:
         browser.close()
         site.stop()

@@ -266,7 +266,7 @@ void Director::mainLoop(float dt) {
 
     // Pictures on their way are uploaded a few a frame (during a fade, while the old scene still
     // shows); any that this frame draws are finished first.
-    preloader_->step(renderer_, uploadBudgetSeconds_, kUploadBudgetPixels);
+    preloader_->step(renderer_, uploadBudgetSeconds_, uploadBudgetPixels_);
     times_.uploads = lap(at);
     buildDrawList(drawList_);
     times_.drawList = lap(at);

@@ -639,6 +639,7 @@ int main() {
     director.setGLView(frost::GLView::create("Snow Bus"));
     director.setRenderer(&page.renderer);
     director.setPictureDecoder(&pictures());
+    director.setUploadPixelBudget(512 * 512);
     web::installWebHost();
     js_listen();
     emscripten_set_keyup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_TRUE, onKeyUp);

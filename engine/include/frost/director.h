@@ -157,6 +157,9 @@ public:
     // The time part of that budget. Benches that run the game many times slower than real
     // (under valgrind) lift it, so pictures arrive on the same frames as in the game.
     void setUploadTimeBudget(double seconds) { uploadBudgetSeconds_ = seconds; }
+    // The pixel part. A host whose uploads cost it later (a browser's, copied into a buffer
+    // shared with the GPU, which waits when it is full) lowers it.
+    void setUploadPixelBudget(long pixels) { uploadBudgetPixels_ = std::max(1L, pixels); }
     const DrawList& lastDrawList() const { return drawList_; }
     // Where the last frame's time went, in milliseconds (for benches: a host that finds a frame
     // long can tell which part of it was). A scene change is built by whatever asked for it, so
@@ -210,6 +213,7 @@ private:
     bool drawing_ = true;
     std::unique_ptr<Preloader> preloader_;
     double uploadBudgetSeconds_ = kUploadBudgetSeconds;
+    long uploadBudgetPixels_ = kUploadBudgetPixels;
     DrawList drawList_;
     FrameTimes times_;
     Scheduler scheduler_;
