@@ -2,14 +2,16 @@
 """The web build's bench in headless Chromium (not a test: it asserts nothing, it reports).
 
   /usr/bin/python3 bench/web/web_bench.py [--site build/test/web/site] [--skip-first] [--skip-route]
+                                          [--dump PREFIX]
 
 From a server that gzips what it sends, as most do:
 - a first visit with no cache at 1.5 Mbit/s and 150 ms of latency (DevTools network emulation):
   the bytes before the title and in all (from the DevTools network events, as sent) and the time
   to the title (the game drawing its first frame) and to the last piece of the files;
 - a visit of every scene played by touch in real time, once at 1x and once at 2x (device pixels a
-  CSS pixel): the game's own work (its update and draw calls) in the frames entering each place,
-  and frames a second in each scene with the resolution it settled on.
+  CSS pixel): the game's own work (its update and draw calls) in the frame that builds each place
+  and in the frames entering it, and frames a second in each scene with the resolution it settled
+  on; every frame over 8 ms is listed with where its work went.
 On the software rasteriser of a shared machine the frame rates are the machine's as much as the
 game's; the game's own work is the figure to compare."""
 import argparse

@@ -495,7 +495,7 @@ EMSCRIPTEN_KEEPALIVE double snowbus_frame() { return static_cast<double>(frost::
 EMSCRIPTEN_KEEPALIVE double snowbus_time() { return frost::Director::instance().timeSinceLaunch(); }
 EMSCRIPTEN_KEEPALIVE double snowbus_frame_ms() { return page.frameMs; }
 EMSCRIPTEN_KEEPALIVE double snowbus_last_work_ms() { return page.lastWorkMs; }
-// The last frame's work in parts, for the bench: 0 the frame-rate check (a canvas resized in it),
+// The last frame's work in parts, for the bench: 0 the frame-rate check (a change of resolution in it),
 // then the engine's (Director::FrameTimes) 1 input, 2 timers, 3 actions, 4 particles, 5 uploads,
 // 6 draw list, 7 finish, 8 render, 9 after, all in ms; 10 upload calls, 11 pixels uploaded,
 // 12 textures made, 13 pictures the game decoded itself, 14 ms taking decoded pixels in.
