@@ -177,9 +177,10 @@ private:
     // Bytes of pixels handed to the workers to free and not freed yet; at most kMaxTrashBytes.
     std::atomic<std::size_t> trashBytes_{0};
     static constexpr std::size_t kMaxTrashBytes = 2 * 4 * 1024 * 1024;
-    // Room for one atlas page at a time, being decoded or going up (with room for one decoded
-    // beside one going up, 9 MB, the peak was 4 MB higher and every scene was as ready).
-    static constexpr std::size_t kMaxWaitingBytes = 5 * 1024 * 1024;
+    // Room for one atlas page being decoded beside another one going up, or two being decoded.
+    // With room for one page at a time (5 MB) the peak was 2 MB lower, but a picture the wrapping
+    // table shows as it fades in came two frames late.
+    static constexpr std::size_t kMaxWaitingBytes = 9 * 1024 * 1024;
     // A picture being decoded takes its pixels and its file for a while: the palette pictures the
     // build ships are decoded in their own buffer, and their files are a few hundredths of their
     // pixels (other kinds take twice their pixels, but none is shipped).

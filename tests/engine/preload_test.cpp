@@ -520,41 +520,41 @@ TEST_F(PreloadTest, PixelsToFreeWaitForTheWorkersOnlyUpToABound) {
 }
 
 // A scene change's peak of memory is the decoding: a picture going up still counts against what
-// the workers may decode ahead until its copy is whole. The room is one page: the second is not
-// decoded while the first is still going up.
+// the workers may decode ahead until its copy is whole. The room is a page being decoded beside
+// one going up: with two pages decoded, a third waits until the first is up.
 TEST_F(PreloadTest, PixelsGoingUpStillCountAgainstTheDecodingAhead) {
-    std::atomic<int> decoded{0}, frame{0}, secondFrom{-1};
+    std::atomic<int> decoded{0}, frame{0}, thirdFrom{-1};
     Preloader preloader;
     preloader.setDecoder([&](const std::string& path, Image& out, std::string* why) {
-        if (path.find("page_b") != std::string::npos) secondFrom = frame.load();
+        if (path.find("page_c") != std::string::npos) thirdFrom = frame.load();
         const bool ok = loadPng(path, out, why);
         ++decoded;
         return ok;
     });
     renderer_.parts = true;
     std::vector<Texture*> pages;
-    for (const char* name : {"page_a.png", "page_b.png"}) {
+    for (const char* name : {"page_a.png", "page_b.png", "page_c.png"}) {
         writePng(name, 1024, 1024);
         pages.push_back(TextureCache::instance().addImage(name));
         preloader.want(pages.back(), &renderer_);
     }
-    for (int i = 0; i < 5000 && decoded < 1; ++i) {
+    for (int i = 0; i < 5000 && decoded < 2; ++i) {
         preloader.flush();
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
-    ASSERT_EQ(decoded, 1);
+    ASSERT_EQ(decoded, 2);
     // A strip of the first a frame, with time between frames for the workers to decode more.
     const long strip = 1024L * 64;
     int firstWhole = -1;
-    for (int i = 0; i < 5000 && !renderer_.hasCopy(pages[1]); ++i) {
+    for (int i = 0; i < 5000 && !renderer_.hasCopy(pages[2]); ++i) {
         frame = i;
         preloader.step(&renderer_, 1.0, strip);
         if (firstWhole < 0 && renderer_.hasCopy(pages[0])) firstWhole = i;
         std::this_thread::sleep_for(std::chrono::milliseconds(firstWhole < 0 ? 30 : 1));
     }
-    ASSERT_TRUE(renderer_.hasCopy(pages[1]));
+    ASSERT_TRUE(renderer_.hasCopy(pages[2]));
     EXPECT_GE(firstWhole, 15) << "a strip a frame";
-    EXPECT_GE(secondFrom, firstWhole) << "the second was decoded while the first was still going up";
+    EXPECT_GE(thirdFrom, firstWhole) << "the third was decoded while the first was still going up";
 }
 
 // What a bench waits on: busy from when the work is handed over until the decoding is done.
