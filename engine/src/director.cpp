@@ -145,13 +145,16 @@ void Director::replaceScene(Scene* scene, float fadeSeconds) {
 
 void Director::holdBackUnseen(Scene* scene) {
     // The new scene was built just now, and the pictures it wanted are not on their way yet. Those
-    // it does not draw (a pop-up parked off the screen, a hidden tool) wait until the fade ends
-    // and the old scene's copies go: decoded and copied now, they would add to the peak of
-    // memory, where both scenes' pictures are held at once. Until the new scene shows, each frame
-    // looks again (wantSeen()), so what moves, fades or grows in goes as it starts to; what it
-    // draws later is wanted when it is first drawn.
+    // only its hidden nodes show (setVisible(false)) wait until the fade ends and the old scene's
+    // copies go: decoded and copied now, they would add to the peak of memory, where both
+    // scenes' pictures are held at once. What is merely off the screen, transparent or shrunk may
+    // move, fade or grow in as the scene first shows, and goes now (held back, a picture sliding
+    // in came two frames late). Until the new scene shows, each frame looks again (wantSeen()),
+    // so what is shown meanwhile goes then; what it draws later is wanted when first drawn.
     if (!renderer_) return;
-    preloader_->holdBack(seenIn(scene));
+    std::vector<const Texture*> shown;
+    scene->collectPages(shown, false);
+    preloader_->holdBack(shown);
 }
 
 std::vector<const Texture*> Director::seenIn(const Node* node, bool everyNode) const {
@@ -175,7 +178,9 @@ std::vector<const Texture*> Director::seenIn(const Node* node, bool everyNode) c
 void Director::wantSeen() {
     // Once the new scene shows (the second half of the fade), drawing it wants what it shows.
     if (preloader_->heldBack() == 0 || !running_ || !outgoing_ || fadeProgress() >= 0.5f) return;
-    for (const Texture* tex : seenIn(running_)) preloader_->wantedNow(tex);
+    std::vector<const Texture*> shown;
+    running_->collectPages(shown, false);
+    for (const Texture* tex : shown) preloader_->wantedNow(tex);
 }
 
 void Director::letGoOfUnseen(Scene* old, Scene* next) {

@@ -246,10 +246,11 @@ void Node::visit(DrawList& list, const Affine& parentWorld, uint8_t parentOpacit
     for (; i < children_.size(); ++i) children_[i]->visit(list, world, opacity);
 }
 
-void Node::collectPages(std::vector<const Texture*>& out) const {
+void Node::collectPages(std::vector<const Texture*>& out, bool hiddenToo) const {
+    if (!visible_ && !hiddenToo) return;
     if (const Texture* tex = picture())
         if (const Texture* page = tex->page()) out.push_back(page);
-    for (const Node* child : children_) child->collectPages(out);
+    for (const Node* child : children_) child->collectPages(out, hiddenToo);
 }
 
 }  // namespace frost

@@ -169,9 +169,10 @@ public:
     void visit(DrawList& list, const Affine& parentWorld, uint8_t parentOpacity) const;
     // The picture this node draws with (a sprite's, a particle system's), or nullptr.
     virtual const Texture* picture() const { return nullptr; }
-    // The pages of the pictures of this node and all below it, hidden or not (what a scene
-    // change keeps).
-    void collectPages(std::vector<const Texture*>& out) const;
+    // The pages of the pictures of this node and all below it: hidden ones too, or only those
+    // not hidden (setVisible(false), here or above), wherever they are and however faded or
+    // shrunk (what a scene change gets ready first).
+    void collectPages(std::vector<const Texture*>& out, bool hiddenToo = true) const;
 
 protected:
     void scheduleKeyed(const std::string& key, std::function<void(float)> fn, float interval,
