@@ -118,8 +118,9 @@ def prepare(slot, jobs):
     build = os.path.join(WORK, "slot%d" % slot, "build")
     sync(src)
     if not os.path.exists(os.path.join(build, "CMakeCache.txt")):
+        # SNOWBUS_JOBS caps the asset build's processes as well (read when configured).
         r = sh(["cmake", "-S", src, "-B", build, "-DCMAKE_BUILD_TYPE=Debug", "-DSNOWBUS_SANITIZE=ON",
-                "-DSNOWBUS_WERROR=ON", "-DSNOWBUS_BENCH=OFF"])
+                "-DSNOWBUS_WERROR=ON", "-DSNOWBUS_BENCH=OFF"], env=dict(os.environ, SNOWBUS_JOBS=str(jobs)))
         if r.returncode:
             raise RuntimeError("slot %d does not configure:\n%s" % (slot, r.stdout[-3000:]))
     return src, build
@@ -145,7 +146,7 @@ def run_one(m, slot, jobs):
             errors = [l for l in b.stdout.splitlines() if "error" in l][:5]
             result.update(status="not built", detail="\n".join(errors) or b.stdout[-1500:])
             return finish(result, started)
-        env = dict(os.environ)
+        env = dict(os.environ, SNOWBUS_JOBS=str(jobs))  # the browser test's web build too
         env.setdefault("ASAN_OPTIONS", "detect_leaks=1:abort_on_error=1")
         env.setdefault("UBSAN_OPTIONS", "print_stacktrace=1:halt_on_error=1")
         # The web host's code runs only in the browser test; every other fault runs the rest.
