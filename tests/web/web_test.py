@@ -586,6 +586,18 @@ class LifeTest(OnItsOwnOrigin):
                          clicks, "a cancelled touch opened the door")
         self.assertEqual(page.scenes()[-1], "GiftLayer1")
 
+    def test_the_music_plays_at_the_volume_the_game_sets(self):
+        """The title's music is set to 0.3 of full; the page's music goes through a gain at
+        that value, not at full strength."""
+        page = self.page
+        page.open(self.site.base, "seed=%d&fixed=1&script=1" % SEED, size=(W, H))
+        page.start_stepping()
+        page.run_frames(2)
+        asked = page.eval("snowbus.events('music_volume')")
+        self.assertTrue(asked, "the title set no music volume")
+        self.assertAlmostEqual(asked[-1]["value"], 0.3)
+        self.assertAlmostEqual(page.eval("Module.snowbusAudio.musicGain.gain.value"), asked[-1]["value"], delta=1e-6)
+
     def test_developer_parameters_count_only_when_testing(self):
         page = self.page
         note = "getComputedStyle(document.getElementById('testnote')).display"
