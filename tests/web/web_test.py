@@ -544,47 +544,56 @@ class LifeTest(OnItsOwnOrigin):
         self.assertEqual(page.scenes()[-1], "SelectionScene")
         page.call("Input.dispatchTouchEvent", type="touchEnd", touchPoints=[])
 
-    def test_a_touch_the_browser_cancels_is_let_go_of(self):
-        """The browser takes a finger for itself (a system gesture) and cancels its touch: the
-        game is told, and lets go of what it held. The shop's door button, held down, comes back
-        up, and the door stays shut. Played in frames stepped one by one, so no real time counts."""
+    def test_a_finger_the_game_cannot_follow_is_let_go_of(self):
+        """A finger on the shop's door button, then the browser cancels its touch (a system
+        gesture took it), or the page is hidden with the finger still down: the game is told, and
+        lets go of what it held. The button comes back up, the door stays shut, and the next
+        finger presses the button at once. Played in frames stepped one by one, so no real time
+        counts."""
         import giftplay
         page = self.page
         page.open(self.site.base, "seed=%d&fixed=1&script=1" % SEED, size=(W, H))
         page.start_stepping()
         page.play(giftplay.TO_SHOP)
         self.assertEqual(page.scenes()[-1], "GiftLayer1")
+        clicks = "snowbus.events('effect').filter(function(e) { return e.file === 'door_click.wav'; }).length"
 
         def door_button():
-            """The button's shown picture (its own flag, its hint's blink aside) and the button."""
-            before = page.eval("snowbus.trace.length")
-            page.eval("snowbus.dump()")
-            nodes = page.eval("snowbus.trace.slice(%d).filter(function(e) { return e.ev === 'node'; })" % before)
-            button = [n for n in nodes if n["name"] == "doorButton"][0]
-            return {n["name"]: n["visible"] for n in nodes if n["parent"] == "doorButton"}, button
-
-        def until_the_button_shows():
-            # Its hint blinks it in and out of sight; a picture is seen only while it shows.
+            """The button's pictures, shown or not, once the button itself shows (its hint blinks
+            it in and out of sight; a picture is seen only while it shows)."""
             for _ in range(120):
-                pictures, button = door_button()
-                if button["visible"]:
-                    return pictures
+                before = page.eval("snowbus.trace.length")
+                page.eval("snowbus.dump()")
+                nodes = page.eval("snowbus.trace.slice(%d).filter(function(e) { return e.ev === 'node'; })" % before)
+                if [n for n in nodes if n["name"] == "doorButton"][0]["visible"]:
+                    return {n["name"]: n["visible"] for n in nodes if n["parent"] == "doorButton"}
                 page.run_frames(1)
             self.fail("the door button never showed")
 
-        until_the_button_shows()
-        clicks = page.eval("snowbus.events('effect').filter(function(e) { return e.file === 'door_click.wav'; }).length")
-        page.touches("touchStart", [(1,) + giftplay.DOOR])
-        page.run_frames(1)
-        self.assertEqual(until_the_button_shows(), {"normal": False, "pressed": True}, "the touch did not press the door")
-        page.call("Input.dispatchTouchEvent", type="touchCancel", touchPoints=[])
-        page.run_frames(1)
-        self.assertEqual(until_the_button_shows(), {"normal": True, "pressed": False},
-                         "the game still holds the cancelled finger down")
-        page.run_frames(30)
-        self.assertEqual(page.eval("snowbus.events('effect').filter(function(e) { return e.file === 'door_click.wav'; }).length"),
-                         clicks, "a cancelled touch opened the door")
-        self.assertEqual(page.scenes()[-1], "GiftLayer1")
+        def cancel():
+            page.call("Input.dispatchTouchEvent", type="touchCancel", touchPoints=[])
+            return False  # no finger left on the glass
+
+        def hide():
+            page.visibility(True)
+            page.visibility(False)
+            return True  # the finger is still there
+
+        for finger, (how, lose) in enumerate((("the browser cancels it", cancel), ("the page is hidden", hide)), 1):
+            with self.subTest(how=how):
+                door_button()
+                heard = page.eval(clicks)
+                page.touches("touchStart", [(finger,) + giftplay.DOOR])
+                page.run_frames(1)
+                self.assertEqual(door_button(), {"normal": False, "pressed": True}, "the touch did not press the door")
+                still_down = lose()
+                page.run_frames(1)
+                self.assertEqual(door_button(), {"normal": True, "pressed": False}, "the game still holds the finger down")
+                if still_down:
+                    page.call("Input.dispatchTouchEvent", type="touchEnd", touchPoints=[])  # lifted at last
+                page.run_frames(30)
+                self.assertEqual(page.eval(clicks), heard, "a finger the game let go of opened the door")
+                self.assertEqual(page.scenes()[-1], "GiftLayer1")
 
     def test_the_music_plays_at_the_volume_the_game_sets(self):
         """The title's music is set to 0.3 of full; the page's music goes through a gain at
