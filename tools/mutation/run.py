@@ -110,6 +110,16 @@ def failed_tests(output):
             m = re.search(r"Test\s+#\d+: (\S+) \.+\*+(Failed|Timeout|Exception)", line)
             if m and m.group(1) not in found:
                 found.append(m.group(1))
+    # The browser test is one ctest of many checks: which of them failed tells a real catch from
+    # a real-time wait that ran out on a busy machine.
+    if "web_browser" in found:
+        checks = []
+        for line in output.splitlines():
+            m = re.match(r"(?:FAIL|ERROR): (test_\w+) \(", line)
+            if m and m.group(1) not in checks:
+                checks.append(m.group(1))
+        if checks:
+            found[found.index("web_browser")] = "web_browser: " + ", ".join(checks)
     return found
 
 
