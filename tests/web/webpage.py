@@ -292,10 +292,24 @@ class Page(DevTools):
         for kind in ("keyDown", "keyUp"):
             self.call("Input.dispatchKeyEvent", type=kind, key=key, code=key, windowsVirtualKeyCode=code)
 
-    def wait_game(self, seconds):
-        """Until the game's own clock has run `seconds` further."""
+    def wait_game(self, seconds, stall=20.0):
+        """Until the game's own clock has run `seconds` further. A loaded machine may draw only a
+        few frames a second, so the wait lasts as long as frames keep coming; it fails once none
+        has come for `stall` seconds, saying what the page was doing."""
         until = self.eval("snowbus.time()") + seconds
-        self.wait_for("snowbus.time() >= %f" % until, 10 + 4 * seconds, "%g s of game time" % seconds)
+        frame, moved = self.eval("snowbus.frame()"), time.time()
+        while True:
+            now, at = self.eval("[snowbus.time(), snowbus.frame()]")
+            if now >= until:
+                return
+            if at != frame:
+                frame, moved = at, time.time()
+            elif time.time() - moved > stall:
+                state = self.eval("JSON.stringify({hidden: document.hidden, ended: !!snowbus.ended, "
+                                  "logs: snowbus.events('log').slice(-3).map(function(e) { return e.text; })})")
+                raise AssertionError("timed out waiting for %g s of game time: no frame for %g s at game "
+                                     "time %.2f (frame %d), %s" % (seconds, stall, now, at, state))
+            time.sleep(0.05)
 
     def scenes(self):
         return [e["name"] for e in self.eval("snowbus.events('scene')")]
