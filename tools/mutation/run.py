@@ -7,6 +7,7 @@
     tools/mutation/run.py --all --slots 3 --jobs 4
     tools/mutation/run.py --table                    # the results so far, as markdown rows
     tools/mutation/run.py --summary                  # counts per area
+    tools/mutation/run.py --seed docs/mutation-pass.md  # results.jsonl from the doc's table
 
 Each slot is a copy of the working tree (tracked and new files) with its own Debug + sanitizer
 build under build-mut/slotN/, so several faults build and run side by side. A run copies the
@@ -276,6 +277,39 @@ def summary():
                                                                      "invisible", "open")))
 
 
+def seed(doc):
+    """results.jsonl again from the table in `doc` (docs/mutation-pass.md), where the file was
+    lost: one line a fault with a result there, marked as seeded. The caught ones keep the tests
+    the table names (the first three)."""
+    if os.path.exists(RESULTS):
+        sys.exit("%s exists: seeding would hide its results" % RESULTS)
+    by_id = {m.id: m for m in catalogue.MUTANTS}
+    with open(doc) as f:
+        text = f.read()
+    rows = text.split("<!-- table -->")[1].split("<!-- /table -->")[0]
+    out = []
+    for line in rows.splitlines():
+        cells = [c.strip() for c in line.strip().strip("|").split("|")]
+        if len(cells) < 5 or cells[0] in ("id", "---") or cells[0] not in by_id:
+            continue
+        m, where, what = by_id[cells[0]], cells[2], "|".join(cells[4:])
+        at = where.rsplit(":", 1)[1]
+        r = {"id": m.id, "area": m.area, "file": m.file, "line": None if at == "?" else int(at),
+             "fault": m.fault, "invisible": m.invisible, "seeded": doc}
+        if what.startswith("caught by"):
+            r.update(status="caught", caught_by=re.findall(r"`([^`]+)`", what))
+        elif what.startswith("survived"):
+            r.update(status="survived", caught_by=[])
+        else:
+            continue  # not run
+        out.append(r)
+    os.makedirs(WORK, exist_ok=True)
+    with open(RESULTS, "w") as f:
+        for r in out:
+            f.write(json.dumps(r) + "\n")
+    print("%d results seeded from %s" % (len(out), doc))
+
+
 def main():
     ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     ap.add_argument("ids", nargs="*")
@@ -294,10 +328,13 @@ def main():
                     help="run the browser test for every fault (it always runs, alone, for web host faults)")
     ap.add_argument("--table", action="store_true")
     ap.add_argument("--summary", action="store_true", help="counts per area, as a markdown table")
+    ap.add_argument("--seed", metavar="DOC", help="results.jsonl (lost) again from the table in DOC")
     a = ap.parse_args()
     global WITH_BROWSER, ONLY_TESTS
     WITH_BROWSER = a.with_browser
     ONLY_TESTS = a.tests
+    if a.seed:
+        return seed(a.seed)
     if a.table:
         return table()
     if a.summary:
