@@ -584,13 +584,17 @@ class LifeTest(OnItsOwnOrigin):
                 door_button()
                 heard = page.eval(clicks)
                 page.touches("touchStart", [(finger,) + giftplay.DOOR])
-                page.run_frames(1)
-                self.assertEqual(door_button(), {"normal": False, "pressed": True}, "the touch did not press the door")
-                still_down = lose()
-                page.run_frames(1)
-                self.assertEqual(door_button(), {"normal": True, "pressed": False}, "the game still holds the finger down")
-                if still_down:
-                    page.call("Input.dispatchTouchEvent", type="touchEnd", touchPoints=[])  # lifted at last
+                down = True
+                try:
+                    page.run_frames(1)
+                    self.assertEqual(door_button(), {"normal": False, "pressed": True}, "the touch did not press the door")
+                    down = lose()
+                    page.run_frames(1)
+                    self.assertEqual(door_button(), {"normal": True, "pressed": False},
+                                     "the game still holds the finger down")
+                finally:
+                    if down:  # lifted at last (a finger left on the tab would press in the next tests)
+                        page.call("Input.dispatchTouchEvent", type="touchEnd", touchPoints=[])
                 page.run_frames(30)
                 self.assertEqual(page.eval(clicks), heard, "a finger the game let go of opened the door")
                 self.assertEqual(page.scenes()[-1], "GiftLayer1")
