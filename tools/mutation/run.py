@@ -352,7 +352,8 @@ def main():
         last = latest()
         chosen = [m for m in chosen if last.get(m.id, {}).get("status") == "survived"]
     if a.list:
-        for m in chosen or catalogue.MUTANTS:
+        filtered = a.not_run or a.survivors  # an empty list is the answer there
+        for m in chosen if (chosen or filtered) else catalogue.MUTANTS:
             print("%-10s %-16s %-40s %s" % (m.id, m.area, m.file, m.fault))
         return
     unknown = set(a.ids) - {m.id for m in catalogue.MUTANTS}
