@@ -2,17 +2,20 @@
 """The web build's bench in headless Chromium (not a test: it asserts nothing, it reports).
 
   /usr/bin/python3 bench/web/web_bench.py [--site build/test/web/site] [--skip-first] [--skip-route]
+                                          [--dump PREFIX]
 
 From a server that gzips what it sends, as most do:
 - a first visit with no cache at 1.5 Mbit/s and 150 ms of latency (DevTools network emulation):
   the bytes before the title and in all (from the DevTools network events, as sent) and the time
   to the title (the game drawing its first frame) and to the last piece of the files;
 - a visit of every scene played by touch in real time, once at 1x and once at 2x (device pixels a
-  CSS pixel): the game's own work (its update and draw calls) in the frames entering each place,
-  and frames a second in each scene with the resolution it settled on.
+  CSS pixel): the game's own work (its update and draw calls) in the frame that builds each place
+  and in the frames entering it, and frames a second in each scene with the resolution it settled
+  on; every frame over 8 ms is listed with where its work went.
 On the software rasteriser of a shared machine the frame rates are the machine's as much as the
 game's; the game's own work is the figure to compare."""
 import argparse
+import json
 import os
 import sys
 import time
@@ -27,12 +30,17 @@ PLACES = [("gift shop", (520, 225), "GiftLayer1"), ("bus stop", (885, 377), "Cle
           ("service centre", (615, 580), "RepairingScene"), ("body shop", (165, 372), "BodyPartsScene")]
 # Every piece of the files is in (a build that streams none has them all with the page).
 ALL_IN = "!snowbus.pieces || snowbus.pieces.allArrived()"
-# Records each frame's game work and the scene it is in, as the page draws.
+# Records each frame's game work, the scene it is in and where the work went (snowbus_frame_part),
+# as the page draws. A build without the parts (an older one) gives none.
+PARTS = ["check", "input", "timers", "actions", "particles", "uploads", "draw list", "finish", "render", "after",
+         "upload calls", "pixels up", "textures made", "decoded here", "taking ms"]
 RECORD = """window.benchFrames = []; (function tick() {
-  var scenes = snowbus.events('scene');
+  var scenes = snowbus.events('scene'), parts = [];
+  if (Module._snowbus_frame_part) for (var i = 0; i < %d; i++) parts.push(Module._snowbus_frame_part(i));
   benchFrames.push([snowbus.frame(), performance.now(), Module._snowbus_last_work_ms(),
-                    scenes.length ? scenes[scenes.length - 1].name : '', Module._snowbus_resolution()]);
-  requestAnimationFrame(tick); })();"""
+                    scenes.length ? scenes[scenes.length - 1].name : '', Module._snowbus_resolution(), parts,
+                    scenes.length ? scenes[scenes.length - 1].f : 0]);
+  requestAnimationFrame(tick); })();""" % len(PARTS)
 
 
 def wait_game(page, seconds):
@@ -63,7 +71,7 @@ def first_visit(browser, site):
     page.close_tab()
 
 
-def route(browser, site, scale):
+def route(browser, site, scale, dump=None):
     page = browser.page()
     page.open(site.base, "seed=4", size=SIZE, scale=scale, streamed=False)
     page.wait_for(ALL_IN, 120, "every piece")
@@ -81,12 +89,15 @@ def route(browser, site, scale):
         wait_game(page, 6.0)
     frames = page.eval("benchFrames")
     page.close_tab()
+    if dump:
+        with open("%s.%dx.json" % (dump, scale), "w") as f:
+            json.dump({"parts": PARTS, "frames": frames}, f)
     print("\nat %dx (%dx%d CSS pixels):" % (scale, SIZE[0], SIZE[1]))
     scenes = {}
     last = None
-    for f, at, work, scene, res in frames:
+    for f, at, work, scene, res, parts, built in frames:
         if f != last:  # a browser frame the game ran
-            scenes.setdefault(scene, []).append((f, at, work, res))
+            scenes.setdefault(scene, []).append((f, at, work, res, parts, built))
         last = f
     for scene, rows in scenes.items():
         if len(rows) < 20:
@@ -104,14 +115,29 @@ def route(browser, site, scale):
         works = sorted(works)
         return "median %4.1f, 95%% %5.1f, max %6.1f ms, %d of %d frames over 8 ms" % (
             works[len(works) // 2], works[int(len(works) * 0.95)], works[-1], sum(1 for w in works if w > 8), len(works))
+    def parts(row):
+        named = ["%s %.1f" % (n, v) for n, v in list(zip(PARTS, row[4]))[:10] + list(zip(PARTS, row[4]))[14:] if v >= 0.5]
+        counts = ["%s %d" % (n, v) for n, v in zip(PARTS[10:14], row[4][10:14]) if v]
+        return ", ".join(named + counts) or "no part over 0.5 ms"
     for name, scene in entries:
         rows = scenes.get(scene, [])
-        entering = [r[2] for r in rows if r[1] - rows[0][1] < 1500] if rows else []
-        steady = [r[2] for r in rows if r[1] - rows[0][1] >= 1500] if rows else []
+        if not rows:
+            continue
+        # The frame that built the scene (its trace event's frame) apart from the rest.
+        built = [r for r in rows if r[0] == r[5]]
+        others = [r for r in rows if r[0] != r[5]]
+        entering = [r[2] for r in others if r[1] - rows[0][1] < 1500]
+        steady = [r[2] for r in others if r[1] - rows[0][1] >= 1500]
+        for r in built:
+            print("  building the %-14s %5.1f ms (%s)" % (name, r[2], parts(r)))
         if entering:
             print("  entering the %-14s game work %s" % (name, spread(entering)))
         if steady:
             print("    %-26s then %s" % ("", spread(steady)))
+        for r in others:
+            if r[2] > 8:
+                print("    %-26s frame %d, %.1f s in: %.1f ms (%s)" % (
+                    "", r[0], (r[1] - rows[0][1]) / 1000.0, r[2], parts(r)))
 
 
 def main():
@@ -119,6 +145,7 @@ def main():
     ap.add_argument("--site", default=os.path.join(ROOT, "build", "test", "web", "site"))
     ap.add_argument("--skip-route", action="store_true")
     ap.add_argument("--skip-first", action="store_true")
+    ap.add_argument("--dump", metavar="PREFIX", help="every frame recorded, into PREFIX.1x.json and PREFIX.2x.json")
     a = ap.parse_args()
     if webpage.WHY_NOT:
         print("cannot run: " + webpage.WHY_NOT)
@@ -133,7 +160,7 @@ def main():
             first_visit(browser, site)
         if not a.skip_route:
             for scale in (1, 2):
-                route(browser, site, scale)
+                route(browser, site, scale, a.dump)
     finally:
         browser.close()
         site.stop()

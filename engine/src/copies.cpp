@@ -81,7 +81,7 @@ CopyingRenderer::Copy CopyingRenderer::copyFor(const Texture* tex) {
         keepSpare(h);
         h = img.isValid() ? obtain(*tex, img.width, img.height) : Held{};
     }
-    if (h.copy != kNoCopy) fillRows(h.copy, img, 0, img.height);
+    if (h.copy != kNoCopy) fill(h.copy, img, 0, img.height);
     done(tex, h);
     return h.copy;
 }
@@ -109,11 +109,17 @@ bool CopyingRenderer::uploadRows(const Texture* tex, int from, int to) {
     }
     const Held h = part->second;
     to = std::min(to, img.height);
-    if (to > from) fillRows(h.copy, img, from, to);
+    if (to > from) fill(h.copy, img, from, to);
     if (to < img.height) return false;
     partial_.erase(part);
     done(tex, h);
     return true;
+}
+
+void CopyingRenderer::fill(Copy copy, const Image& img, int from, int to) {
+    fillRows(copy, img, from, to);
+    ++counts_.fills;
+    counts_.filledPixels += area(img.width, to - from);
 }
 
 void CopyingRenderer::keepSpare(const Held& h) {

@@ -1,6 +1,7 @@
 #include "frost/director.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <unordered_set>
 
@@ -201,7 +202,21 @@ void Director::dispatch(const Input& in) {
     }
 }
 
+namespace {
+
+// Milliseconds since `from`, and `from` moved on to now.
+double lap(std::chrono::steady_clock::time_point& from) {
+    const auto now = std::chrono::steady_clock::now();
+    const double ms = std::chrono::duration<double, std::milli>(now - from).count();
+    from = now;
+    return ms;
+}
+
+}  // namespace
+
 void Director::mainLoop(float dt) {
+    times_ = FrameTimes{};
+    auto at = std::chrono::steady_clock::now();
     ++frames_;
     // On the fixed clock the time is the frame count, not a sum of floats.
     if (std::fabs(static_cast<double>(dt) - 1.0 / 60.0) < 1e-6)
@@ -222,6 +237,7 @@ void Director::mainLoop(float dt) {
         }
         dispatch(in);
     }
+    times_.input = lap(at);
 
     // An overlay holds the world below it still, while its own timers and actions go on. One
     // opened by a timer or an action stops the rest of that frame; one that closes itself from a
@@ -236,6 +252,7 @@ void Director::mainLoop(float dt) {
     } else {
         scheduler_.update(dt);
     }
+    times_.timers = lap(at);
     if (held()) {
         overlayNodes.clear();
         collectNodes(overlay_, overlayNodes);
@@ -243,14 +260,20 @@ void Director::mainLoop(float dt) {
     } else {
         actions_.update(dt);
     }
+    times_.actions = lap(at);
     if (!held()) ParticleSystem::updateAll(dt);
+    times_.particles = lap(at);
 
     // Pictures on their way are uploaded a few a frame (during a fade, while the old scene still
     // shows); any that this frame draws are finished first.
-    preloader_->step(renderer_, uploadBudgetSeconds_, kUploadBudgetPixels);
+    preloader_->step(renderer_, uploadBudgetSeconds_, uploadBudgetPixels_);
+    times_.uploads = lap(at);
     buildDrawList(drawList_);
+    times_.drawList = lap(at);
     preloader_->finish(renderer_, drawList_);
+    times_.finish = lap(at);
     if (renderer_ && drawing_) renderer_->render(drawList_, getFrameSize());
+    times_.render = lap(at);
 
     if (outgoing_ && !held() && frames_ > fadeStartFrame_) {
         fadeElapsed_ += dt;
@@ -262,6 +285,7 @@ void Director::mainLoop(float dt) {
     // gone; the memory freed goes back to the system off the game thread.
     if (!outgoing_ && TextureCache::instance().sweepPending() && renderer_) preloader_->trimMemory();
     preloader_->flush();
+    times_.after = lap(at);
 }
 
 void Director::idle() {

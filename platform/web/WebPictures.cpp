@@ -174,6 +174,12 @@ void WebPictures::start(const std::string& path) { js_picture_start(path.c_str()
 bool WebPictures::ready(const std::string& path) { return js_picture_ready(path.c_str()) != 0; }
 
 bool WebPictures::decode(const std::string& path, frost::Image& out, std::string* error) {
+    const double start = emscripten_get_now();
+    struct Timed {
+        WebPictures& self;
+        double start;
+        ~Timed() { self.takingMs_ += emscripten_get_now() - start; }
+    } timed{*this, start};
     const int w = js_picture_width(path.c_str()), h = js_picture_height(path.c_str());
     if (w > 0 && h > 0) {
         frost::Image img;
@@ -187,6 +193,7 @@ bool WebPictures::decode(const std::string& path, frost::Image& out, std::string
     // Not done yet, or the workers could not: the game's own decoder.
     js_picture_forget(path.c_str());
     js_picture_by_game();
+    ++decodedHere_;
     return frost::loadPng(path, out, error);
 }
 

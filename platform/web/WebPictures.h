@@ -15,6 +15,15 @@ public:
     bool ready(const std::string& path) override;
     bool decode(const std::string& path, frost::Image& out, std::string* error) override;
     void forget(const std::string& path) override;
+
+    // So far, for the bench: pictures the game decoded itself, and the time taking pixels took
+    // (copying the workers' in, or decoding).
+    long decodedHere() const { return decodedHere_; }
+    double takingMs() const { return takingMs_; }
+
+private:
+    long decodedHere_ = 0;
+    double takingMs_ = 0;
 };
 
 }  // namespace web

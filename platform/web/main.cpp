@@ -46,7 +46,8 @@ struct Page {
     frost::Gles2Renderer renderer;
     web::WebAudio* audio = nullptr;
     frost::Size points{1024, 768};
-    int pixelW = 0, pixelH = 0;
+    int canvasW = 0, canvasH = 0;  // the canvas's drawing buffer
+    int pixelW = 0, pixelH = 0;    // the part of it drawn in
     double last = 0;
     bool fixedStep = false;
     unsigned long long holdAt = 0;  // 0: never
@@ -62,6 +63,11 @@ struct Page {
     EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context = 0;
     double frameMs = 0;  // smoothed time the game's own work takes a frame (update and draw calls)
     double lastWorkMs = 0;  // the game's own work in the last frame
+    // Where the last frame's work went, for the bench (snowbus_frame_part).
+    double judgeMs = 0;
+    frost::CopyingRenderer::Counts copiesBefore, copiesNow;
+    long decodedBefore = 0, decodedNow = 0;
+    double takingBefore = 0, takingNow = 0;
     // A scene change waiting for a piece of the game's files (app/Downloads.h): no frame runs
     // until it is in.
     std::string waitingFor;
@@ -79,6 +85,12 @@ struct Page {
 };
 
 Page page;
+
+// Pictures decoded by the browser, off the game thread.
+web::WebPictures& pictures() {
+    static web::WebPictures decoder;
+    return decoder;
+}
 
 // Whether the address ends in #test: the page was opened for testing on purpose.
 EM_JS(int, js_testing, (), { return window.location.hash === "#test" ? 1 : 0; });
@@ -105,8 +117,20 @@ EM_JS(void, js_show_turn, (int on), { if (Module.snowbusTurn) Module.snowbusTurn
 EM_JS(void, js_show_note, (const char* textPtr), { if (Module.snowbusNote) Module.snowbusNote(UTF8ToString(textPtr)); });
 EM_JS(void, js_started, (), { if (Module.snowbusStarted) Module.snowbusStarted(); });
 
-EM_JS(double, js_css_width, (), { return Module.canvas.getBoundingClientRect().width; });
-EM_JS(double, js_css_height, (), { return Module.canvas.getBoundingClientRect().height; });
+// The canvas's size on the page, as laid out (its enlargement, below, left out).
+EM_JS(double, js_css_width, (), {
+    return Module.canvas.getBoundingClientRect().width / (Module.snowbusCanvasScale ? Module.snowbusCanvasScale[0] : 1);
+});
+EM_JS(double, js_css_height, (), {
+    return Module.canvas.getBoundingClientRect().height / (Module.snowbusCanvasScale ? Module.snowbusCanvasScale[1] : 1);
+});
+// The canvas enlarged from its top left, so that the part the game draws in fills the page.
+EM_JS(void, js_enlarge_canvas, (double x, double y), {
+    var style = Module.canvas.style;
+    Module.snowbusCanvasScale = [x, y];
+    style.transformOrigin = "0 0";
+    style.transform = x === 1 && y === 1 ? "none" : "scale(" + x + ", " + y + ")";
+});
 EM_JS(double, js_pixel_ratio, (), { return window.devicePixelRatio || 1; });
 
 // Pointer events cover touch, pen and mouse alike; html5.h of this emscripten has none, so they
@@ -118,9 +142,9 @@ EM_JS(void, js_listen, (), {
     var canvas = Module.canvas;
     canvas.style.touchAction = "none";
     var send = function(kind, e) {
-        var r = canvas.getBoundingClientRect();
-        Module._snowbus_pointer(kind, e.pointerId, e.clientX - r.left, e.clientY - r.top, r.width, r.height,
-                                e.timeStamp);
+        var r = canvas.getBoundingClientRect(), s = Module.snowbusCanvasScale || [1, 1];
+        Module._snowbus_pointer(kind, e.pointerId, e.clientX - r.left, e.clientY - r.top, r.width / s[0],
+                                r.height / s[1], e.timeStamp);
     };
     var unlock = function() { if (Module.snowbusAudio && Module.snowbusAudio.unlock) Module.snowbusAudio.unlock(); };
     canvas.addEventListener("pointerdown", function(e) {
@@ -167,17 +191,29 @@ void setNote(const std::string& text) {
     js_show_note(text.c_str());
 }
 
-// The canvas's drawing buffer follows its size on the page at the screen's full density.
+// The canvas's drawing buffer follows its size on the page at the screen's full density. At a
+// lower resolution the game draws in the buffer's top left part only, and the page shows that
+// part enlarged over the whole canvas: resizing a WebGL canvas waits until the GPU has drawn
+// everything it was given (10 to 40 ms a step on a software rasteriser), enlarging it does not.
 void fitCanvas() {
     const double full = js_pixel_ratio();
     const double ratio = page.resolution > 0 ? std::clamp(page.resolution, 1.0, std::max(1.0, full)) : full;
-    const int w = std::max(1, static_cast<int>(std::lround(js_css_width() * ratio)));
-    const int h = std::max(1, static_cast<int>(std::lround(js_css_height() * ratio)));
+    const double cssW = js_css_width(), cssH = js_css_height();
+    const int canvasW = std::max(1, static_cast<int>(std::lround(cssW * full)));
+    const int canvasH = std::max(1, static_cast<int>(std::lround(cssH * full)));
+    const int w = std::min(canvasW, std::max(1, static_cast<int>(std::lround(cssW * ratio))));
+    const int h = std::min(canvasH, std::max(1, static_cast<int>(std::lround(cssH * ratio))));
+    if (canvasW != page.canvasW || canvasH != page.canvasH) {
+        page.canvasW = canvasW;
+        page.canvasH = canvasH;
+        emscripten_set_canvas_element_size("#canvas", canvasW, canvasH);
+        page.pixelW = page.pixelH = 0;
+    }
     if (w == page.pixelW && h == page.pixelH) return;
     page.pixelW = w;
     page.pixelH = h;
-    emscripten_set_canvas_element_size("#canvas", w, h);
-    page.renderer.setOutputSize(w, h);
+    page.renderer.setOutputArea(w, h, canvasH);
+    js_enlarge_canvas(static_cast<double>(canvasW) / w, static_cast<double>(canvasH) / h);
     page.heldDrawn = false;
 }
 
@@ -320,11 +356,18 @@ void frame() {
     } else if (!page.holdAt && !page.fixedStep) {
         judgeFrameRate(now * 1000.0);
     }
+    page.judgeMs = emscripten_get_now() - now * 1000.0;
+    page.copiesBefore = page.renderer.counts();
+    page.decodedBefore = pictures().decodedHere();
+    page.takingBefore = pictures().takingMs();
     director.setDrawing(!page.holdAt || page.drawHeld);
     if (!director.hasEnded()) director.mainLoop(static_cast<float>(dt));
     director.setDrawing(true);
     const double work = emscripten_get_now() - now * 1000.0;
     page.lastWorkMs = work;
+    page.copiesNow = page.renderer.counts();
+    page.decodedNow = pictures().decodedHere();
+    page.takingNow = pictures().takingMs();
     page.frameMs = page.frameMs == 0 ? work : page.frameMs * 0.9 + work * 0.1;
     if (director.hasEnded()) {
         page.ended = true;
@@ -387,7 +430,7 @@ EM_BOOL onContextRestored(int, const void*, void*) {
         std::fprintf(stderr, "snowbus: the restored WebGL context does not draw: %s\n", error.c_str());
         return EM_TRUE;
     }
-    page.pixelW = page.pixelH = 0;  // the viewport is set again
+    page.canvasW = page.canvasH = page.pixelW = page.pixelH = 0;  // the viewport is set again
     page.heldDrawn = false;
     fitCanvas();
     frost::Director::instance().reloadTextures();
@@ -452,6 +495,31 @@ EMSCRIPTEN_KEEPALIVE double snowbus_frame() { return static_cast<double>(frost::
 EMSCRIPTEN_KEEPALIVE double snowbus_time() { return frost::Director::instance().timeSinceLaunch(); }
 EMSCRIPTEN_KEEPALIVE double snowbus_frame_ms() { return page.frameMs; }
 EMSCRIPTEN_KEEPALIVE double snowbus_last_work_ms() { return page.lastWorkMs; }
+// The last frame's work in parts, for the bench: 0 the frame-rate check (a change of resolution in it),
+// then the engine's (Director::FrameTimes) 1 input, 2 timers, 3 actions, 4 particles, 5 uploads,
+// 6 draw list, 7 finish, 8 render, 9 after, all in ms; 10 upload calls, 11 pixels uploaded,
+// 12 textures made, 13 pictures the game decoded itself, 14 ms taking decoded pixels in.
+EMSCRIPTEN_KEEPALIVE double snowbus_frame_part(int i) {
+    const auto& t = frost::Director::instance().lastFrameTimes();
+    switch (i) {
+        case 0: return page.judgeMs;
+        case 1: return t.input;
+        case 2: return t.timers;
+        case 3: return t.actions;
+        case 4: return t.particles;
+        case 5: return t.uploads;
+        case 6: return t.drawList;
+        case 7: return t.finish;
+        case 8: return t.render;
+        case 9: return t.after;
+        case 10: return static_cast<double>(page.copiesNow.fills - page.copiesBefore.fills);
+        case 11: return static_cast<double>(page.copiesNow.filledPixels - page.copiesBefore.filledPixels);
+        case 12: return static_cast<double>(page.copiesNow.made - page.copiesBefore.made);
+        case 13: return static_cast<double>(page.decodedNow - page.decodedBefore);
+        case 14: return page.takingNow - page.takingBefore;
+        default: return 0;
+    }
+}
 // Canvas pixels a CSS pixel now (dynamic resolution), and whether a scene change waits for files.
 EMSCRIPTEN_KEEPALIVE double snowbus_resolution() {
     const double css = js_css_width();
@@ -570,9 +638,8 @@ int main() {
     auto& director = frost::Director::instance();
     director.setGLView(frost::GLView::create("Snow Bus"));
     director.setRenderer(&page.renderer);
-    // Pictures decoded by the browser, off the game thread.
-    static web::WebPictures pictures;
-    director.setPictureDecoder(&pictures);
+    director.setPictureDecoder(&pictures());
+    director.setUploadPixelBudget(512 * 512);
     web::installWebHost();
     js_listen();
     emscripten_set_keyup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_TRUE, onKeyUp);

@@ -301,6 +301,45 @@ TEST_F(RenderTest, ALostContextComesBackWithItsPicture) {
     expectReferenceOn(canvas, list);
     d.setRenderer(nullptr);
 }
+
+// A browser drawing at a lower resolution than its canvas's: the picture goes whole into the
+// framebuffer's top left part, and what lies beyond that is neither cleared nor drawn on.
+TEST_F(RenderTest, AnOutputAreaHoldsThePictureAtTheFramebuffersTopLeft) {
+    build();
+    const DrawList list = sceneList();
+    constexpr int kFW = kW + 70, kFH = kH + 50;
+    TestCanvas canvas;
+    std::string err;
+    ASSERT_TRUE(canvas.open(kFW, kFH, &err)) << err;
+    canvas.render(list, {kW, kH});  // over the whole framebuffer first
+    Image whole, part;
+    ASSERT_TRUE(canvas.read(whole, &err)) << err;
+    canvas.renderer()->setOutputArea(kW, kH, kFH);
+    canvas.render(list, {kW, kH});
+    ASSERT_TRUE(canvas.read(part, &err)) << err;
+    const Image ref = reference();
+    ASSERT_EQ(ref.width, kW);
+    auto px = [](const Image& img, int x, int y) { return &img.rgba[(static_cast<std::size_t>(y) * img.width + x) * 4]; };
+    auto apart = [](const uint8_t* a, const uint8_t* b) {
+        for (int c = 0; c < 3; ++c)
+            if (std::abs(int(a[c]) - int(b[c])) > kTolerance) return true;
+        return false;
+    };
+    const uint8_t black[4] = {0, 0, 0, 255};
+    long inside = 0, beyond = 0, beyondDrawn = 0;
+    for (int y = 0; y < kFH; ++y)
+        for (int x = 0; x < kFW; ++x) {
+            if (x < kW && y < kH) {
+                inside += apart(px(part, x, y), px(ref, x, y));
+            } else {
+                beyond += apart(px(part, x, y), px(whole, x, y));
+                beyondDrawn += apart(px(whole, x, y), black);
+            }
+        }
+    ASSERT_GT(beyondDrawn, 1000) << "the first picture left the part beyond the area black: nothing to keep";
+    EXPECT_EQ(inside, 0) << "pixels of the area apart from the reference";
+    EXPECT_EQ(beyond, 0) << "pixels beyond the area cleared or drawn on";
+}
 #endif
 
 #ifndef RENDER_WITH_GLES2

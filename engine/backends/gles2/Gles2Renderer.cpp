@@ -190,12 +190,15 @@ void Gles2Renderer::render(const DrawList& list, Size points) {
     startFrame();
     drawCalls_ = 0;
     if (lost_) return;
-    glViewport(0, 0, outW_, outH_);
+    glViewport(0, outY_, outW_, outH_);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
-    glDisable(GL_SCISSOR_TEST);
+    // Only the area drawn in is cleared; what lies beyond it is not shown.
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(0, outY_, outW_, outH_);
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT);
+    glDisable(GL_SCISSOR_TEST);
     if (!program_ || points.width <= 0 || points.height <= 0 || list.vertices().empty()) return;
 
     const auto& vertices = list.vertices();

@@ -5,6 +5,7 @@
 // other renderers (blending, making copies in parts, the pool) is CopyingRenderer's.
 #include <GLES2/gl2.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -33,8 +34,17 @@ public:
     void setOutputSize(int width, int height) {
         outW_ = width;
         outH_ = height;
+        outY_ = 0;
     }
-    // Clears to black and draws the list.
+    // Or only its top left `width` x `height` of a framebuffer `framebufferHeight` high (a browser
+    // drawing at a lower resolution than its canvas's: resizing a WebGL canvas waits for the GPU,
+    // so the canvas keeps its size and the page shows that part of it, enlarged).
+    void setOutputArea(int width, int height, int framebufferHeight) {
+        outW_ = width;
+        outH_ = height;
+        outY_ = std::max(0, framebufferHeight - height);
+    }
+    // Clears the area to black and draws the list.
     void render(const DrawList& list, Size points) override;
     // Whether making a texture asks GL for its errors. A browser's WebGL answers glGetError only
     // once the GPU has done everything asked of it before, so there each check costs the frame all
@@ -53,7 +63,7 @@ private:
 
     GLuint program_ = 0, vbo_ = 0, ibo_ = 0, white_ = 0;
     GLint aPos_ = -1, aUv_ = -1, aColor_ = -1, uPoints_ = -1, uTexture_ = -1;
-    int outW_ = 0, outH_ = 0;
+    int outW_ = 0, outH_ = 0, outY_ = 0;  // outY_: from the framebuffer's bottom
     GLint maxSide_ = 0;
     bool haveBlend_ = false;
     bool blending_ = true;

@@ -61,6 +61,8 @@ public:
         long reused = 0;     // copies taken from the pool
         long destroyed = 0;  // copies destroyed
         long failed = 0;     // copies that could not be made
+        long fills = 0;      // calls filling rows of a copy, and the pixels they filled
+        long filledPixels = 0;
     };
     const Counts& counts() const { return counts_; }
     // Pixels of the copies kept for reuse now.
@@ -112,6 +114,7 @@ private:
     };
     // A copy for `tex` at its picture's size: a spare one of that size, or a new one.
     Held obtain(const Texture& tex, int width, int height);
+    void fill(Copy copy, const Image& img, int from, int to);  // fillRows, counted
     void destroySome(long pixels);
     void keepSpare(const Held& h);
     void done(const Texture* tex, const Held& h);

@@ -157,7 +157,21 @@ public:
     // The time part of that budget. Benches that run the game many times slower than real
     // (under valgrind) lift it, so pictures arrive on the same frames as in the game.
     void setUploadTimeBudget(double seconds) { uploadBudgetSeconds_ = seconds; }
+    // The pixel part. A host whose uploads cost it later (a browser's, copied into a buffer
+    // shared with the GPU, which waits when it is full) lowers it.
+    void setUploadPixelBudget(long pixels) { uploadBudgetPixels_ = std::max(1L, pixels); }
     const DrawList& lastDrawList() const { return drawList_; }
+    // Where the last frame's time went, in milliseconds (for benches: a host that finds a frame
+    // long can tell which part of it was). A scene change is built by whatever asked for it, so
+    // its time is in input, timers or actions.
+    struct FrameTimes {
+        double input = 0, timers = 0, actions = 0, particles = 0;
+        double uploads = 0;   // pictures on their way, a few a frame
+        double drawList = 0;  // the scene graph walked into the draw list
+        double finish = 0;    // pictures this frame draws that were not ready, made ready now
+        double render = 0, after = 0;  // the renderer's calls; the pool drained and what follows
+    };
+    const FrameTimes& lastFrameTimes() const { return times_; }
 
     Scheduler& scheduler() { return scheduler_; }
     ActionManager& actionManager() { return actions_; }
@@ -199,7 +213,9 @@ private:
     bool drawing_ = true;
     std::unique_ptr<Preloader> preloader_;
     double uploadBudgetSeconds_ = kUploadBudgetSeconds;
+    long uploadBudgetPixels_ = kUploadBudgetPixels;
     DrawList drawList_;
+    FrameTimes times_;
     Scheduler scheduler_;
     ActionManager actions_;
     EventDispatcher events_;
