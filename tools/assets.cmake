@@ -8,6 +8,10 @@ ProcessorCount(SNOWBUS_ASSET_JOBS)
 if(SNOWBUS_ASSET_JOBS EQUAL 0)
   set(SNOWBUS_ASSET_JOBS 2)
 endif()
+# A shared machine: no more than the build was given (./test's SNOWBUS_JOBS, read when configured).
+if("$ENV{SNOWBUS_JOBS}" MATCHES "^[1-9][0-9]*$" AND "$ENV{SNOWBUS_JOBS}" LESS SNOWBUS_ASSET_JOBS)
+  set(SNOWBUS_ASSET_JOBS "$ENV{SNOWBUS_JOBS}")
+endif()
 set(SNOWBUS_ASSET_DIR "${CMAKE_BINARY_DIR}/assets")
 set(SNOWBUS_ASSET_TOOLS "${CMAKE_CURRENT_LIST_DIR}")
 

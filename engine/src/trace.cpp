@@ -5,6 +5,7 @@
 
 #include "frost/director.h"
 #include "frost/node.h"
+#include "frost/particles.h"
 #include "frost/scene.h"
 
 namespace frost {
@@ -177,6 +178,11 @@ void dumpNode(const Node* n, const WorldState& parent) {
         .integer("opacity", n->getOpacity()).boolean("visible", me.visible).integer("z", n->getLocalZOrder())
         .num("w", s.width).num("h", s.height)
         .nums("box", {box.minX(), box.minY(), box.maxX(), box.maxY()});
+    // Where a particle system emits, on the screen: its particles spread from there.
+    if (const auto* ps = dynamic_cast<const ParticleSystem*>(n)) {
+        const Vec2 source = me.world.apply(ps->getSourcePosition());
+        e.nums("source", {source.x, source.y});
+    }
     e.emit();
 
     for (; i < kids.size(); ++i) dumpNode(kids[i], me);

@@ -206,7 +206,7 @@ class BodyShopTest(NodeTest):
 
     def test_fitting_shows_flyer_burst_and_sparkle(self):
         # Variant 0 is what the bus shows already: the whole fitting still plays.
-        for category, k in [("back", 0), ("tyre", 2), ("window", 3)]:
+        for category, k in [("back", 0), ("front", 1), ("tyre", 2), ("window", 3)]:
             with self.subTest(category=category, k=k):
                 part, thumbs, image = PARTS[category]
                 flyer = {"back": "backFlyer", "front": "frontFlyer", "tyre": "tyreFlyer",
@@ -225,6 +225,10 @@ class BodyShopTest(NodeTest):
                 self.assertAlmostEqual(mid[flyer]["y"], y0 + (y1 - y0) * f, delta=3)
                 self.assertFalse(mid["particles"]["visible"])   # shown from 0.6 s
                 self.assertTrue(burst["particles"]["visible"])
+                # The sparkles spread from a point on the part just fitted.
+                sx, sy = burst["particles"]["source"]
+                x0, y0, x1, y1 = burst[part]["box"]
+                self.assertTrue(x0 < sx < x1 and y0 < sy < y1, "the burst is off the %s: %s" % (part, (sx, sy)))
                 self.assertFalse(burst[flyer]["visible"])       # landed at 0.4 s
                 self.assertEqual(burst[part]["image"], image % k)
                 self.assertFalse(after["particles"]["visible"])  # hidden at 1.0 s

@@ -297,6 +297,21 @@ class DriveAgain(Base):
         self.assertFalse(n["gear1"]["visible"])
         self.assertTrue(n["gear2"]["visible"])
 
+    def test_a_second_tap_on_the_lever_does_not_shift_it_again(self):
+        # A child taps the lever twice, or three times: it goes up once, with one click and one
+        # drive (one wipe sound), until it has come down again.
+        script = TO_SERVICE + first_four() + music_player() + tap(GEAR_UP)
+        script += "wait 0.1\n" + tap(GEAR_UP) + "wait 0.3\n" + tap(GEAR_UP) + "wait 1.5\n" + tap(GEAR_UP)
+        script += "wait 1.5\ndump\n"
+        tr = run(script)
+        ups = log_frames(tr, "gear_1")
+        self.assertEqual(len(ups), 1, "the lever shifted up %d times" % len(ups))
+        self.assertEqual(len(effect_frames(tr, "gear_click.wav")), 1)
+        self.assertEqual(effect_frames(tr, "wipers.wav"), [ups[0] + 60])
+        n = tr.nodes()
+        self.assertFalse(n["gear1"]["visible"])
+        self.assertTrue(n["gear2"]["visible"])
+
 
 if __name__ == "__main__":
     unittest.main()

@@ -196,6 +196,31 @@ TEST(Limiter, TheGainGlidesDownWithoutASuddenStep) {
     EXPECT_LE(peakOf(s), Limiter::kDefaultCeiling);
 }
 
+TEST(Limiter, AfterAPeakTheGainComesBackOverTheReleaseNotAtOnce) {
+    // A steady level with one click at four times full scale in it: the gain falls for the click,
+    // then climbs back over its release (a quarter second to 63 %), not in a step that would be
+    // heard as the level pumping back up. The steady level shows the gain itself: out = 0.1 g.
+    const std::size_t frames = 44100, click = 4000;
+    std::vector<float> s(frames, 0.1f);
+    s[click] = 4.0f;
+    Limiter lim(1, 44100);
+    lim.process(s.data(), s.size());
+    const std::size_t late = std::size_t(lim.lookahead() - 1);
+    auto gainAt = [&](std::size_t frame) { return s[frame + late] / 0.1f; };
+    const double lowest = Limiter::kDefaultCeiling / 4.0;
+    EXPECT_LT(gainAt(click - 1), 0.25f);  // the look-ahead: most of the way down before it
+    EXPECT_NEAR(gainAt(click + 1), lowest, 1e-3);
+    float biggestRise = 0;
+    for (std::size_t i = click + 2; i + late < frames; ++i)
+        biggestRise = std::max(biggestRise, gainAt(i) - gainAt(i - 1));
+    EXPECT_LT(biggestRise, 1e-3f) << "the gain jumped back up";
+    // 1 - (1 - lowest) e^(-t / 0.25 s), a little later for the look-ahead.
+    for (double t : {0.05, 0.25, 0.5}) {
+        const double want = 1.0 - (1.0 - lowest) * std::exp(-t / 0.25);
+        EXPECT_NEAR(gainAt(click + std::size_t(t * 44100)), want, 0.03) << t << " s after the click";
+    }
+}
+
 // ---- the headless mixer: loops and limiter together
 
 class HeadlessMix : public EngineTest {

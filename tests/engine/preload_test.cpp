@@ -448,10 +448,72 @@ struct PreloaderProbe {
     // Out of the analysis' sight: taken in one call and given back in another.
     static void hold(Preloader& p) NO_THREAD_SAFETY_ANALYSIS { p.mutex_.lock(); }
     static void letGo(Preloader& p) NO_THREAD_SAFETY_ANALYSIS { p.mutex_.unlock(); }
+    // Whether the workers have decoded every picture wanted (game thread).
+    static bool allDecoded(const Preloader& p) {
+        for (const auto& [tex, job] : p.jobs_)
+            if (!p.decoded(*job)) return false;
+        return true;
+    }
 };
 }  // namespace frost
 
 namespace {
+
+// With every picture decoded ahead, a frame takes as many as its budget of pixels holds, and
+// no more: a renderer that makes each copy whole counts the making too. Small pictures all go
+// in one frame, not one a frame after the fade. Stepped here, with the decoding done first, so
+// the decoders' pace plays no part.
+TEST_F(PreloadTest, AFrameTakesAsManyDecodedPicturesAsItsBudgetHolds) {
+    struct Case {
+        bool parts;
+        long budget;
+        std::vector<std::size_t> perFrame;  // pictures whole after each step
+    };
+    // Eight pictures of 100x100 (10 000 pixels, as many again to make in parts).
+    const std::vector<Case> cases = {
+        {true, Director::kUploadBudgetPixels, {8}},
+        {false, Director::kUploadBudgetPixels, {8}},
+        {true, 45000, {2, 2, 2, 2}},  // made and filled: 20 000 each
+        {false, 45000, {4, 4}},       // filled only: 10 000 each
+        {true, 40000, {2, 2, 2, 2}},  // exactly two
+        {false, 10000, {1, 1, 1, 1, 1, 1, 1, 1}},
+    };
+    int round = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << (c.parts ? "in parts" : "whole") << ", budget " << c.budget);
+        renderer_.parts = c.parts;
+        renderer_.copies.clear();
+        renderer_.rowsOf.clear();
+        Preloader preloader;
+        std::vector<Texture*> pics;
+        for (int i = 0; i < 8; ++i) {
+            const std::string name = "even" + std::to_string(round) + "_" + std::to_string(i) + ".png";
+            writePng(name, 100, 100);
+            pics.push_back(TextureCache::instance().addImage(name));
+            preloader.want(pics.back(), &renderer_);
+        }
+        ++round;
+        // Until the workers have decoded them all (handed over again if a worker held the lock).
+        for (int i = 0; i < 20000 && !PreloaderProbe::allDecoded(preloader); ++i) {
+            preloader.flush();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        ASSERT_TRUE(PreloaderProbe::allDecoded(preloader));
+        std::vector<std::size_t> got;
+        for (int frame = 0; frame < 20 && preloader.pending() > 0; ++frame) {
+            const std::size_t before = renderer_.copies.size();
+            preloader.step(&renderer_, 60.0, c.budget);  // time is no limit here
+            got.push_back(renderer_.copies.size() - before);
+        }
+        EXPECT_EQ(got, c.perFrame);
+        for (Texture* t : pics) {
+            EXPECT_TRUE(renderer_.hasCopy(t)) << t->file();
+            if (c.parts) {
+                EXPECT_EQ(renderer_.rowsOf[t->file()].size(), 1u) << t->file() << " went up in parts";
+            }
+        }
+    }
+}
 
 // A decoding thread in the idle class can be put aside for a long while with the workers' lock
 // held. The game thread never waits for it: work it hands over waits for a later frame, a

@@ -189,3 +189,48 @@ TEST_F(ServicesTest, DumpWritesEveryNodeInDrawingOrderThenTheGlobals) {
     ASSERT_EQ(globals.size(), 1u);
     EXPECT_EQ(globals[0], R"({"f":2,"t":0.033,"ev":"globals","MUSIC":1,"selectLayer":2})");
 }
+
+// A dump says what the screen shows: a node under a hidden parent is not seen whatever its own
+// flag, and a node turns with its parents (the tests read both from it).
+TEST_F(ServicesTest, DumpSeesNodesThroughTheirParents) {
+    writePng("box.png", 20, 20);
+    Layer* layer = startScene();
+    struct Case {
+        const char* name;
+        bool parentShown, shown;
+        float parentTurn, turn;
+        bool seen;
+        float rot;
+    };
+    const std::vector<Case> cases = {
+        {"shown", true, true, 0, 0, true, 0},
+        {"hiddenParent", false, true, 0, 0, false, 0},
+        {"hiddenSelf", true, false, 0, 0, false, 0},
+        {"turnedParent", true, true, 30, 0, true, 30},
+        {"bothTurned", true, true, 30, 15, true, 45},
+    };
+    for (const Case& c : cases) {
+        Sprite* parent = Sprite::create("box.png");
+        parent->setName(std::string(c.name) + "Parent");
+        parent->setVisible(c.parentShown);
+        parent->setRotation(c.parentTurn);
+        layer->addChild(parent);
+        Sprite* child = Sprite::create("box.png");
+        child->setName(c.name);
+        child->setVisible(c.shown);
+        child->setRotation(c.turn);
+        parent->addChild(child);
+    }
+    frames(1);
+    Trace::instance().dump();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string key = std::string(R"("name":")") + c.name + R"(",)";
+        std::string node;
+        for (const std::string& n : events("node"))
+            if (n.find(key) != std::string::npos) node = n;
+        ASSERT_FALSE(node.empty());
+        EXPECT_NE(node.find(c.seen ? R"("visible":true)" : R"("visible":false)"), std::string::npos) << node;
+        EXPECT_NEAR(field(node, "rot"), c.rot, 1e-4) << node;
+    }
+}

@@ -544,6 +544,73 @@ class LifeTest(OnItsOwnOrigin):
         self.assertEqual(page.scenes()[-1], "SelectionScene")
         page.call("Input.dispatchTouchEvent", type="touchEnd", touchPoints=[])
 
+    def test_a_finger_the_game_cannot_follow_is_let_go_of(self):
+        """A finger on the shop's door button, then the browser cancels its touch (a system
+        gesture took it), or the page is hidden with the finger still down: the game is told, and
+        lets go of what it held. The button comes back up, the door stays shut, and the next
+        finger presses the button at once. Played in frames stepped one by one, so no real time
+        counts."""
+        import giftplay
+        page = self.page
+        page.open(self.site.base, "seed=%d&fixed=1&script=1" % SEED, size=(W, H))
+        page.start_stepping()
+        page.play(giftplay.TO_SHOP)
+        self.assertEqual(page.scenes()[-1], "GiftLayer1")
+        clicks = "snowbus.events('effect').filter(function(e) { return e.file === 'door_click.wav'; }).length"
+
+        def door_button():
+            """The button's pictures, shown or not, once the button itself shows (its hint blinks
+            it in and out of sight; a picture is seen only while it shows)."""
+            for _ in range(120):
+                before = page.eval("snowbus.trace.length")
+                page.eval("snowbus.dump()")
+                nodes = page.eval("snowbus.trace.slice(%d).filter(function(e) { return e.ev === 'node'; })" % before)
+                if [n for n in nodes if n["name"] == "doorButton"][0]["visible"]:
+                    return {n["name"]: n["visible"] for n in nodes if n["parent"] == "doorButton"}
+                page.run_frames(1)
+            self.fail("the door button never showed")
+
+        def cancel():
+            page.call("Input.dispatchTouchEvent", type="touchCancel", touchPoints=[])
+            return False  # no finger left on the glass
+
+        def hide():
+            page.visibility(True)
+            page.visibility(False)
+            return True  # the finger is still there
+
+        for finger, (how, lose) in enumerate((("the browser cancels it", cancel), ("the page is hidden", hide)), 1):
+            with self.subTest(how=how):
+                door_button()
+                heard = page.eval(clicks)
+                page.touches("touchStart", [(finger,) + giftplay.DOOR])
+                down = True
+                try:
+                    page.run_frames(1)
+                    self.assertEqual(door_button(), {"normal": False, "pressed": True}, "the touch did not press the door")
+                    down = lose()
+                    page.run_frames(1)
+                    self.assertEqual(door_button(), {"normal": True, "pressed": False},
+                                     "the game still holds the finger down")
+                finally:
+                    if down:  # lifted at last (a finger left on the tab would press in the next tests)
+                        page.call("Input.dispatchTouchEvent", type="touchEnd", touchPoints=[])
+                page.run_frames(30)
+                self.assertEqual(page.eval(clicks), heard, "a finger the game let go of opened the door")
+                self.assertEqual(page.scenes()[-1], "GiftLayer1")
+
+    def test_the_music_plays_at_the_volume_the_game_sets(self):
+        """The title's music is set to 0.3 of full; the page's music goes through a gain at
+        that value, not at full strength."""
+        page = self.page
+        page.open(self.site.base, "seed=%d&fixed=1&script=1" % SEED, size=(W, H))
+        page.start_stepping()
+        page.run_frames(2)
+        asked = page.eval("snowbus.events('music_volume')")
+        self.assertTrue(asked, "the title set no music volume")
+        self.assertAlmostEqual(asked[-1]["value"], 0.3)
+        self.assertAlmostEqual(page.eval("Module.snowbusAudio.musicGain.gain.value"), asked[-1]["value"], delta=1e-6)
+
     def test_developer_parameters_count_only_when_testing(self):
         page = self.page
         note = "getComputedStyle(document.getElementById('testnote')).display"

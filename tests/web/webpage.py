@@ -58,9 +58,9 @@ def build_web():
     if not os.path.exists(os.path.join(WEB_BUILD, "CMakeCache.txt")):
         quiet([EMCMAKE, "cmake", "-S", os.path.join(ROOT, "platform", "web"), "-B", WEB_BUILD,
                "-DCMAKE_BUILD_TYPE=Release", "-DSNOWBUS_ASSETS=" + os.path.join(BUILD, "assets")], env)
-    # Niced and on half the processors: the other tests run beside this build, some of them timed
-    # against a real window.
-    jobs = str(max(1, (os.cpu_count() or 2) // 2))
+    # Niced and on half the processors (or what SNOWBUS_JOBS allows): the other tests run beside
+    # this build, some of them timed against a real window.
+    jobs = str(max(1, int(os.environ.get("SNOWBUS_JOBS") or os.cpu_count() or 2) // 2))
     quiet(["nice", "-n", "15", "cmake", "--build", WEB_BUILD, "-j", jobs], env)
     return os.path.join(WEB_BUILD, "site")
 

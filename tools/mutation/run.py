@@ -7,6 +7,7 @@
     tools/mutation/run.py --all --slots 3 --jobs 4
     tools/mutation/run.py --table                    # the results so far, as markdown rows
     tools/mutation/run.py --summary                  # counts per area
+    tools/mutation/run.py --seed docs/mutation-pass.md  # results.jsonl from the doc's table
 
 Each slot is a copy of the working tree (tracked and new files) with its own Debug + sanitizer
 build under build-mut/slotN/, so several faults build and run side by side. A run copies the
@@ -110,6 +111,16 @@ def failed_tests(output):
             m = re.search(r"Test\s+#\d+: (\S+) \.+\*+(Failed|Timeout|Exception)", line)
             if m and m.group(1) not in found:
                 found.append(m.group(1))
+    # The browser test is one ctest of many checks: which of them failed tells a real catch from
+    # a real-time wait that ran out on a busy machine.
+    if "web_browser" in found:
+        checks = []
+        for line in output.splitlines():
+            m = re.match(r"(?:FAIL|ERROR): (test_\w+) \(", line)
+            if m and m.group(1) not in checks:
+                checks.append(m.group(1))
+        if checks:
+            found[found.index("web_browser")] = "web_browser: " + ", ".join(checks)
     return found
 
 
@@ -118,8 +129,9 @@ def prepare(slot, jobs):
     build = os.path.join(WORK, "slot%d" % slot, "build")
     sync(src)
     if not os.path.exists(os.path.join(build, "CMakeCache.txt")):
+        # SNOWBUS_JOBS caps the asset build's processes as well (read when configured).
         r = sh(["cmake", "-S", src, "-B", build, "-DCMAKE_BUILD_TYPE=Debug", "-DSNOWBUS_SANITIZE=ON",
-                "-DSNOWBUS_WERROR=ON", "-DSNOWBUS_BENCH=OFF"])
+                "-DSNOWBUS_WERROR=ON", "-DSNOWBUS_BENCH=OFF"], env=dict(os.environ, SNOWBUS_JOBS=str(jobs)))
         if r.returncode:
             raise RuntimeError("slot %d does not configure:\n%s" % (slot, r.stdout[-3000:]))
     return src, build
@@ -145,7 +157,7 @@ def run_one(m, slot, jobs):
             errors = [l for l in b.stdout.splitlines() if "error" in l][:5]
             result.update(status="not built", detail="\n".join(errors) or b.stdout[-1500:])
             return finish(result, started)
-        env = dict(os.environ)
+        env = dict(os.environ, SNOWBUS_JOBS=str(jobs))  # the browser test's web build too
         env.setdefault("ASAN_OPTIONS", "detect_leaks=1:abort_on_error=1")
         env.setdefault("UBSAN_OPTIONS", "print_stacktrace=1:halt_on_error=1")
         # The web host's code runs only in the browser test; every other fault runs the rest.
@@ -265,6 +277,39 @@ def summary():
                                                                      "invisible", "open")))
 
 
+def seed(doc):
+    """results.jsonl again from the table in `doc` (docs/mutation-pass.md), where the file was
+    lost: one line a fault with a result there, marked as seeded. The caught ones keep the tests
+    the table names (the first three)."""
+    if os.path.exists(RESULTS):
+        sys.exit("%s exists: seeding would hide its results" % RESULTS)
+    by_id = {m.id: m for m in catalogue.MUTANTS}
+    with open(doc) as f:
+        text = f.read()
+    rows = text.split("<!-- table -->")[1].split("<!-- /table -->")[0]
+    out = []
+    for line in rows.splitlines():
+        cells = [c.strip() for c in line.strip().strip("|").split("|")]
+        if len(cells) < 5 or cells[0] in ("id", "---") or cells[0] not in by_id:
+            continue
+        m, where, what = by_id[cells[0]], cells[2], "|".join(cells[4:])
+        at = where.rsplit(":", 1)[1]
+        r = {"id": m.id, "area": m.area, "file": m.file, "line": None if at == "?" else int(at),
+             "fault": m.fault, "invisible": m.invisible, "seeded": doc}
+        if what.startswith("caught by"):
+            r.update(status="caught", caught_by=re.findall(r"`([^`]+)`", what))
+        elif what.startswith("survived"):
+            r.update(status="survived", caught_by=[])
+        else:
+            continue  # not run
+        out.append(r)
+    os.makedirs(WORK, exist_ok=True)
+    with open(RESULTS, "w") as f:
+        for r in out:
+            f.write(json.dumps(r) + "\n")
+    print("%d results seeded from %s" % (len(out), doc))
+
+
 def main():
     ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     ap.add_argument("ids", nargs="*")
@@ -283,10 +328,13 @@ def main():
                     help="run the browser test for every fault (it always runs, alone, for web host faults)")
     ap.add_argument("--table", action="store_true")
     ap.add_argument("--summary", action="store_true", help="counts per area, as a markdown table")
+    ap.add_argument("--seed", metavar="DOC", help="results.jsonl (lost) again from the table in DOC")
     a = ap.parse_args()
     global WITH_BROWSER, ONLY_TESTS
     WITH_BROWSER = a.with_browser
     ONLY_TESTS = a.tests
+    if a.seed:
+        return seed(a.seed)
     if a.table:
         return table()
     if a.summary:
@@ -304,7 +352,8 @@ def main():
         last = latest()
         chosen = [m for m in chosen if last.get(m.id, {}).get("status") == "survived"]
     if a.list:
-        for m in chosen or catalogue.MUTANTS:
+        filtered = a.not_run or a.survivors  # an empty list is the answer there
+        for m in chosen if (chosen or filtered) else catalogue.MUTANTS:
             print("%-10s %-16s %-40s %s" % (m.id, m.area, m.file, m.fault))
         return
     unknown = set(a.ids) - {m.id for m in catalogue.MUTANTS}
