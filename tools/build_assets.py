@@ -86,6 +86,15 @@ class Job:
         self.name, self.kind, self.data, self.key, self.origin = name, kind, data, key, origin
 
 
+
+def read_record(path):
+    """A JSON record the build keeps between runs; a missing or spoilt one is empty."""
+    try:
+        with open(path) as fh:
+            return json.load(fh)
+    except (OSError, ValueError):
+        return {}
+
 def collect(src, art_dir=ART_DIR):
     """Every output with how to make it and its stamp key."""
     jobs = {}
@@ -236,11 +245,7 @@ def compress_pictures(out, jobs, quiet):
     """Every picture the folder ships, made smaller once (OUT/.compressed.json remembers what each
     became, so only a picture written anew is compressed again). Returns [(name, error)]."""
     record_path = os.path.join(out, COMPRESSED)
-    try:
-        with open(record_path) as fh:
-            record = json.load(fh)
-    except (OSError, ValueError):
-        record = {}
+    record = read_record(record_path)
     key = sha("compress", read(PALETTE_SRC), str(PALETTE_COLOURS))
     names = sorted(n for n in os.listdir(out) if n.endswith(".png") and not n.startswith("."))
     todo = [n for n in names if record.get(n) != sha(key, read(os.path.join(out, n)))]
@@ -354,11 +359,7 @@ def ship_pictures(src, out, work, jobs, rebuilt, quiet, nproc):
                       if j.kind in PICTURE_KINDS and os.path.exists(os.path.join(work, n)))
     groups, owner = atlas_groups(read_atlas_table(src), pictures, lambda n: png_height(os.path.join(work, n)))
     stamp_path = os.path.join(out, ATLAS_STAMPS)
-    try:
-        with open(stamp_path) as fh:
-            stamps = json.load(fh)
-    except (OSError, ValueError):
-        stamps = {}
+    stamps = read_record(stamp_path)
     pack_src = read(PACK_SRC)
 
     def fragment_path(group):
@@ -476,11 +477,7 @@ def main(argv=None):
     tmp = os.path.join(args.out, TMP)
     os.makedirs(tmp, exist_ok=True)
     stamp_path = os.path.join(args.out, STAMPS)
-    try:
-        with open(stamp_path) as fh:
-            stamps = json.load(fh)
-    except (OSError, ValueError):
-        stamps = {}
+    stamps = read_record(stamp_path)
 
     jobs = collect(args.src, args.art)
     missing_tools(jobs, stamps, args.force)

@@ -184,6 +184,11 @@ protected:
     Image draw() {
         DrawList list;
         scene_->visit(list, Affine{}, 255);
+        return drawList(list);
+    }
+
+    // What the GL ES 2 renderer makes of a list, read back; its draw calls are kept.
+    Image drawList(const DrawList& list) {
         TestCanvas canvas;
         std::string err;
         Image img;
@@ -498,13 +503,7 @@ TEST_F(RenderTest, AShadeDrawnAsDarkerColoursLooksAsDrawnOverTheScene) {
         list.setFolding(folding);
         scene_->visit(list, Affine{}, 255);
         EXPECT_EQ(list.foldedCount(), folding ? 1u : 0u);
-        TestCanvas canvas;
-        std::string err;
-        Image img;
-        EXPECT_TRUE(canvas.open(kW, kH, &err)) << err;
-        canvas.render(list, {kW, kH});
-        EXPECT_TRUE(canvas.read(img, &err)) << err;
-        return img;
+        return drawList(list);
     };
     const Image over = drawn(false), folded = drawn(true);
     int worst = 0;
